@@ -1,0 +1,205 @@
+#include "core/kernel/DSPKernel.h"
+
+#include "core/params/ParameterMappings.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <random>
+
+namespace
+{
+// One process-wide generator for the randomiser, reseeded by every prepare with the time in
+// seconds. Draws are uniform on 0..32767.
+struct RandomSource
+{
+    std::mutex lock;
+    std::mt19937 engine { 1 };
+
+    void reseed()
+    {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds> (
+            std::chrono::system_clock::now().time_since_epoch());
+        std::lock_guard<std::mutex> g (lock);
+        engine.seed (static_cast<std::mt19937::result_type> (seconds.count()));
+    }
+
+    int draw()
+    {
+        std::lock_guard<std::mutex> g (lock);
+        return std::uniform_int_distribution<int> (0, 32767) (engine);
+    }
+};
+
+RandomSource& randomSource()
+{
+    static RandomSource source;
+    return source;
+}
+} // namespace
+
+DSPKernel::DSPKernel (ParameterList* list)
+    : parameterList (list)
+{
+    createDisplayTable();
+}
+
+DSPKernel::~DSPKernel()
+{
+    for (auto* d : displayTable)
+        delete[] d;
+    for (auto* f : displayFlags)
+        delete f;
+    delete parameterList;
+}
+
+void DSPKernel::createDisplayTable()
+{
+    const auto& slots = parameterList->byIndex;
+    displayTable.assign (slots.size(), nullptr);
+    displayFlags.assign (slots.size(), nullptr);
+    for (std::size_t i = 0; i < slots.size(); ++i)
+    {
+        displayFlags[i] = new bool (false);
+        if (slots[i] != nullptr && slots[i]->uiValueCount > 0)
+            displayTable[i] = new float[static_cast<std::size_t> (slots[i]->uiValueCount)] {};
+    }
+}
+
+float DSPKernel::constrainRandomValue (std::map<int, float>, int, float value)
+{
+    return value;
+}
+
+void DSPKernel::pickUpRamps() noexcept
+{
+    const auto L = parameterList->rampSamples;
+    for (auto* p : parameterList->params)
+        if (p->holder->ramp != nullptr)
+            p->holder->ramp->pickUp (L);
+}
+
+void DSPKernel::process (std::size_t, int, int)
+{
+    pickUpRamps();
+}
+
+void DSPKernel::setParameterValue (int index, float v, std::uint64_t)
+{
+    Parameter* p = parameterList->parameterAt (index);
+    if (p == nullptr || ! std::isfinite (v))
+        return;
+
+    const float s = p->dspScale;
+    if (p->isImmediate())
+    {
+        const float lo = std::min (s * p->min, s * p->max);
+        const float hi = std::max (s * p->min, s * p->max);
+        p->holder->value.store (std::clamp (v * s, lo, hi));
+        discreteParameterChanged (index, v);
+        return;
+    }
+
+    float target;
+    if (! p->discreteValues.empty())
+    {
+        const int last = std::min (static_cast<int> (p->max), static_cast<int> (p->discreteValues.size()) - 1);
+        const int i = std::clamp (static_cast<int> (std::round (v)), 0, std::max (last, 0));
+        target = p->discreteValues[static_cast<std::size_t> (i)];
+        p->discretePosition.store (std::clamp (v, 0.0f, p->max));
+    }
+    else if (p->unit == Unit::frequency && (p->flags & ParameterFlags::linearHertzRamp) == 0)
+    {
+        target = std::clamp (frequencyToNote (v), frequencyToNote (p->min), frequencyToNote (p->max));
+    }
+    else
+    {
+        const float lo = std::min (s * p->min, s * p->max);
+        const float hi = std::max (s * p->min, s * p->max);
+        target = std::clamp (v * s, lo, hi);
+    }
+
+    if (p->holder->roundToInteger)
+        target = std::round (target);
+
+    p->holder->ramp->post (target);
+}
+
+void DSPKernel::prepare (int channels, double rate)
+{
+    randomSource().reseed();
+
+    numChannels = channels;
+    sampleRate = static_cast<double> (static_cast<float> (rate));
+    const float newNyquist = static_cast<float> (sampleRate) * 0.5f;
+    if (newNyquist != nyquist)
+    {
+        nyquist = newNyquist;
+        inverseNyquist = nyquist > 0.0f ? 1.0f / nyquist : 0.0f;
+    }
+
+    rampSamples = static_cast<std::uint64_t> (std::floor (sampleRate * static_cast<double> (0.02f)));
+    parameterList->rampSamples = rampSamples;
+
+    if (prepared)
+        return;
+
+    // First preparation: every parameter arrives at once at the value last asked for. The values
+    // may already come from a restored host state, so they are not reset to the defaults here.
+    for (auto* p : parameterList->params)
+    {
+        if (p->holder->ramp != nullptr)
+            p->holder->ramp->arrive();
+
+        if (p->valueLabels != nullptr)
+            for (auto& entry : *p->valueLabels)
+                entry.parameter = parameterList->findByName (entry.label);
+    }
+
+    prepared = true;
+}
+
+std::vector<std::pair<Parameter*, float>> DSPKernel::randomizeParameters()
+{
+    const auto excluded = parameterList->randomExcluded();
+    std::map<int, float> chosen;
+    std::vector<std::pair<Parameter*, float>> result;
+
+    for (auto* p : parameterList->params)
+    {
+        if (std::find (excluded.begin(), excluded.end(), p->index) != excluded.end())
+            continue;
+
+        float v;
+        const int k = randomSource().draw();
+        if (p->unit == Unit::onOff)
+        {
+            v = (k % 1000) > 500 ? 1.0f : 0.0f;
+        }
+        else
+        {
+            const float r = static_cast<float> (k) / 32767.0f;
+            v = p->fromNormalised != nullptr ? p->fromNormalisedValue (r) : p->min + (p->max - p->min) * r;
+            if (p->unit == Unit::integer)
+                v = std::round (v);
+        }
+
+        v = constrainRandomValue (chosen, p->index, v);
+        chosen[p->index] = v;
+        result.emplace_back (p, v);
+    }
+    return result;
+}
+
+ParameterBufferList::~ParameterBufferList()
+{
+    for (auto* e : entries)
+        delete e;
+}
+
+void ParameterBufferList::ensureIndex (int index)
+{
+    while (entries.size() <= static_cast<std::size_t> (index))
+        entries.push_back (new Entry());
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/params/ParameterList.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+// The generic processing engine a processor owns: it holds the parameter list, turns parameter
+// changes into per-sample ramps, and publishes display values for the editor.
+class DSPKernel
+{
+public:
+    // Takes ownership of the list. The display table exists from here on, so an editor opened
+    // before the first prepare reads zeros.
+    explicit DSPKernel (ParameterList* list);
+    virtual ~DSPKernel();
+    DSPKernel (const DSPKernel&) = delete;
+    DSPKernel& operator= (const DSPKernel&) = delete;
+
+    virtual float constrainRandomValue (std::map<int, float> chosen, int index, float value);
+    virtual void prepareBlocks() {}
+    // Audio thread: picks up posted ramp targets; products process the block after that.
+    virtual void process (std::size_t numSamples, int startSample, int bus);
+    virtual void handleMidiEvent (const std::uint8_t* data, int size, std::int64_t timeStamp) {}
+    // A switch or choice changed; may be called on any thread.
+    virtual void discreteParameterChanged (int index, float value) = 0;
+    virtual void resetBlocks() = 0;
+    // Any thread: a new value in real units. Continuous parameters ramp over the ramp length
+    // (picked up by the audio thread at its next block); immediate ones change at once. Values
+    // that are not finite are ignored; the rest are held inside the parameter's range.
+    virtual void setParameterValue (int index, float value, std::uint64_t rampLength);
+
+    void prepare (int numChannels, double sampleRate);
+    // Message thread: new values for the parameters the randomiser may change, in host order.
+    std::vector<std::pair<Parameter*, float>> randomizeParameters();
+
+    // The latency the kernel reports to the host, in samples.
+    virtual int latencySamples() const { return 0; }
+
+    ParameterList* parameterList;
+
+    double bpm = 120.0;
+    double timeSigNumerator = 4.0;
+    std::int32_t timeSigDenominator = 4;
+    double ppqPosition = 0.0;
+    bool isPlaying = false;
+    double timeInSamples = 0.0;
+    double ppqLoopStart = 0.0;
+    double ppqLoopEnd = 0.0;
+
+    float inverseNyquist = 0.0f;
+    float nyquist = 0.0f;
+    std::int32_t numChannels = 2;
+    std::uint64_t rampSamples = 0;
+    bool prepared = false;
+    double sampleRate = 0.0;
+    std::vector<float*> displayTable;
+    std::vector<bool*> displayFlags;
+
+    // Kernel buffers, ramps and blocks hold this many samples; longer host blocks arrive in chunks.
+    static constexpr std::size_t maxBlockSize = 4096;
+
+protected:
+    void pickUpRamps() noexcept;
+
+private:
+    void createDisplayTable();
+};
+
+// A kernel that sees its audio through per-bus channel tables, filled by the processor per block.
+class FilterDSPKernel : public DSPKernel
+{
+public:
+    using DSPKernel::DSPKernel;
+
+    std::vector<float**> inputChannels;
+    std::vector<float**> outputChannels;
+};
+
+// The block buffers of the ramped parameters for the current block, by parameter index.
+class ParameterBufferList
+{
+public:
+    struct Entry
+    {
+        float* buffer = nullptr;
+        bool changed = false;
+    };
+
+    ParameterBufferList() = default;
+    ~ParameterBufferList();
+    ParameterBufferList (const ParameterBufferList&) = delete;
+    ParameterBufferList& operator= (const ParameterBufferList&) = delete;
+
+    void ensureIndex (int index);
+    Entry& operator[] (int index) { return *entries[static_cast<std::size_t> (index)]; }
+    std::size_t size() const noexcept { return entries.size(); }
+
+private:
+    std::vector<Entry*> entries;
+};

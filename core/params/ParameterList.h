@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/params/ParameterTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+// The parameter slots of a product, by index, and the automatable ones in host order.
+class ParameterList
+{
+public:
+    virtual ~ParameterList();
+
+    // Indices a product shows as secondary values; nothing in the plug-in asks for them.
+    virtual std::vector<int> secondaryIndices() const = 0;
+    // Indices the randomiser leaves alone.
+    virtual std::vector<int> randomExcluded() const { return {}; }
+    virtual bool isEnabled() const { return true; }
+
+    void addParameter (int index, std::string name, const ParameterRange& range, float defaultValue);
+    void addDisplaySlot (int index, std::string name, int uiValueCount);
+
+    // The Parameter at an index, or null for a display slot or an index out of range.
+    Parameter* parameterAt (int index) const noexcept;
+    // The Parameter with that identifier, or null.
+    Parameter* findByName (const std::string& name) const noexcept;
+
+    std::uint64_t rampSamples = 0;
+    std::vector<ParameterBase*> byIndex;
+    std::vector<Parameter*> params;
+};

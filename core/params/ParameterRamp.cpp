@@ -1,0 +1,89 @@
+#include "core/params/ParameterTypes.h"
+
+#include "core/platform/VectorOps.h"
+
+#include <algorithm>
+#include <cmath>
+
+ParameterRamp::ParameterRamp()
+    : buffer (vec::allocate (blockCapacity))
+{
+}
+
+ParameterRamp::~ParameterRamp()
+{
+    vec::release (buffer);
+}
+
+void ParameterRamp::post (float value) noexcept
+{
+    target.store (value, std::memory_order_relaxed);
+    changeCounter.fetch_add (1, std::memory_order_release);
+}
+
+void ParameterRamp::start (float v, std::uint64_t L, bool roundToInteger) noexcept
+{
+    target.store (v, std::memory_order_relaxed);
+    if (roundToInteger)
+        v = std::round (v);
+
+    if (L == 0)
+    {
+        target.store (v, std::memory_order_relaxed);
+        step = 0.0f;
+        holdsConstant = false;
+    }
+    else
+    {
+        step = (static_cast<float> (remaining) * step + end - v) / static_cast<float> (L);
+    }
+    end = v;
+    remaining = L;
+}
+
+void ParameterRamp::pickUp (std::uint64_t L) noexcept
+{
+    const auto counter = changeCounter.load (std::memory_order_acquire);
+    if (counter == seenCounter)
+        return;
+    seenCounter = counter;
+    start (target.load (std::memory_order_relaxed), L, false);
+}
+
+void ParameterRamp::arrive() noexcept
+{
+    seenCounter = changeCounter.load (std::memory_order_acquire);
+    end = target.load (std::memory_order_relaxed);
+    step = 0.0f;
+    remaining = 0;
+    holdsConstant = false;
+}
+
+float* ParameterRamp::fillBlock (std::size_t n, bool& changed) noexcept
+{
+    n = std::min<std::size_t> (n, static_cast<std::size_t> (capacity));
+
+    if (remaining > 0)
+    {
+        const float c = end + static_cast<float> (remaining) * step;
+        const float lo = std::min (c, end);
+        const float hi = std::max (c, end);
+        const float s = step;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const float v = c - static_cast<float> (i) * s;
+            buffer[i] = v < lo ? lo : (v > hi ? hi : v);
+        }
+        changed = true;
+        remaining = n < remaining ? remaining - n : 0;
+        holdsConstant = false;
+    }
+    else if (! holdsConstant || filledCount != n)
+    {
+        vec::fill (buffer, end, n);
+        holdsConstant = true;
+        filledCount = n;
+        changed = true;
+    }
+    return buffer;
+}

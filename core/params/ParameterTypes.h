@@ -1,0 +1,164 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Unit codes of a parameter (field `unit`).
+namespace Unit
+{
+enum : int
+{
+    plain = 0,
+    integer = 1,
+    onOff = 2,
+    percent = 3,
+    seconds = 4,
+    milliseconds = 5,
+    degrees = 6,
+    rate = 7,
+    frequency = 8,
+    semitones = 9,
+    decibels = 10,
+    angle = 11,
+    ratio = 12
+};
+}
+
+// Flag bits of a parameter (field `flags`).
+namespace ParameterFlags
+{
+enum : int
+{
+    immediate = 0x02,       // switch or choice: no ramp, applied at once
+    linearHertzRamp = 0x04, // a frequency ramps linearly in hertz instead of in note numbers
+    rateInHertz = 0x10,     // a rate is shown in hertz instead of as a period
+    storeAsText = 0x20,     // preset files store the value's text
+    filterRange = 0x80      // carried by the filter ranges; tested by nothing
+};
+}
+
+class Parameter;
+
+// A labelled value; no range of this product carries a table of them.
+struct ValueLabel
+{
+    std::string label;
+    Parameter* parameter = nullptr;
+};
+
+using RangeMapping = void (*) (float min, float max, float* values, std::size_t count);
+using TextFunction = std::string (*) (int value);
+
+struct ParameterRange
+{
+    float min = 0.0f;
+    float max = 0.0f;
+    std::int32_t unit = 0;
+    std::int32_t flags = 0;
+    float dspScale = 1.0f;
+    std::vector<float> discreteValues;
+    std::vector<ValueLabel>* valueLabels = nullptr;
+    RangeMapping fromNormalised = nullptr;
+    RangeMapping toNormalised = nullptr;
+    TextFunction textFunction = nullptr;
+};
+
+// The per-sample ramp of one continuous parameter. `target` and `changeCounter` are written by
+// whatever thread changes the parameter; everything else belongs to the audio thread, which picks
+// a posted target up at the start of a block (see DSPKernel), so a ramp is never read half-written.
+struct ParameterRamp
+{
+    static constexpr std::size_t blockCapacity = 4096;
+
+    ParameterRamp();
+    ~ParameterRamp();
+    ParameterRamp (const ParameterRamp&) = delete;
+    ParameterRamp& operator= (const ParameterRamp&) = delete;
+
+    // Writer side (any thread): hand a new target to the audio thread.
+    void post (float value) noexcept;
+
+    // Audio thread: head for v over L samples, continuing from the value reached.
+    void start (float v, std::uint64_t L, bool roundToInteger) noexcept;
+    // Audio thread: start a ramp towards a posted target, when one was posted since the last call.
+    void pickUp (std::uint64_t L) noexcept;
+    // Audio thread: the block buffer for n samples (n at most blockCapacity).
+    float* fillBlock (std::size_t n, bool& changed) noexcept;
+    // Audio thread: arrive at the current target at once.
+    void arrive() noexcept;
+
+    float currentValue() const noexcept { return end + static_cast<float> (remaining) * step; }
+
+    std::atomic<float> target { 0.0f };
+    float end = 0.0f;
+    float step = 0.0f;
+    std::uint64_t remaining = 0;
+    std::atomic<std::uint32_t> changeCounter { 0 };
+    std::uint32_t seenCounter = 0;
+    bool holdsConstant = false;
+    std::uint64_t filledCount = 0;
+    float* buffer = nullptr;
+    std::uint64_t capacity = blockCapacity;
+};
+
+struct ParameterValueHolder
+{
+    ~ParameterValueHolder() { delete ramp; }
+
+    ParameterRamp* ramp = nullptr;      // null for an immediate parameter
+    std::atomic<float> value { 0.0f };  // current DSP value of a parameter without a ramp
+    bool roundToInteger = false;
+};
+
+class ParameterBase
+{
+public:
+    ParameterBase (int index, std::string name, int uiValueCount);
+    virtual ~ParameterBase() = default;
+
+    std::int32_t index;
+    std::string name;
+    std::int32_t uiValueCount;
+};
+
+class Parameter : public ParameterBase
+{
+public:
+    Parameter (int index, std::string name, const ParameterRange& range, float defaultValue);
+    ~Parameter() override;
+    Parameter (const Parameter&) = delete;
+    Parameter& operator= (const Parameter&) = delete;
+
+    // The value's text for display ("100%", "-12dB", "2.0", "16.0s", "On").
+    virtual std::string getText (float value) const;
+    // The number in fixed notation with a point whatever the locale; two decimals without the
+    // leading zero when the whole range lies inside -1..1.
+    std::string formatNumber (float value, int decimals) const;
+
+    // Real value to 0..1 and back, through the range's mapping or linearly.
+    float toNormalisedValue (float real) const;
+    float fromNormalisedValue (float normalised) const;
+
+    bool isImmediate() const noexcept { return (flags & ParameterFlags::immediate) != 0; }
+
+    float min, max, defaultValue;
+    std::int32_t unit, flags;
+    float dspScale;
+    std::vector<float> discreteValues;
+    std::atomic<float> discretePosition { 0.0f };
+    std::vector<ValueLabel>* valueLabels;
+    RangeMapping fromNormalised;
+    RangeMapping toNormalised;
+    TextFunction textFunction;
+    ParameterValueHolder* holder;
+};
+
+// A display-only slot: how many floats the DSP publishes for the editor.
+class ParameterUI : public ParameterBase
+{
+public:
+    ParameterUI (int index, std::string name, int uiValueCount);
+};

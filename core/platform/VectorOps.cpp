@@ -1,0 +1,199 @@
+#include "core/platform/VectorOps.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace vec
+{
+namespace
+{
+// exp: x = k ln2 + r with |r| <= ln2 / 2, e^r by a degree-6 polynomial, 2^k put into the exponent
+// bits. Branch-free so that the loops below vectorise.
+inline float expKernel (float x) noexcept
+{
+    constexpr float hi = 88.72283935546875f;
+    constexpr float lo = -87.33654785156250f;
+    const float xc = x < lo ? lo : (x > hi ? hi : x);
+
+    const float k = std::nearbyint (xc * 1.44269504088896341f);
+    float r = xc - k * 0.693359375f;
+    r = r - k * -2.12194440e-4f;
+
+    float p = 1.9875691500e-4f;
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    p = p * r * r + r + 1.0f;
+
+    // 2^k for k in -126..128, split in two factors so that k = 128 and k = -126 stay finite
+    const int ki = static_cast<int> (k);
+    const int k1 = ki >> 1;
+    const int k2 = ki - k1;
+    const std::uint32_t b1 = static_cast<std::uint32_t> (k1 + 127) << 23;
+    const std::uint32_t b2 = static_cast<std::uint32_t> (k2 + 127) << 23;
+    float s1, s2;
+    std::memcpy (&s1, &b1, sizeof (float));
+    std::memcpy (&s2, &b2, sizeof (float));
+    float result = p * s1 * s2;
+
+    result = x < lo ? 0.0f : result;
+    result = x > hi ? std::numeric_limits<float>::infinity() : result;
+    return x != x ? x : result;
+}
+
+// log: x = m 2^e with m in [sqrt(1/2), sqrt(2)), ln m by the series in s = (m - 1) / (m + 1).
+inline float logKernel (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (float));
+
+    // subnormals: scale into the normal range first
+    const bool sub = x < 1.17549435e-38f;
+    const float xs = sub ? x * 8388608.0f : x; // 2^23
+    std::memcpy (&bits, &xs, sizeof (float));
+
+    int e = static_cast<int> ((bits >> 23) & 0xff) - 127;
+    std::uint32_t mb = (bits & 0x007fffffu) | 0x3f800000u;
+    float m;
+    std::memcpy (&m, &mb, sizeof (float));
+
+    const bool big = m > 1.41421356f;
+    m = big ? m * 0.5f : m;
+    e = big ? e + 1 : e;
+    e = sub ? e - 23 : e;
+
+    const float s = (m - 1.0f) / (m + 1.0f);
+    const float s2 = s * s;
+    float p = 0.1531383769920937332f;
+    p = p * s2 + 0.1818605932937785996f;
+    p = p * s2 + 0.2222221430479472f;
+    p = p * s2 + 0.2857142871e0f;
+    p = p * s2 + 0.3999999999940942f;
+    p = p * s2 + 0.6666666666666735f;
+    const float lnm = 2.0f * s + s * s2 * p;
+    float result = static_cast<float> (e) * 0.693147180559945f + lnm;
+
+    result = x == 0.0f ? -std::numeric_limits<float>::infinity() : result;
+    result = x < 0.0f ? std::numeric_limits<float>::quiet_NaN() : result;
+    result = x == std::numeric_limits<float>::infinity() ? x : result;
+    return x != x ? x : result;
+}
+} // namespace
+
+void fill (float* dst, float value, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = value;
+}
+
+void zero (float* dst, std::size_t n) noexcept
+{
+    fill (dst, 0.0f, n);
+}
+
+void copy (const float* src, float* dst, std::size_t n) noexcept
+{
+    if (src != dst && n > 0)
+        std::memmove (dst, src, n * sizeof (float));
+}
+
+void mulC (const float* src, float c, float* dst, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = src[i] * c;
+}
+
+void addC (const float* src, float c, float* dst, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = src[i] + c;
+}
+
+void divC (const float* src, float c, float* dst, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = src[i] / c;
+}
+
+void mul (const float* a, const float* b, float* dst, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = a[i] * b[i];
+}
+
+void add (const float* a, const float* b, float* dst, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = a[i] + b[i];
+}
+
+void sub (const float* a, const float* b, float* dst, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = a[i] - b[i];
+}
+
+void clamp (const float* src, float lo, float hi, float* dst, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const float v = src[i];
+        dst[i] = v < lo ? lo : (v > hi ? hi : v);
+    }
+}
+
+void exp (const float* src, float* dst, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = expKernel (src[i]);
+}
+
+void log10 (const float* src, float* dst, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = logKernel (src[i]) * 0.434294481903252f;
+}
+
+void ln (const float* src, float* dst, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = logKernel (src[i]);
+}
+
+void pow (const float* src, const float* exponents, float* dst, std::size_t n) noexcept
+{
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = std::pow (src[i], exponents[i]);
+}
+
+float expScalar (float x) noexcept
+{
+    return expKernel (x);
+}
+
+float log10Scalar (float x) noexcept
+{
+    return logKernel (x) * 0.434294481903252f;
+}
+
+float* allocate (std::size_t n)
+{
+    const std::size_t bytes = ((n * sizeof (float) + 63) / 64) * 64;
+    void* p = std::aligned_alloc (64, bytes == 0 ? 64 : bytes);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    std::memset (p, 0, bytes == 0 ? 64 : bytes);
+    return static_cast<float*> (p);
+}
+
+void release (float* p) noexcept
+{
+    std::free (p);
+}
+} // namespace vec

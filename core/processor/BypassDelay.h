@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// Delays the main input by the reported latency while the host bypasses the plug-in, so that
+// switching bypass never shifts the audio in time. It is fed on every block, bypassed or not, so
+// that it holds the recent input when bypass is switched on.
+class BypassDelay
+{
+public:
+    void prepare (int numChannels, int maxDelaySamples);
+    // Feeds the input and, when replace is set, writes the input delayed by delaySamples in its place.
+    void process (juce::AudioBuffer<float>& buffer, int numChannels, int delaySamples, bool replace) noexcept;
+
+private:
+    juce::AudioBuffer<float> ring;
+    int writePosition = 0;
+};

@@ -1,0 +1,58 @@
+#include "core/processor/CompressorProcessor.h"
+
+#include "core/dsp/CompressorDSPKernel.h"
+#include "core/presets/FactoryArchive.h"
+
+namespace
+{
+PluginProcessor::BusesProperties compressorBuses()
+{
+    return PluginProcessor::BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withInput ("Sidechain", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+PluginProcessor::Identity compressorIdentity()
+{
+    PluginProcessor::Identity identity;
+    identity.presetExtension = "zelvk";
+    identity.updateIdentifier = "zizezaroduvedu";
+    identity.factoryArchive = factoryArchiveData();
+    identity.factoryArchiveSize = factoryArchiveSize();
+    identity.initialPresetName = "Default";
+    return identity;
+}
+} // namespace
+
+CompressorProcessor::CompressorProcessor()
+    : EffectProcessor (new CompressorDSPKernel(), new PresetParser(), compressorIdentity(), compressorBuses())
+{
+    compressorKernel = static_cast<CompressorDSPKernel*> (kernel);
+    compressorKernel->constantLatency = false;
+}
+
+void CompressorProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    EffectProcessor::prepareToPlay (sampleRate, maximumBlockSize);
+    updateLatency();
+}
+
+void CompressorProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // A LookAhead change reaches the host at the next block.
+    updateLatency();
+    EffectProcessor::processBlock (buffer, midi);
+}
+
+juce::AudioProcessorEditor* CompressorProcessor::createEditor()
+{
+    // The editor window is built by the editor subsystem; until it exists the host shows its own
+    // generic parameter view.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new CompressorProcessor();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/processor/EffectProcessor.h"
+
+class CompressorDSPKernel;
+
+// The compressor as the host sees it: buses "Input", "Sidechain" and "Output", all stereo, and
+// the look-ahead reported as latency.
+class CompressorProcessor : public EffectProcessor
+{
+public:
+    CompressorProcessor();
+
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using EffectProcessor::processBlock;
+    juce::AudioProcessorEditor* createEditor() override;
+
+    CompressorDSPKernel* compressorKernel;
+};

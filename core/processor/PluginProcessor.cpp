@@ -1,0 +1,138 @@
+#include "core/processor/PluginProcessor.h"
+
+PluginProcessor::PluginProcessor (DSPKernel* k, PresetParser* parser, const Identity& identity,
+                                  const BusesProperties& buses)
+    : juce::AudioProcessor (buses),
+      kernel (k),
+      presetParser (parser),
+      presetExtension (identity.presetExtension),
+      parameterState (*this, &undoManager, "Parameters", createParameterLayout (*k->parameterList)),
+      updateIdentifier (identity.updateIdentifier),
+      initialPresetName (identity.initialPresetName),
+      factoryArchive (identity.factoryArchive),
+      factoryArchiveSize (identity.factoryArchiveSize)
+{
+    auto* all = new PresetPack ("ALL", PresetPack::all);
+    auto* favourites = new PresetPack ("FAVOURITES", PresetPack::favourites);
+    userPack = new PresetPack ("USER", PresetPack::user);
+    packs = { all, favourites, userPack };
+
+    for (auto* p : kernel->parameterList->params)
+    {
+        parameterState.addParameterListener (p->name, this);
+        kernel->setParameterValue (p->index, p->defaultValue, kernel->rampSamples);
+    }
+
+    defaultState = parameterState.copyState(); // under the state's own lock
+
+    readFactoryPresets();
+    scanUserPresets();
+
+    userPack->displayName = "User Presets";
+    userPack->description = "Your own amazing presets!";
+
+    loadFavourites();
+    preparePresetList();
+
+    // The initial preset is applied here rather than at the first preparation: JUCE's VST3
+    // wrapper prepares only after a host has restored a project's state, which must win.
+    if (! initialPresetName.empty())
+        selectPresetByName (juce::String (initialPresetName), true);
+    initialPresetApplied = true;
+    presetModified = false;
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    saveFavourites();
+    for (auto* p : kernel->parameterList->params)
+        parameterState.removeParameterListener (p->name, this);
+    for (auto* e : allPresets)
+        delete e;
+    for (auto* p : packs)
+        delete p;
+    settingsFile.reset();
+    delete presetParser;
+    // No listener reaches the kernel any more; the parameter state itself goes after this body.
+    delete kernel;
+}
+
+void PluginProcessor::prepareToPlay (double sampleRate, int)
+{
+    const int n = getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0;
+    kernel->prepare (n, sampleRate);
+    kernel->prepareBlocks();
+    bypassDelay.prepare (juce::jmax (1, getMainBusNumInputChannels()),
+                         static_cast<int> (sampleRate * 0.005) + 1);
+}
+
+void PluginProcessor::updateLatency()
+{
+    const int latency = kernel->latencySamples();
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+void PluginProcessor::readPlayHead()
+{
+    auto* head = getPlayHead();
+    if (head == nullptr)
+        return;
+
+    const auto position = head->getPosition();
+    if (! position.hasValue())
+        return;
+
+    kernel->bpm = position->getBpm().orFallback (120.0);
+    if (const auto sig = position->getTimeSignature())
+    {
+        kernel->timeSigNumerator = sig->numerator;
+        kernel->timeSigDenominator = sig->denominator;
+    }
+    kernel->ppqPosition = position->getPpqPosition().orFallback (0.0);
+    kernel->isPlaying = position->getIsPlaying();
+    kernel->timeInSamples = static_cast<double> (position->getTimeInSamples().orFallback (0));
+    if (const auto loop = position->getLoopPoints())
+    {
+        kernel->ppqLoopStart = loop->ppqStart;
+        kernel->ppqLoopEnd = loop->ppqEnd;
+    }
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midi)
+{
+    handleMidi (midi);
+    readPlayHead();
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const int mainIn = getMainBusNumInputChannels();
+    bypassDelay.process (buffer, mainIn, getLatencySamples(), true);
+    for (int ch = mainIn; ch < getTotalNumOutputChannels(); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+}
+
+void PluginProcessor::handleMidi (juce::MidiBuffer& midi)
+{
+    for (const auto metadata : midi)
+        kernel->handleMidiEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+}
+
+bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == out;
+}
+
+void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    for (auto* p : kernel->parameterList->params)
+        if (parameterID == juce::StringRef (p->name.c_str()))
+            kernel->setParameterValue (p->index, newValue, kernel->rampSamples);
+
+    presetModified = true;
+    presetNameDirty = true;
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/kernel/DSPKernel.h"
+#include "core/presets/PresetParser.h"
+#include "core/presets/PresetRecords.h"
+#include "core/processor/BypassDelay.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+// The in-house, product-independent processor: owns the kernel, the parameter state, the preset
+// store and the settings, and connects host parameters to the kernel.
+class PluginProcessor : public juce::AudioProcessor,
+                        public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    using juce::AudioProcessor::BusesProperties;
+
+    struct Identity
+    {
+        std::string presetExtension;
+        std::string updateIdentifier;
+        const void* factoryArchive = nullptr;
+        std::size_t factoryArchiveSize = 0;
+        std::string initialPresetName;
+    };
+
+    PluginProcessor (DSPKernel* kernel, PresetParser* parser, const Identity& identity,
+                     const BusesProperties& buses);
+    ~PluginProcessor() override;
+
+    // juce::AudioProcessor
+    const juce::String getName() const override { return "Ostrel Compressor"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+
+    // juce::AudioProcessorValueTreeState::Listener: any thread.
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    virtual void handleMidi (juce::MidiBuffer& midi);
+    virtual void stateSaving (juce::ValueTree&) {}
+    virtual void stateRestored (const juce::XmlElement&) {}
+    virtual bool loadPreset (int index, bool fromFilteredList);
+    virtual void presetLoaded (PresetEntry*) {}
+    virtual bool hasBottomArea() const { return false; }
+
+    // Preset selection and sources.
+    bool selectPresetByName (const juce::String& name, bool load);
+    std::vector<PresetEntry*> getFilteredPresets();
+    void updateCurrentPresetIndex();
+    void readFactoryPresets();
+    void scanUserPresets();
+    void loadFavourites();
+    void saveFavourites();
+    // Sorts the preset list and reloads the favourites; done off the audio thread.
+    void preparePresetList();
+
+    // Builds the host parameters from the kernel's parameter list (one per automatable slot, in
+    // host order, identified and named by the slot's name).
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (const ParameterList& list);
+
+    DSPKernel* kernel;
+    PresetParser* presetParser;
+    std::string presetExtension;
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameterState;
+
+    PresetPack* selectedCategory = nullptr;
+    int currentPresetIndex = 0;
+    PresetEntry* currentPreset = nullptr;
+    PresetEntry* selectedPreset = nullptr;
+    PresetPack* userPack = nullptr;
+    std::vector<PresetPack*> packs;
+    std::vector<PresetEntry*> allPresets;
+    std::vector<juce::String> categoryFilter;
+    juce::String searchText;
+
+    bool initialPresetApplied = false;
+    std::atomic<bool> presetModified { false };
+    std::atomic<bool> presetNameDirty { true };
+    std::atomic<bool> stateWasRestored { false };
+    bool restoredPresetFound = false;
+    juce::String restoredPresetName;
+    std::atomic<bool> presetListChanged { false };
+    std::string updateIdentifier;
+    std::string initialPresetName;
+    const void* factoryArchive;
+    std::size_t factoryArchiveSize;
+    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    bool presetListNeedsSort = true;
+    juce::ValueTree defaultState;
+    int currentPage = 0;
+    bool editorSizeStored = false;
+    float editorWidth = -1.0f;
+    float editorHeight = -1.0f;
+
+protected:
+    // Reports the kernel's latency to the host when it changed.
+    void updateLatency();
+    // Copies the host's play-head position into the kernel's transport fields.
+    void readPlayHead();
+
+    BypassDelay bypassDelay;
+};

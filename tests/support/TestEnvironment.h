@@ -1,0 +1,41 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <string>
+
+namespace ostrel::test
+{
+// Starts JUCE's message manager for the test program and points HOME and the XDG folders at a
+// fresh temporary folder, removed again at the end.
+class JuceEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+};
+
+// A temporary HOME (with XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_DOCUMENTS_DIR inside it) for one
+// test; the previous values come back when it goes out of scope.
+class ScopedTempHome
+{
+public:
+    ScopedTempHome();
+    ~ScopedTempHome();
+
+    juce::File home() const { return folder; }
+    juce::File documents() const { return folder.getChildFile ("Documents"); }
+    juce::File config() const { return folder.getChildFile (".config"); }
+
+private:
+    juce::File folder;
+    std::string oldHome, oldConfig, oldData, oldDocs;
+};
+
+// Folder where tests leave artefacts for a person to look at (rendered PNGs, rendered WAVs).
+juce::File artefactFolder (const juce::String& subfolder);
+} // namespace ostrel::test
