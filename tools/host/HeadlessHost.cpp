@@ -1,1 +1,198 @@
+#include "host/HeadlessHost.h"
 
+HeadlessHost::HeadlessHost()
+{
+    formats.addFormat (new juce::VST3PluginFormat());
+}
+
+HeadlessHost::~HeadlessHost()
+{
+    release();
+    instance.reset();
+}
+
+juce::String HeadlessHost::load (const juce::File& bundle, double sampleRate, int blockSize)
+{
+    release();
+    instance.reset();
+
+    if (! bundle.exists())
+        return "no such bundle: " + bundle.getFullPathName();
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    juce::VST3PluginFormat vst3;
+    vst3.findAllTypesForFile (found, bundle.getFullPathName());
+    if (found.isEmpty())
+        return "no VST3 plug-in found in " + bundle.getFullPathName();
+
+    juce::String error;
+    instance = formats.createPluginInstance (*found[0], sampleRate, blockSize, error);
+    if (instance == nullptr)
+        return error.isEmpty() ? juce::String ("the plug-in could not be created") : error;
+
+    rate = sampleRate;
+    maxBlock = blockSize;
+    return {};
+}
+
+void HeadlessHost::prepare (double sampleRate, int blockSize)
+{
+    if (instance == nullptr)
+        return;
+    release();
+    rate = sampleRate;
+    maxBlock = blockSize;
+    instance->enableAllBuses();
+    instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    instance->prepareToPlay (sampleRate, blockSize);
+    prepared = true;
+}
+
+void HeadlessHost::release()
+{
+    if (instance != nullptr && prepared)
+        instance->releaseResources();
+    prepared = false;
+}
+
+std::vector<HeadlessHost::BusInfo> HeadlessHost::buses() const
+{
+    std::vector<BusInfo> result;
+    if (instance == nullptr)
+        return result;
+    for (const bool isInput : { true, false })
+        for (int i = 0; i < instance->getBusCount (isInput); ++i)
+        {
+            auto* bus = instance->getBus (isInput, i);
+            result.push_back ({ isInput, i, bus->getName(), bus->getLastEnabledLayout().size(), bus->isEnabled() });
+        }
+    return result;
+}
+
+std::vector<juce::AudioProcessorParameter*> HeadlessHost::parameters() const
+{
+    std::vector<juce::AudioProcessorParameter*> result;
+    if (instance == nullptr)
+        return result;
+    auto* bypass = instance->getBypassParameter();
+    for (auto* p : instance->getParameters())
+        if (p != bypass)
+            result.push_back (p);
+    return result;
+}
+
+juce::AudioProcessorParameter* HeadlessHost::findParameter (const juce::String& name) const
+{
+    for (auto* p : parameters())
+        if (p->getName (1024) == name)
+            return p;
+    return nullptr;
+}
+
+juce::AudioProcessorParameter* HeadlessHost::bypassParameter() const
+{
+    return instance != nullptr ? instance->getBypassParameter() : nullptr;
+}
+
+bool HeadlessHost::setParameterText (const juce::String& name, const juce::String& text)
+{
+    auto* p = findParameter (name);
+    if (p == nullptr)
+        return false;
+    p->setValueNotifyingHost (p->getValueForText (text));
+    return true;
+}
+
+bool HeadlessHost::setParameterNormalised (const juce::String& name, float value)
+{
+    auto* p = findParameter (name);
+    if (p == nullptr)
+        return false;
+    p->setValueNotifyingHost (value);
+    return true;
+}
+
+int HeadlessHost::latency() const
+{
+    return instance != nullptr ? instance->getLatencySamples() : 0;
+}
+
+juce::AudioBuffer<float> HeadlessHost::render (const juce::AudioBuffer<float>& main,
+                                               const juce::AudioBuffer<float>* sidechain,
+                                               int blockSize)
+{
+    const int total = main.getNumSamples();
+    juce::AudioBuffer<float> output (2, total);
+    output.clear();
+    if (instance == nullptr)
+        return output;
+
+    if (! prepared || blockSize > maxBlock)
+        prepare (rate, juce::jmax (blockSize, maxBlock));
+
+    const int inChannels = instance->getTotalNumInputChannels();
+    const int outChannels = instance->getTotalNumOutputChannels();
+    juce::AudioBuffer<float> block (juce::jmax (inChannels, outChannels), blockSize);
+    juce::MidiBuffer midi;
+
+    const int mainIn = instance->getBusCount (true) > 0 ? instance->getChannelCountOfBus (true, 0) : 0;
+    const int sideIn = instance->getBusCount (true) > 1 ? instance->getChannelCountOfBus (true, 1) : 0;
+
+    for (int start = 0; start < total; start += blockSize)
+    {
+        const int n = juce::jmin (blockSize, total - start);
+        block.setSize (block.getNumChannels(), n, false, false, true);
+        block.clear();
+
+        for (int c = 0; c < juce::jmin (mainIn, main.getNumChannels()); ++c)
+            block.copyFrom (c, 0, main, c, start, n);
+        if (sidechain != nullptr)
+            for (int c = 0; c < juce::jmin (sideIn, sidechain->getNumChannels()); ++c)
+                block.copyFrom (mainIn + c, 0, *sidechain, c, start, n);
+
+        {
+            const juce::ScopedLock lock (instance->getCallbackLock());
+            instance->processBlock (block, midi);
+        }
+
+        for (int c = 0; c < juce::jmin (2, outChannels); ++c)
+            output.copyFrom (c, start, block, c, 0, n);
+    }
+    return output;
+}
+
+juce::MemoryBlock HeadlessHost::saveState() const
+{
+    juce::MemoryBlock state;
+    if (instance != nullptr)
+        instance->getStateInformation (state);
+    return state;
+}
+
+void HeadlessHost::restoreState (const juce::MemoryBlock& state)
+{
+    if (instance != nullptr)
+        instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+}
+
+juce::String HeadlessHost::describe() const
+{
+    juce::String text;
+    if (instance == nullptr)
+        return text;
+
+    text << "plugin " << instance->getName() << "\n";
+    for (const auto& b : buses())
+        text << "bus " << (b.isInput ? "input " : "output ") << b.index << " \"" << b.name << "\" channels "
+             << b.channels << (b.enabled ? " enabled" : " disabled") << "\n";
+
+    int i = 0;
+    for (auto* p : parameters())
+        text << "parameter " << i++ << " \"" << p->getName (1024) << "\" value "
+             << juce::String (p->getValue(), 6) << " text \"" << p->getCurrentValueAsText() << "\""
+             << (p->isAutomatable() ? "" : " not-automatable") << "\n";
+    if (auto* bypass = bypassParameter())
+        text << "bypass \"" << bypass->getName (1024) << "\"\n";
+    text << "latency " << latency() << "\n";
+    return text;
+}

@@ -1,1 +1,132 @@
-int main() { return 0; }
+// ostrel-host: loads a VST3 bundle as a DAW would and reports what a host sees.
+//
+//   ostrel-host BUNDLE [--rate HZ] [--block N] [--seconds S]
+//                      [--load-state FILE] [--set NAME=TEXT]... [--set-normalised NAME=V]...
+//                      [--signal DESC] [--sidechain DESC] [--render OUT.wav]
+//                      [--bypass] [--save-state FILE] [--info]
+//
+// Signals: sine:FREQ:DB, steps:FREQ:DB1:DB2, impulse[:POS], noise:DB, silence, file:PATH.
+
+#include "host/HeadlessHost.h"
+#include "host/SignalGenerator.h"
+
+#include <iostream>
+
+namespace
+{
+int fail (const juce::String& message)
+{
+    std::cerr << "ostrel-host: " << message << std::endl;
+    return 1;
+}
+
+int run (const juce::StringArray& args)
+{
+    if (args.size() < 1 || args[0] == "--help")
+    {
+        std::cout << "usage: ostrel-host BUNDLE [--rate HZ] [--block N] [--seconds S] [--load-state FILE]\n"
+                     "       [--set NAME=TEXT]... [--set-normalised NAME=V]... [--signal DESC]\n"
+                     "       [--sidechain DESC] [--render OUT.wav] [--bypass] [--save-state FILE] [--info]\n";
+        return args.size() < 1 ? 1 : 0;
+    }
+
+    double rate = 48000.0;
+    int block = 512;
+    double seconds = 1.0;
+    juce::String signal = "sine:1000:-6", sidechain, renderTo, saveTo, loadFrom;
+    juce::StringArray sets, normalisedSets;
+    bool info = false, bypass = false;
+
+    for (int i = 1; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        auto next = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
+        if (a == "--rate") rate = next().getDoubleValue();
+        else if (a == "--block") block = next().getIntValue();
+        else if (a == "--seconds") seconds = next().getDoubleValue();
+        else if (a == "--set") sets.add (next());
+        else if (a == "--set-normalised") normalisedSets.add (next());
+        else if (a == "--signal") signal = next();
+        else if (a == "--sidechain") sidechain = next();
+        else if (a == "--render") renderTo = next();
+        else if (a == "--save-state") saveTo = next();
+        else if (a == "--load-state") loadFrom = next();
+        else if (a == "--info") info = true;
+        else if (a == "--bypass") bypass = true;
+        else return fail ("unknown option " + a);
+    }
+    if (rate <= 0.0 || block <= 0 || seconds < 0.0)
+        return fail ("rate, block and seconds must be positive");
+
+    HeadlessHost host;
+    if (auto error = host.load (juce::File::getCurrentWorkingDirectory().getChildFile (args[0]), rate, block); error.isNotEmpty())
+        return fail (error);
+
+    if (loadFrom.isNotEmpty())
+    {
+        juce::MemoryBlock state;
+        if (! juce::File::getCurrentWorkingDirectory().getChildFile (loadFrom).loadFileAsData (state))
+            return fail ("cannot read state " + loadFrom);
+        host.restoreState (state);
+    }
+
+    host.prepare (rate, block);
+
+    for (const auto& s : sets)
+        if (! host.setParameterText (s.upToFirstOccurrenceOf ("=", false, false), s.fromFirstOccurrenceOf ("=", false, false)))
+            return fail ("no parameter " + s.upToFirstOccurrenceOf ("=", false, false));
+    for (const auto& s : normalisedSets)
+        if (! host.setParameterNormalised (s.upToFirstOccurrenceOf ("=", false, false), s.fromFirstOccurrenceOf ("=", false, false).getFloatValue()))
+            return fail ("no parameter " + s.upToFirstOccurrenceOf ("=", false, false));
+    if (bypass)
+        if (auto* p = host.bypassParameter())
+            p->setValueNotifyingHost (1.0f);
+
+    if (renderTo.isNotEmpty())
+    {
+        const int length = static_cast<int> (seconds * rate);
+        juce::AudioBuffer<float> main, side;
+        juce::String error;
+        if (! SignalGenerator::generate (signal, rate, length, main, error))
+            return fail (error);
+        const bool hasSide = sidechain.isNotEmpty();
+        if (hasSide && ! SignalGenerator::generate (sidechain, rate, main.getNumSamples(), side, error))
+            return fail (error);
+
+        auto out = host.render (main, hasSide ? &side : nullptr, block);
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (renderTo);
+        if (! SignalGenerator::writeWav (file, out, rate))
+            return fail ("cannot write " + renderTo);
+
+        const int n = out.getNumSamples();
+        std::cout << "rendered " << n << " samples at " << rate << " Hz in blocks of " << block << " to "
+                  << file.getFullPathName() << "\n"
+                  << "input peak " << juce::String (SignalGenerator::peakDecibels (main, 0, 0, n), 2) << " dB, "
+                  << "output peak " << juce::String (SignalGenerator::peakDecibels (out, 0, 0, n), 2) << " dB, "
+                  << "output rms (last half) " << juce::String (SignalGenerator::rmsDecibels (out, 0, n / 2, n - n / 2), 2) << " dB\n";
+    }
+
+    if (info || renderTo.isEmpty())
+        std::cout << host.describe();
+
+    if (saveTo.isNotEmpty())
+    {
+        const auto state = host.saveState();
+        if (! juce::File::getCurrentWorkingDirectory().getChildFile (saveTo).replaceWithData (state.getData(), state.getSize()))
+            return fail ("cannot write state " + saveTo);
+        std::cout << "state saved (" << state.getSize() << " bytes) to " << saveTo << "\n";
+    }
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    const int result = run (args);
+    juce::DeletedAtShutdown::deleteAll();
+    return result;
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# ./build.sh demo  - set up, build the plug-in in Release, install it into ~/.vst3 and render a
+#                    short demo through it with the headless host.
+# ./build.sh test  - set up, build everything and run the whole test suite.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+mode="${1:-demo}"
+jobs="$(nproc)"
+build="${OSTREL_BUILD_DIR:-build}"
+
+bash scripts/setup.sh
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+case "$mode" in
+    demo)
+        cmake --build "$build" --parallel "$jobs" --target OstrelCompressor_VST3 ostrel-host
+        bundle="$build/OstrelCompressor_artefacts/Release/VST3/Ostrel Compressor.vst3"
+        mkdir -p "$HOME/.vst3"
+        rm -rf "$HOME/.vst3/Ostrel Compressor.vst3"
+        cp -r "$bundle" "$HOME/.vst3/"
+        echo "Installed $HOME/.vst3/Ostrel Compressor.vst3"
+        mkdir -p "$build/demo"
+        "$build/tools/ostrel-host" "$HOME/.vst3/Ostrel Compressor.vst3" --info \
+            --rate 48000 --block 512 --seconds 2 --signal steps:220:-30:-3 \
+            --set Threshold=-24 --set Ratio=4 --set Attack=5 --set Release=120 --set LookAhead=2 \
+            --render "$build/demo/demo.wav" --save-state "$build/demo/demo.state"
+        ;;
+    test)
+        cmake --build "$build" --parallel "$jobs"
+        root="$(pwd)"
+        cd "$build"
+        bash "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" --timeout 600
+        ;;
+    *)
+        echo "usage: ./build.sh demo|test" >&2
+        exit 2
+        ;;
+esac

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs a command with an X display: the one in DISPLAY when it answers, else a private Xvfb with
+# the window-manager atoms JUCE expects (a bare Xvfb lacks them and windows can die with BadAtom).
+set -euo pipefail
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    exec "$@"
+fi
+
+display=""
+for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
+
+Xvfb "$display" -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+
+export DISPLAY="$display"
+for _ in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+for atom in _NET_WM_STATE _NET_WM_STATE_HIDDEN _NET_WM_STATE_FULLSCREEN _NET_WM_STATE_MAXIMIZED_VERT \
+            _NET_WM_STATE_MAXIMIZED_HORZ _NET_WM_STATE_ABOVE _NET_WM_NAME _NET_WM_ICON _NET_WM_PID \
+            _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_WINDOW_TYPE_DIALOG _NET_FRAME_EXTENTS \
+            _NET_ACTIVE_WINDOW _NET_SUPPORTED _MOTIF_WM_HINTS _NET_WM_PING WM_PROTOCOLS WM_DELETE_WINDOW \
+            _NET_REQUEST_FRAME_EXTENTS UTF8_STRING; do
+    xprop -root -f "$atom" 32a -set "$atom" "$atom" >/dev/null 2>&1 || true
+done
+
+"$@"

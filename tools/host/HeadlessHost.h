@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+// Loads a VST3 bundle through JUCE's VST3 hosting and drives it as a DAW would: buses,
+// parameters, latency, block processing with a main input and a sidechain, state.
+class HeadlessHost
+{
+public:
+    struct BusInfo
+    {
+        bool isInput = false;
+        int index = 0;
+        juce::String name;
+        int channels = 0;
+        bool enabled = false;
+    };
+
+    HeadlessHost();
+    ~HeadlessHost();
+
+    // Instantiates the plug-in in the bundle. Returns an empty string or the reason it failed.
+    juce::String load (const juce::File& bundle, double sampleRate = 48000.0, int blockSize = 512);
+    juce::AudioPluginInstance* plugin() const noexcept { return instance.get(); }
+
+    // Sets the rate and maximum block size and prepares the plug-in (as a host's activation does).
+    void prepare (double sampleRate, int blockSize);
+    void release();
+
+    std::vector<BusInfo> buses() const;
+    // The automatable parameters as the host sees them, the host's own bypass excluded.
+    std::vector<juce::AudioProcessorParameter*> parameters() const;
+    juce::AudioProcessorParameter* findParameter (const juce::String& name) const;
+    juce::AudioProcessorParameter* bypassParameter() const;
+    // Sets a parameter from a text in its real units, parsed by the plug-in ("-20", "5", "On").
+    bool setParameterText (const juce::String& name, const juce::String& text);
+    bool setParameterNormalised (const juce::String& name, float value);
+    int latency() const;
+
+    // Runs main (and sidechain, when given) through the plug-in in blocks of blockSize samples and
+    // returns the main output. Both inputs are stereo; a missing sidechain is fed silence.
+    juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& main,
+                                     const juce::AudioBuffer<float>* sidechain,
+                                     int blockSize);
+
+    juce::MemoryBlock saveState() const;
+    void restoreState (const juce::MemoryBlock& state);
+
+    // Buses, parameters (name, normalised value, text) and latency, one item a line.
+    juce::String describe() const;
+
+    double sampleRate() const noexcept { return rate; }
+
+private:
+    juce::AudioPluginFormatManager formats;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    double rate = 48000.0;
+    int maxBlock = 512;
+    bool prepared = false;
+};
