@@ -87,9 +87,10 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 namespace
 {
-// A stored value is kept only when it is a finite number; it is then held inside the parameter's
-// range. Children that name no parameter are left to the framework, which ignores them.
-void sanitiseState (juce::ValueTree& tree, const ParameterList& list)
+// A stored value is used only when it is a finite number, held inside the parameter's range; any
+// other value keeps the parameter's current one. Children that name no parameter are left to the
+// framework, which ignores them.
+void sanitiseState (juce::ValueTree& tree, const ParameterList& list, juce::AudioProcessorValueTreeState& current)
 {
     for (int i = tree.getNumChildren(); --i >= 0;)
     {
@@ -104,12 +105,13 @@ void sanitiseState (juce::ValueTree& tree, const ParameterList& list)
         const bool numeric = text.isNotEmpty()
                              && text.containsOnly ("0123456789+-.eE")
                              && std::isfinite (parsed);
+        double value = parsed;
         if (! numeric)
         {
-            tree.removeChild (i, nullptr);
-            continue;
+            auto* raw = current.getRawParameterValue (id);
+            value = raw != nullptr ? static_cast<double> (raw->load()) : static_cast<double> (p->defaultValue);
         }
-        child.setProperty ("value", juce::jlimit (static_cast<double> (p->min), static_cast<double> (p->max), parsed), nullptr);
+        child.setProperty ("value", juce::jlimit (static_cast<double> (p->min), static_cast<double> (p->max), value), nullptr);
     }
 }
 } // namespace
@@ -126,7 +128,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
         return;
-    sanitiseState (tree, *kernel->parameterList);
+    sanitiseState (tree, *kernel->parameterList, parameterState);
 
     parameterState.replaceState (tree);
     stateRestored (*xml);

@@ -24,10 +24,21 @@ protected:
         return p != nullptr ? p->getCurrentValueAsText() : juce::String ("<missing>");
     }
 
-    // The state blob's XML, as the plug-in wrote it (the part before the wrapper's own block).
+    // The plug-in's own state XML inside what the host stores: JUCE's VST3 hosting keeps the
+    // component's state base64-encoded in an "IComponent" element; the plug-in's binary XML leads it,
+    // followed by the wrapper's private block.
     static std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& state)
     {
-        return juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+        auto outer = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+        if (outer == nullptr)
+            return nullptr;
+        auto* component = outer->getChildByName ("IComponent");
+        if (component == nullptr)
+            return nullptr;
+        juce::MemoryBlock inner;
+        if (! inner.fromBase64Encoding (component->getAllSubText()))
+            return nullptr;
+        return juce::AudioProcessor::getXmlFromBinary (inner.getData(), static_cast<int> (inner.getSize()));
     }
 
     HeadlessHost host;

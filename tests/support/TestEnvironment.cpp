@@ -31,12 +31,15 @@ juce::File makeTempFolder()
 
 void JuceEnvironment::SetUp()
 {
+    // No test program ever touches the user's own presets or settings.
+    home = std::make_unique<ScopedTempHome>();
     juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
 }
 
 void JuceEnvironment::TearDown()
 {
     juce.reset();
+    home.reset();
 }
 
 ScopedTempHome::ScopedTempHome()

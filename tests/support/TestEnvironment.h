@@ -17,6 +17,7 @@ public:
 
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+    std::unique_ptr<class ScopedTempHome> home;
 };
 
 // A temporary HOME (with XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_DOCUMENTS_DIR inside it) for one

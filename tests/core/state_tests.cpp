@@ -1,0 +1,250 @@
+#include "core/params/CompressorParameterList.h"
+#include "core/processor/CompressorProcessor.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class PluginState : public ::testing::Test
+{
+protected:
+    ostrel::test::ScopedTempHome home;
+    CompressorProcessor processor;
+
+    juce::RangedAudioParameter& param (const char* id) { return *processor.parameterState.getParameter (id); }
+
+    std::vector<float> hostValues()
+    {
+        std::vector<float> values;
+        for (auto* p : processor.getParameters())
+            values.push_back (p->getValue());
+        return values;
+    }
+
+    // Every value the host and the kernel hold is finite and inside its range.
+    void expectValidEverywhere()
+    {
+        for (auto* p : processor.getParameters())
+        {
+            const float v = p->getValue();
+            EXPECT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f) << p->getName (100) << " " << v;
+        }
+        processor.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> buffer (4, 512);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        for (auto* p : processor.kernel->parameterList->params)
+        {
+            if (p->holder->ramp == nullptr)
+            {
+                const float v = p->holder->value.load();
+                EXPECT_TRUE (std::isfinite (v) && v >= p->min && v <= p->max) << p->name << " " << v;
+            }
+            else
+            {
+                const float v = p->holder->ramp->currentValue();
+                EXPECT_TRUE (std::isfinite (v)) << p->name << " " << v;
+            }
+        }
+    }
+
+    static juce::MemoryBlock blobFromXml (const juce::String& xmlText)
+    {
+        juce::MemoryBlock blob;
+        auto xml = juce::parseXML (xmlText);
+        if (xml != nullptr)
+            juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+        return blob;
+    }
+};
+
+TEST_F (PluginState, RoundTripsValuesPresetNameAndModifiedFlag)
+{
+    param ("Threshold").setValueNotifyingHost (param ("Threshold").convertTo0to1 (-24.0f));
+    param ("MakeUp").setValueNotifyingHost (param ("MakeUp").convertTo0to1 (2.0f));
+    param ("Sidechain").setValueNotifyingHost (1.0f);
+    ASSERT_TRUE (processor.presetModified);
+
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Parameters");
+    EXPECT_EQ (xml->getStringAttribute ("PresetName"), "DEFAULT");
+    EXPECT_EQ (xml->getStringAttribute ("HasPresetBeenModified"), "1");
+
+    CompressorProcessor restored;
+    EXPECT_FALSE (restored.presetModified);
+    restored.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    EXPECT_TRUE (restored.presetModified);
+    EXPECT_TRUE (restored.stateWasRestored);
+    EXPECT_TRUE (restored.restoredPresetFound);
+    EXPECT_EQ (restored.restoredPresetName, "DEFAULT");
+    for (auto* p : processor.getParameters())
+        EXPECT_FLOAT_EQ (restored.getParameters()[p->getParameterIndex()]->getValue(), p->getValue()) << p->getName (100);
+
+    // The first preparation after the restore keeps it.
+    restored.prepareToPlay (44100.0, 256);
+    EXPECT_FLOAT_EQ (restored.parameterState.getRawParameterValue ("Threshold")->load(), -24.0f);
+    EXPECT_TRUE (restored.presetModified);
+}
+
+TEST_F (PluginState, UnknownPresetNameStillRestoresTheParameters)
+{
+    const auto blob = blobFromXml (R"(<Parameters PresetName="NO SUCH PRESET" HasPresetBeenModified="0">
+        <PARAM id="Threshold" value="-30"/></Parameters>)");
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    EXPECT_FALSE (processor.restoredPresetFound);
+    EXPECT_FALSE (processor.presetModified);
+    EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Threshold")->load(), -30.0f);
+}
+
+struct BadBlob
+{
+    const char* what;
+    juce::MemoryBlock blob;
+    bool readable; // a readable state replaces the current one; anything else leaves it alone
+};
+
+std::vector<BadBlob> badBlobs()
+{
+    auto xmlBlob = [] (const char* text)
+    {
+        juce::MemoryBlock b;
+        if (auto xml = juce::parseXML (juce::String (text)))
+            juce::AudioProcessor::copyXmlToBinary (*xml, b);
+        return b;
+    };
+    auto raw = [] (const std::string& bytes) { return juce::MemoryBlock (bytes.data(), bytes.size()); };
+
+    const auto good = xmlBlob (R"(<Parameters PresetName="X"><PARAM id="Threshold" value="-12"/><PARAM id="Ratio" value="4"/></Parameters>)");
+    juce::MemoryBlock truncated (good.getData(), good.getSize() / 2);
+    juce::MemoryBlock lengthOnly (good.getData(), 8);
+    std::string negative ("VC2!\xff\xff\xff\xff<Parameters/>", 21);
+
+    std::string deep = "<Parameters>";
+    for (int i = 0; i < 2000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 2000; ++i)
+        deep += "</a>";
+    deep += "</Parameters>";
+
+    return {
+        { "empty", juce::MemoryBlock(), false },
+        { "three bytes", raw ("VC2"), false },
+        { "wrong magic", raw ("XXXX\x10\x00\x00\x00<Parameters/>  "), false },
+        { "magic and length only", lengthOnly, false },
+        { "negative length", raw (negative), false },
+        { "truncated", truncated, false },
+        { "not XML", raw (std::string ("VC2!\x10\x00\x00\x00", 8) + "this is not xml!"), false },
+        { "another plug-in", xmlBlob (R"(<OtherPluginState><PARAM id="Threshold" value="-40"/></OtherPluginState>)"), false },
+        { "nan and inf", xmlBlob (R"(<Parameters><PARAM id="Threshold" value="nan"/><PARAM id="Ratio" value="inf"/><PARAM id="Knee" value="-inf"/></Parameters>)"), true },
+        { "huge and tiny", xmlBlob (R"(<Parameters><PARAM id="Threshold" value="1e30"/><PARAM id="Attack" value="-1e30"/><PARAM id="LookAhead" value="77"/><PARAM id="MakeUp" value="-3"/></Parameters>)"), true },
+        { "not numbers", xmlBlob (R"(<Parameters><PARAM id="Threshold" value="abc"/><PARAM id="Sidechain" value=""/><PARAM id="Release"/></Parameters>)"), true },
+        { "unknown ids and nesting", xmlBlob (deep.c_str()), true },
+    };
+}
+
+TEST_F (PluginState, BadBlobsNeverCorruptTheState)
+{
+    for (auto& bad : badBlobs())
+    {
+        SCOPED_TRACE (bad.what);
+        param ("Threshold").setValueNotifyingHost (param ("Threshold").convertTo0to1 (-6.0f));
+        const auto before = hostValues();
+
+        processor.setStateInformation (bad.blob.getData(), static_cast<int> (bad.blob.getSize()));
+        expectValidEverywhere();
+
+        if (! bad.readable)
+        {
+            EXPECT_EQ (hostValues(), before);
+        }
+    }
+}
+
+TEST_F (PluginState, ValuesThatCannotBeReadKeepTheCurrentValueAndOutOfRangeOnesAreHeld)
+{
+    param ("Threshold").setValueNotifyingHost (param ("Threshold").convertTo0to1 (-6.0f));
+    auto blob = blobFromXml (R"(<Parameters><PARAM id="Threshold" value="nan"/><PARAM id="Ratio" value="1e9"/><PARAM id="LookAhead" value="-5"/></Parameters>)");
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Threshold")->load(), -6.0f);
+    EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Ratio")->load(), 60.0f);
+    EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("LookAhead")->load(), 0.0f);
+}
+
+struct HostMappingCase
+{
+    const char* id;
+    float normalised;
+    float real;
+};
+
+TEST_F (PluginState, HostValuesAreQuantisedAndMappedLikeTheModel)
+{
+    const HostMappingCase cases[] = {
+        { "Release", 0.5f, 251.75f },
+        { "Release", 0.12345f, 2.0f + 1998.0f * 0.123f * 0.123f * 0.123f },
+        { "Attack", 0.0f, 0.1f },
+        { "Attack", 1.0f, 800.0f },
+        { "Ratio", 0.5f, 1.0f + 59.0f * 0.125f },
+        { "HighPassFilterFrequency", 0.5f, 632.456f },
+        { "CompressorParamEnum::DryWet", 0.25f, 25.0f },
+        { "Threshold", 1.0f, 0.01f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto& p = param (c.id);
+        EXPECT_NEAR (p.convertFrom0to1 (c.normalised), c.real, c.real * 1e-4f + 1e-4f);
+    }
+    EXPECT_EQ (param ("Attack").convertTo0to1 (0.1f), 0.0f);
+    EXPECT_EQ (param ("Attack").convertTo0to1 (800.0f), 1.0f);
+    EXPECT_NEAR (param ("Release").convertTo0to1 (251.75f), 0.5f, 1e-6f);
+
+    // texts as the host shows them: no blank before the unit
+    EXPECT_EQ (param ("LookAhead").getText (param ("LookAhead").convertTo0to1 (2.0f), 100), "2");
+    EXPECT_EQ (param ("Threshold").getText (param ("Threshold").convertTo0to1 (-12.4f), 100), "-12dB");
+    EXPECT_EQ (param ("CompressorParamEnum::DryWet").getText (1.0f, 100), "100%");
+}
+
+TEST_F (PluginState, ParameterChangesReachTheKernelAndMarkThePresetModified)
+{
+    processor.prepareToPlay (48000.0, 512);
+    processor.presetModified = false;
+    processor.presetNameDirty = false;
+    param ("MakeUp").setValueNotifyingHost (param ("MakeUp").convertTo0to1 (0.0f));
+    EXPECT_TRUE (processor.presetModified);
+    EXPECT_TRUE (processor.presetNameDirty);
+    EXPECT_FLOAT_EQ (processor.kernel->parameterList->parameterAt (MakeUp)->holder->value.load(), 0.0f);
+
+    param ("Threshold").setValueNotifyingHost (param ("Threshold").convertTo0to1 (-30.0f));
+    juce::AudioBuffer<float> buffer (4, 2048);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    EXPECT_NEAR (processor.kernel->parameterList->parameterAt (Threshold)->holder->ramp->end, -30.0f, 1e-3f);
+}
+
+TEST_F (PluginState, BusLayoutsFollowTheMainOutput)
+{
+    using Set = juce::AudioChannelSet;
+    auto layout = [] (Set in, Set side, Set out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.inputBuses.add (side);
+        l.outputBuses.add (out);
+        return l;
+    };
+    EXPECT_TRUE (processor.checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (processor.checkBusesLayoutSupported (layout (Set::mono(), Set::stereo(), Set::mono())));
+    EXPECT_TRUE (processor.checkBusesLayoutSupported (layout (Set::mono(), Set::disabled(), Set::mono())));
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo(), Set::mono())));
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (Set::quadraphonic(), Set::stereo(), Set::quadraphonic())));
+}
+} // namespace
