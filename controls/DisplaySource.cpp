@@ -1,0 +1,36 @@
+#include "controls/DisplaySource.h"
+
+#include "core/kernel/DSPKernel.h"
+#include "core/processor/PluginProcessor.h"
+
+DisplaySource DisplaySource::find (const DSPKernel* kernel, int index) noexcept
+{
+    DisplaySource source;
+    if (kernel == nullptr || index < 0)
+        return source;
+
+    const auto i = static_cast<std::size_t> (index);
+    if (i >= kernel->displayTable.size() || kernel->displayTable[i] == nullptr)
+        return source;
+
+    const auto* list = kernel->parameterList;
+    if (list == nullptr || i >= list->byIndex.size() || list->byIndex[i] == nullptr)
+        return source;
+
+    source.values = kernel->displayTable[i];
+    source.count = list->byIndex[i]->uiValueCount;
+    return source;
+}
+
+DisplaySource DisplaySource::find (juce::AudioProcessorValueTreeState& state, int index) noexcept
+{
+    auto* processor = dynamic_cast<PluginProcessor*> (&state.processor);
+    return find (processor != nullptr ? processor->kernel : nullptr, index);
+}
+
+float DisplaySource::read (int i, float fallback) const noexcept
+{
+    if (values == nullptr || i < 0 || i >= count)
+        return fallback;
+    return values[i];
+}

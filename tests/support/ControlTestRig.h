@@ -1,0 +1,120 @@
+#pragma once
+
+// Helpers for testing controls the way a person meets them: a processor with its parameter state,
+// a window that stands in for the editor (with metrics of its own, as an editor has), rendering
+// into images with the software renderer, mouse events through the framework's own dispatch, and
+// a few measures of what a rendered image shows.
+
+#include "controls/UIMetrics.h"
+#include "core/processor/CompressorProcessor.h"
+#include "support/TestEnvironment.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ostrel::test
+{
+// The product's processor with a temporary HOME (its preset store and settings file live there),
+// optionally prepared once as a host does before opening the editor.
+class TestProcessorRig
+{
+public:
+    explicit TestProcessorRig (bool prepare = true, double sampleRate = 44100.0, int blockSize = 512);
+    ~TestProcessorRig();
+
+    CompressorProcessor& processor() { return *proc; }
+    juce::AudioProcessorValueTreeState& state() { return proc->parameterState; }
+    DSPKernel& kernel() { return *proc->kernel; }
+    // The slot and the parameter at a parameter index (the parameter is null for a display slot).
+    ParameterBase* slot (int index);
+    Parameter* parameter (int index);
+    // The host parameter of a slot, by its identifier.
+    juce::RangedAudioParameter* hostParameter (int index);
+
+private:
+    ScopedTempHome home;
+    std::unique_ptr<CompressorProcessor> proc;
+};
+
+// The metrics an editor of window height `referenceHeight` writes at its first opening, laid out
+// at `currentHeight` (the reference height when not given).
+UIMetrics editorMetrics (float referenceHeight, std::optional<float> currentHeight = {},
+                         bool hasPageSelector = false, bool hasBottomArea = false);
+
+// Keeps the process-wide metrics of a test from leaking into the next: saves them on
+// construction, restores them on destruction.
+class ScopedSharedMetrics
+{
+public:
+    ScopedSharedMetrics() : saved (UIMetrics::shared()) {}
+    explicit ScopedSharedMetrics (const UIMetrics& replacement) : saved (UIMetrics::shared())
+    {
+        UIMetrics::shared() = replacement;
+    }
+    ~ScopedSharedMetrics() { UIMetrics::shared() = saved; }
+
+private:
+    UIMetrics saved;
+};
+
+// A top-level component that stands in for the editor window. Without metrics of its own it reads
+// the process-wide ones, like any component outside an editor. Mouse events sent through it run
+// through the framework's dispatch (hit testing, listeners of parents, modifiers) on a peer that
+// needs no display.
+class TestWindow : public juce::Component, public UIMetricsProvider
+{
+public:
+    TestWindow (int width, int height);
+    ~TestWindow() override;
+
+    void setMetrics (const UIMetrics& metrics) { ownMetrics = metrics; }
+    void clearMetrics() { ownMetrics.reset(); }
+    const UIMetrics& getUIMetrics() const noexcept override;
+
+    // Adds the control as a visible child at the given bounds (the whole window when empty).
+    void place (juce::Component& control, juce::Rectangle<int> bounds = {});
+
+    // Mouse events at a position in `target`'s own coordinates. `mods` holds the buttons and keys.
+    void press (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods);
+    void drag (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods);
+    void release (juce::Component& target, juce::Point<float> position);
+    void click (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods);
+    void rightClick (juce::Component& target, juce::Point<float> position);
+    void leftClick (juce::Component& target, juce::Point<float> position);
+    void wheel (juce::Component& target, juce::Point<float> position, float deltaY);
+
+protected:
+    juce::ComponentPeer* createNewPeer (int styleFlags, void* nativeWindow) override;
+
+private:
+    void send (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods);
+    juce::Point<float> toWindow (juce::Component& target, juce::Point<float> position) const;
+
+    std::optional<UIMetrics> ownMetrics;
+    juce::int64 eventTime = 0;
+};
+
+// The component and its children rendered as a person would see them, at the given scale. Does
+// what juce::Component::createComponentSnapshot does, but always into a software-rendered ARGB
+// image (an opaque component's snapshot would otherwise lose its alpha), and needs no display.
+juce::Image snapshot (juce::Component& component, float scale = 1.0f);
+// Writes the image as <name>.png into the test artefact folder of the controls, laid over the
+// editor's background colour as a person would see it; returns the file.
+juce::File saveArtefact (const juce::Image& image, const juce::String& name,
+                         const juce::String& subfolder = "controls",
+                         juce::Colour background = juce::Colour (0xff1d1d1d));
+
+// True when every channel of a and b differs by at most `tolerance`.
+bool coloursNear (juce::Colour a, juce::Colour b, int tolerance = 8);
+// Pixels inside `area` (the whole image when empty) for which the test holds.
+int countPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& test,
+                 juce::Rectangle<int> area = {});
+// Smallest rectangle holding every pixel for which the test holds (empty when there is none).
+juce::Rectangle<int> boundsOfPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& test,
+                                     juce::Rectangle<int> area = {});
+// Ink: pixels with some opacity (renders on a transparent background).
+bool isInk (juce::Colour c);
+} // namespace ostrel::test
