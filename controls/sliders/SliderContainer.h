@@ -1,0 +1,70 @@
+#pragma once
+
+#include "controls/UIContainer.h"
+#include "controls/sliders/SliderLookAndFeel.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class PluginProcessor;
+
+// A slider that ignores presses of the right button: a right click opens the control editor
+// through the container and must not move the slider.
+class CustomSlider : public juce::Slider
+{
+public:
+    CustomSlider() = default;
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+
+private:
+    bool ignoringPress = false;
+};
+
+// A control for one continuous parameter: a vertical (or horizontal) slider in the slider look,
+// kept in step with its host parameter by the framework's slider attachment, which also opens one
+// undo transaction and one host change gesture per drag.
+class SliderContainer : public UIContainer
+{
+public:
+    SliderContainer (Parameter* slot, std::string title, std::vector<std::string> labels);
+    ~SliderContainer() override;
+
+    void resized() override;
+    void attachToState (juce::AudioProcessorValueTreeState& state) override;
+    void setAccentColour (juce::Colour colour) override;
+    void setInactive (bool isInactive) override;
+    void refresh() override;
+
+    SliderLookAndFeel look;
+    std::unique_ptr<CustomSlider> slider;
+    // Destroyed before the slider it controls.
+    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    bool narrowTrack = false;
+    PluginProcessor* processor = nullptr; // not owned
+    const float* liveValueSource = nullptr;
+    const bool* liveFlagSource = nullptr;
+    float lastLiveValue = 0.0f;
+
+private:
+    // The kernel's display entries for the parameter's index (null when it publishes none).
+    void findLiveSources();
+};
+
+// The same control with a rotary knob.
+class KnobContainer : public SliderContainer
+{
+public:
+    KnobContainer (Parameter* slot, std::string title, std::vector<std::string> labels);
+    ~KnobContainer() override = default;
+};
+
+// A knob whose centre shows a waveform or curve preview instead of its value text.
+class WaveformKnobContainer : public KnobContainer
+{
+public:
+    WaveformKnobContainer (Parameter* slot, std::string title, std::string spec);
+};
