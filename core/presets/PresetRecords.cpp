@@ -1,5 +1,12 @@
 #include "core/presets/PresetRecords.h"
 
+#include <algorithm>
+
+namespace
+{
+const juce::String favouritesCategory ("FAVOURITES");
+}
+
 PresetPack::PresetPack (const juce::String& packName, int packKindValue)
     : packKind (packKindValue)
 {
@@ -29,4 +36,27 @@ PresetEntry::PresetEntry (const juce::ValueTree& presetState, PresetPack* owning
     name = "DEFAULT";
     kind = 0;
     categories.push_back ("ALL");
+}
+
+void PresetEntry::setFavourite (bool favourite)
+{
+    isFavourite = favourite;
+    if (favourite)
+        categories.push_back (favouritesCategory);
+    else
+        categories.erase (std::remove (categories.begin(), categories.end(), favouritesCategory), categories.end());
+}
+
+bool presetLess (const PresetEntry* a, const PresetEntry* b)
+{
+    if (a->isDefault != b->isDefault)
+        return a->isDefault;
+    return a->name < b->name;
+}
+
+bool packLess (const PresetPack* a, const PresetPack* b)
+{
+    if (a->packKind != b->packKind)
+        return a->packKind < b->packKind;
+    return a->name < b->name;
 }

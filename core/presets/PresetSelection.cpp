@@ -1,55 +1,112 @@
 #include "core/processor/PluginProcessor.h"
 
-// Preset selection and sources. Minimal forms: the "DEFAULT" entry only.
+#include <algorithm>
+
+// Selecting and loading presets, and the lists the editor shows.
 
 bool PluginProcessor::loadPreset (int index, bool fromFilteredList)
 {
-    auto list = fromFilteredList ? getFilteredPresets() : allPresets;
-    if (index < 0 || index >= static_cast<int> (list.size()))
+    if (index < 0)
         return false;
+
+    const auto list = fromFilteredList ? getFilteredPresets() : allPresets;
+    if (index >= static_cast<int> (list.size()))
+        return false;
+
     auto* entry = list[static_cast<std::size_t> (index)];
-    const bool changed = entry != currentPreset;
-    parameterState.replaceState (entry->state.createCopy()); // under the state's own lock
-    currentPreset = selectedPreset = entry;
+    selectedPreset = entry;
+    if (entry == currentPreset)
+        return false;
+
+    // Replaced under the state's own lock; the framework reports every changed parameter to
+    // parameterChanged at once, and the load itself does not count as a modification.
+    parameterState.replaceState (entry->state.createCopy());
     presetModified = false;
     presetNameDirty = true;
+
     presetLoaded (entry);
-    return changed;
+    currentPreset = entry;
+    getFilteredPresets(); // for its update of currentPresetIndex
+    return true;
 }
 
 bool PluginProcessor::selectPresetByName (const juce::String& name, bool load)
 {
-    const auto upper = name.toUpperCase();
-    for (int i = 0; i < static_cast<int> (allPresets.size()); ++i)
+    const auto key = name.toUpperCase();
+    for (std::size_t p = 0; p < allPresets.size(); ++p)
     {
-        if (allPresets[static_cast<std::size_t> (i)]->name == upper)
+        if (allPresets[p]->name != key)
+            continue;
+
+        if (load)
+            loadPreset (static_cast<int> (p), false);
+        else
         {
-            if (load)
-                loadPreset (i, false);
-            else
-            {
-                currentPreset = selectedPreset = allPresets[static_cast<std::size_t> (i)];
-                currentPresetIndex = i;
-            }
-            return true;
+            currentPreset = selectedPreset = allPresets[p];
+            currentPresetIndex = static_cast<int> (p);
         }
+        return true;
     }
     return false;
 }
 
 std::vector<PresetEntry*> PluginProcessor::getFilteredPresets()
 {
-    return allPresets;
+    const juce::String category = selectedCategory != nullptr ? selectedCategory->name : juce::String ("ALL");
+    const auto search = searchText.toLowerCase();
+
+    std::vector<PresetEntry*> result;
+    for (auto* entry : allPresets)
+    {
+        const auto& cats = entry->categories;
+        if (std::find (cats.begin(), cats.end(), category) == cats.end())
+            continue;
+
+        if (! categoryFilter.empty())
+        {
+            const auto& fileCats = entry->fileCategories;
+            const bool any = std::any_of (categoryFilter.begin(), categoryFilter.end(), [&fileCats] (const juce::String& c)
+                                          { return std::find (fileCats.begin(), fileCats.end(), c) != fileCats.end(); });
+            if (! any)
+                continue;
+        }
+
+        if (search.isNotEmpty() && ! entry->name.toLowerCase().contains (search))
+            continue;
+
+        result.push_back (entry);
+    }
+
+    const auto found = std::find (result.begin(), result.end(), selectedPreset);
+    currentPresetIndex = (selectedPreset == nullptr || found == result.end())
+                             ? -1
+                             : static_cast<int> (found - result.begin());
+    return result;
 }
 
-void PluginProcessor::updateCurrentPresetIndex() {}
-
-void PluginProcessor::readFactoryPresets()
+void PluginProcessor::updateCurrentPresetIndex()
 {
-    allPresets.push_back (new PresetEntry (defaultState, packs.front()));
+    if (selectedPreset == nullptr)
+        return;
+
+    const auto key = selectedPreset->name.toUpperCase();
+    for (std::size_t p = 0; p < allPresets.size(); ++p)
+    {
+        if (allPresets[p]->name == key)
+        {
+            currentPresetIndex = static_cast<int> (p);
+            return;
+        }
+    }
 }
 
-void PluginProcessor::scanUserPresets() {}
-void PluginProcessor::loadFavourites() {}
-void PluginProcessor::saveFavourites() {}
-void PluginProcessor::preparePresetList() { presetListNeedsSort = false; }
+void PluginProcessor::preparePresetList()
+{
+    // Sorting and reading the settings file allocate and touch the disk, so this runs where the
+    // lists are built rather than in the first audio block.
+    std::stable_sort (allPresets.begin(), allPresets.end(), presetLess);
+    updateCurrentPresetIndex();
+    loadFavourites();
+    presetListNeedsSort = false;
+    presetListChanged = true;
+}

@@ -1,5 +1,7 @@
 #include "core/processor/PluginProcessor.h"
 
+#include <OstrelBinaryData.h>
+
 PluginProcessor::PluginProcessor (DSPKernel* k, PresetParser* parser, const Identity& identity,
                                   const BusesProperties& buses)
     : juce::AudioProcessor (buses),
@@ -30,8 +32,10 @@ PluginProcessor::PluginProcessor (DSPKernel* k, PresetParser* parser, const Iden
 
     userPack->displayName = "User Presets";
     userPack->description = "Your own amazing presets!";
+    userPack->image = juce::ImageFileFormat::loadFrom (OstrelBinaryData::UserPresets_png,
+                                                       static_cast<std::size_t> (OstrelBinaryData::UserPresets_pngSize));
 
-    loadFavourites();
+    createSettingsFile();
     preparePresetList();
 
     // The initial preset is applied here rather than at the first preparation: JUCE's VST3

@@ -70,11 +70,19 @@ public:
     std::vector<PresetEntry*> getFilteredPresets();
     void updateCurrentPresetIndex();
     void readFactoryPresets();
+    // Reads the user preset folder again. The user records are replaced: favourite marks carry
+    // over by name, and currentPreset and selectedPreset become null when they were user records.
     void scanUserPresets();
+    void createSettingsFile();
     void loadFavourites();
     void saveFavourites();
     // Sorts the preset list and reloads the favourites; done off the audio thread.
     void preparePresetList();
+    // The file a user preset of this name is saved to, and deleted from: the file it was read from
+    // when a user preset of that name exists (its case may differ from the upper-case name), else
+    // the name's file inside the user preset folder. Never a file outside that folder; invalid when
+    // the name leaves nothing to name a file. Creates nothing.
+    juce::File userPresetFile (const juce::String& name) const;
 
     // Builds the host parameters from the kernel's parameter list (one per automatable slot, in
     // host order, identified and named by the slot's name).

@@ -1,0 +1,179 @@
+#include "core/presets/PresetDocument.h"
+#include "core/presets/PresetLocations.h"
+#include "core/processor/PluginProcessor.h"
+
+#include <algorithm>
+#include <set>
+
+// Where presets come from: the factory archive compiled into the plug-in and the user's folder.
+
+namespace
+{
+// The text after the first "/", or all of it when there is none.
+juce::String afterFirstSlash (const juce::String& s)
+{
+    const int slash = s.indexOfChar ('/');
+    return slash < 0 ? s : s.substring (slash + 1);
+}
+} // namespace
+
+void PluginProcessor::readFactoryPresets()
+{
+    const juce::String extension (presetExtension);
+
+    if (factoryArchive != nullptr && factoryArchiveSize > 0)
+    {
+        juce::MemoryInputStream archiveStream (factoryArchive, factoryArchiveSize, false);
+        juce::ZipFile zip (archiveStream);
+
+        PresetPack* current = nullptr;
+        int readIntoCurrent = 0;
+        auto closePack = [&current, &readIntoCurrent]
+        {
+            if (current != nullptr)
+                current->presetCount = readIntoCurrent;
+        };
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            const auto entryName = zip.getEntry (i)->filename;
+
+            if (entryName == "Presets/")
+                continue;
+
+            if (entryName.endsWithChar ('/'))
+            {
+                closePack();
+                current = new PresetPack (afterFirstSlash (entryName.dropLastCharacters (1).toUpperCase()),
+                                          PresetPack::archive);
+                packs.push_back (current);
+                readIntoCurrent = 0;
+                continue;
+            }
+
+            if (extension.isEmpty() || entryName.contains (extension))
+            {
+                const auto name = afterFirstSlash (afterFirstSlash (entryName.dropLastCharacters (extension.length() + 1)))
+                                      .toUpperCase();
+                std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (i));
+                if (name.trim().isEmpty() || stream == nullptr)
+                    continue;
+
+                const auto document = PresetDocument::parseStream (*stream);
+                if (document == nullptr)
+                    continue;
+
+                const auto read = presetParser->readPreset (defaultState, document->getFirstChildElement(),
+                                                            kernel->parameterList);
+                // A preset ahead of every pack folder belongs to no pack but "ALL".
+                auto* pack = current != nullptr ? current : packs.front();
+                std::vector<juce::String> extra;
+                if (current != nullptr)
+                    extra.push_back (current->name);
+                allPresets.push_back (new PresetEntry (name, read.state, pack, false, extra,
+                                                       read.categories, read.properties));
+                if (current != nullptr)
+                    ++readIntoCurrent;
+                continue;
+            }
+
+            if (entryName.contains ("packInfo.plist"))
+            {
+                std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (i));
+                if (current == nullptr || stream == nullptr)
+                    continue;
+                if (const auto document = PresetDocument::parseStream (*stream))
+                {
+                    const auto info = presetParser->readPackInfo (document->getFirstChildElement());
+                    current->displayName = info.name;
+                    current->description = info.description;
+                    current->webLink = info.webLink;
+                    if (info.isMakerPack)
+                        current->packKind = PresetPack::maker;
+                }
+                continue;
+            }
+
+            if (entryName.contains ("packImage.png"))
+            {
+                std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (i));
+                if (current != nullptr && stream != nullptr)
+                    current->image = juce::ImageFileFormat::loadFrom (*stream);
+            }
+        }
+
+        closePack();
+    }
+
+    std::stable_sort (packs.begin(), packs.end(), packLess);
+    std::stable_sort (allPresets.begin(), allPresets.end(), presetLess);
+    allPresets.insert (allPresets.begin(), new PresetEntry (defaultState, packs.front()));
+}
+
+void PluginProcessor::scanUserPresets()
+{
+    // The user records are made anew. Their favourite marks carry over by name, and the loaded or
+    // selected preset, when it is one of them, is let go rather than left pointing at a deleted
+    // record: the caller selects again (after a save, by name).
+    std::set<juce::String> favourites;
+    const auto firstUser = std::stable_partition (allPresets.begin(), allPresets.end(),
+                                                  [] (const PresetEntry* e) { return ! e->isUser; });
+    for (auto it = firstUser; it != allPresets.end(); ++it)
+    {
+        auto* entry = *it;
+        if (entry->isFavourite)
+            favourites.insert (entry->name);
+        if (currentPreset == entry)
+            currentPreset = nullptr;
+        if (selectedPreset == entry)
+            selectedPreset = nullptr;
+        delete entry;
+    }
+    allPresets.erase (firstUser, allPresets.end());
+    presetListChanged = true;
+
+    if (! PresetLocations::createUserPresetFolder())
+        return;
+
+    const juce::String extension (presetExtension);
+    for (const auto& found : juce::RangedDirectoryIterator (PresetLocations::userPresetFolder(), false, "*",
+                                                             juce::File::findFiles))
+    {
+        const auto file = found.getFile();
+        const auto fileName = file.getFileName();
+        if (! fileName.contains (extension))
+            continue;
+
+        // A file named only by its extension would give a preset without a name, which a
+        // restored state without a preset name would then select.
+        const auto name = PresetLocations::presetNameOfFile (fileName, extension);
+        if (name.trim().isEmpty())
+            continue;
+
+        const auto document = PresetDocument::parseFile (file);
+        if (document == nullptr)
+            continue;
+
+        const auto read = presetParser->readPreset (defaultState, document->getFirstChildElement(),
+                                                    kernel->parameterList);
+        auto* entry = new PresetEntry (name, read.state, userPack, true, { "USER" }, read.categories,
+                                       read.properties);
+        entry->file = file;
+        if (favourites.count (name) > 0)
+            entry->setFavourite (true);
+        allPresets.push_back (entry);
+    }
+
+    std::stable_sort (allPresets.begin(), allPresets.end(), presetLess);
+    updateCurrentPresetIndex();
+}
+
+juce::File PluginProcessor::userPresetFile (const juce::String& name) const
+{
+    const auto key = name.toUpperCase();
+    for (const auto* entry : allPresets)
+        if (entry->isUser && entry->name == key && entry->file != juce::File())
+            return entry->file;
+
+    return PresetLocations::presetFileIn (PresetLocations::userPresetFolder(), name, juce::String (presetExtension));
+}
