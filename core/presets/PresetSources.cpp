@@ -1,4 +1,4 @@
-#include "core/presets/PresetDocument.h"
+#include "core/platform/SafeXml.h"
 #include "core/presets/PresetLocations.h"
 #include "core/processor/PluginProcessor.h"
 
@@ -59,7 +59,7 @@ void PluginProcessor::readFactoryPresets()
                 if (name.trim().isEmpty() || stream == nullptr)
                     continue;
 
-                const auto document = PresetDocument::parseStream (*stream);
+                const auto document = SafeXml::parseStream (*stream);
                 if (document == nullptr)
                     continue;
 
@@ -82,7 +82,7 @@ void PluginProcessor::readFactoryPresets()
                 std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (i));
                 if (current == nullptr || stream == nullptr)
                     continue;
-                if (const auto document = PresetDocument::parseStream (*stream))
+                if (const auto document = SafeXml::parseStream (*stream))
                 {
                     const auto info = presetParser->readPackInfo (document->getFirstChildElement());
                     current->displayName = info.name;
@@ -150,7 +150,7 @@ void PluginProcessor::scanUserPresets()
         if (name.trim().isEmpty())
             continue;
 
-        const auto document = PresetDocument::parseFile (file);
+        const auto document = SafeXml::parseFile (file);
         if (document == nullptr)
             continue;
 

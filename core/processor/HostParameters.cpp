@@ -1,5 +1,7 @@
 #include "core/processor/PluginProcessor.h"
 
+#include "core/platform/SafeXml.h"
+
 #include <cmath>
 
 namespace
@@ -121,7 +123,15 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    // The framework's binary XML form ("VC2!", a little-endian length, the UTF-8 text), read here
+    // rather than by getXmlFromBinary so that the text passes the same guards as preset files: a
+    // host hands over whatever its project file holds.
+    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
+        return;
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (length <= 0)
+        return;
+    auto xml = SafeXml::parse (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)));
     if (xml == nullptr || ! xml->hasTagName (parameterState.state.getType()))
         return;
 

@@ -1,5 +1,5 @@
 #include "core/params/CompressorParameterList.h"
-#include "core/presets/PresetDocument.h"
+#include "core/platform/SafeXml.h"
 #include "core/presets/PresetParser.h"
 #include "core/processor/CompressorProcessor.h"
 #include "support/TestEnvironment.h"
@@ -76,7 +76,7 @@ TEST_F (PresetFormat, WrittenPresetReadsBackToEveryValue)
 
     // Through the text a file holds, as the editor writes it.
     const auto text = written->toString();
-    auto reread = PresetDocument::parse (text);
+    auto reread = SafeXml::parse (text);
     ASSERT_NE (reread, nullptr);
     const auto result = parser.readPreset (processor.defaultState, reread->getFirstChildElement(), parameters());
     EXPECT_EQ (result.categories, (std::vector<juce::String> { "bass", "lead" }));
@@ -150,7 +150,7 @@ TEST_F (PresetFormat, ReadsTheStandardPropertyListDoctype)
                               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                               "<plist version=\"1.0\"><dict><key>Categories</key><array><string>drums</string>"
                               "<string>bass</string></array><key>Ratio</key><real>4</real></dict></plist>";
-    auto doc = PresetDocument::parse (text);
+    auto doc = SafeXml::parse (text);
     ASSERT_NE (doc, nullptr);
     const auto result = parser.readPreset (processor.defaultState, doc->getFirstChildElement(), parameters());
     EXPECT_EQ (result.categories, (std::vector<juce::String> { "drums", "bass" }));
@@ -242,7 +242,7 @@ TEST (PackInformation, ReadsNameDescriptionLinkAndMakerMark)
 }
 
 // Documents the parser is never handed: too deep, declaring their own entities, or too large.
-TEST (PresetDocuments, RefusesWhatWouldExhaustTheParser)
+TEST (SafeXml, RefusesWhatWouldExhaustTheParser)
 {
     auto repeat = [] (const std::string& s, int n)
     {
@@ -252,27 +252,27 @@ TEST (PresetDocuments, RefusesWhatWouldExhaustTheParser)
         return juce::String (r);
     };
 
-    EXPECT_EQ (PresetDocument::parse (repeat ("<a>", 100000)), nullptr);
-    EXPECT_FALSE (PresetDocument::isSafeToParse (repeat ("<a>", 40) + repeat ("</a>", 40)));
-    EXPECT_TRUE (PresetDocument::isSafeToParse (repeat ("<a>", 20) + repeat ("</a>", 20)));
+    EXPECT_EQ (SafeXml::parse (repeat ("<a>", 100000)), nullptr);
+    EXPECT_FALSE (SafeXml::isSafeToParse (repeat ("<a>", 40) + repeat ("</a>", 40)));
+    EXPECT_TRUE (SafeXml::isSafeToParse (repeat ("<a>", 20) + repeat ("</a>", 20)));
 
     // Markup that looks like nesting inside comments, character data and self-closed elements.
     const auto flat = "<plist>" + repeat ("<key>k</key><real>1</real><array/><!-- <a><a><a> --><![CDATA[<b><b>]]>", 10000)
                       + "</plist>";
-    EXPECT_TRUE (PresetDocument::isSafeToParse (flat));
-    EXPECT_NE (PresetDocument::parse (flat), nullptr);
+    EXPECT_TRUE (SafeXml::isSafeToParse (flat));
+    EXPECT_NE (SafeXml::parse (flat), nullptr);
 
     const char* entity = "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"&a;&a;\">]>"
                          "<plist><dict><key>&a;</key></dict></plist>";
-    EXPECT_EQ (PresetDocument::parse (entity), nullptr);
+    EXPECT_EQ (SafeXml::parse (entity), nullptr);
 
     std::string huge = "<plist><dict>";
-    while (static_cast<juce::int64> (huge.size()) <= PresetDocument::maxBytes)
+    while (static_cast<juce::int64> (huge.size()) <= SafeXml::maxBytes)
         huge += "<key>Threshold</key><real>-10</real>";
     huge += "</dict></plist>";
-    EXPECT_EQ (PresetDocument::parse (juce::String (huge)), nullptr);
+    EXPECT_EQ (SafeXml::parse (juce::String (huge)), nullptr);
 
-    EXPECT_EQ (PresetDocument::parse (""), nullptr);
-    EXPECT_EQ (PresetDocument::parse ("<plist><dict><key>Ra"), nullptr);
+    EXPECT_EQ (SafeXml::parse (""), nullptr);
+    EXPECT_EQ (SafeXml::parse ("<plist><dict><key>Ra"), nullptr);
 }
 } // namespace

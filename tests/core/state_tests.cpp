@@ -120,6 +120,17 @@ std::vector<BadBlob> badBlobs()
         return b;
     };
     auto raw = [] (const std::string& bytes) { return juce::MemoryBlock (bytes.data(), bytes.size()); };
+    // The binary form around text that the framework's own writer would never produce.
+    auto rawXml = [] (const std::string& text)
+    {
+        juce::MemoryBlock b;
+        juce::MemoryOutputStream out (b, false);
+        out.write ("VC2!", 4);
+        out.writeInt (static_cast<int> (text.size() + 1));
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return b;
+    };
 
     const auto good = xmlBlob (R"(<Parameters PresetName="X"><PARAM id="Threshold" value="-12"/><PARAM id="Ratio" value="4"/></Parameters>)");
     juce::MemoryBlock truncated (good.getData(), good.getSize() / 2);
@@ -127,11 +138,13 @@ std::vector<BadBlob> badBlobs()
     std::string negative ("VC2!\xff\xff\xff\xff<Parameters/>", 21);
 
     std::string deep = "<Parameters>";
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 100000; ++i)
         deep += "<a>";
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 100000; ++i)
         deep += "</a>";
     deep += "</Parameters>";
+    const std::string entity = R"(<?xml version="1.0"?><!DOCTYPE Parameters [<!ENTITY a "x&a;">]>)"
+                               R"(<Parameters PresetName="&a;"><PARAM id="Threshold" value="-40"/></Parameters>)";
 
     return {
         { "empty", juce::MemoryBlock(), false },
@@ -145,7 +158,9 @@ std::vector<BadBlob> badBlobs()
         { "nan and inf", xmlBlob (R"(<Parameters><PARAM id="Threshold" value="nan"/><PARAM id="Ratio" value="inf"/><PARAM id="Knee" value="-inf"/></Parameters>)"), true },
         { "huge and tiny", xmlBlob (R"(<Parameters><PARAM id="Threshold" value="1e30"/><PARAM id="Attack" value="-1e30"/><PARAM id="LookAhead" value="77"/><PARAM id="MakeUp" value="-3"/></Parameters>)"), true },
         { "not numbers", xmlBlob (R"(<Parameters><PARAM id="Threshold" value="abc"/><PARAM id="Sidechain" value=""/><PARAM id="Release"/></Parameters>)"), true },
-        { "unknown ids and nesting", xmlBlob (deep.c_str()), true },
+        { "unknown ids", xmlBlob (R"(<Parameters><PARAM id="Nothing" value="3"/><Other><PARAM id="Threshold" value="-50"/></Other></Parameters>)"), true },
+        { "nested beyond any state", rawXml (deep), false },
+        { "self-referencing entity", rawXml (entity), false },
     };
 }
 

@@ -1,9 +1,9 @@
-#include "core/presets/PresetDocument.h"
+#include "core/platform/SafeXml.h"
 
 #include <cstring>
 #include <filesystem>
 
-namespace PresetDocument
+namespace SafeXml
 {
 namespace
 {
@@ -136,4 +136,4 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
         return nullptr;
     return parseStream (stream);
 }
-} // namespace PresetDocument
+} // namespace SafeXml
