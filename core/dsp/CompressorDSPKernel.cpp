@@ -1,29 +1,349 @@
 #include "core/dsp/CompressorDSPKernel.h"
 
+#include "core/dsp/BiquadFilter.h"
+#include "core/dsp/BufferRoutines.h"
+#include "core/dsp/Compressor.h"
+#include "core/dsp/DryWet.h"
+#include "core/dsp/Gain.h"
+#include "core/dsp/PeakMeter.h"
+#include "core/dsp/SimpleDelay.h"
 #include "core/params/CompressorParameterList.h"
+#include "core/platform/VectorOps.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr std::size_t blockLength = DSPKernel::maxBlockSize;
+}
 
 CompressorDSPKernel::CompressorDSPKernel()
-    : FilterDSPKernel (new CompressorParameterList())
+    : FilterDSPKernel (new CompressorParameterList()),
+      bufferList (new ParameterBufferList()),
+      highPass (new BiquadFilter (BiquadFilter::highPass)),
+      lowPass (new BiquadFilter (BiquadFilter::lowPass)),
+      sourceGain (new Gain()),
+      outputGain (new Gain()),
+      compressor (new Compressor()),
+      dryWet (new OstrelDSP::DryWet()),
+      sourceMeter (new PeakMeter (true)),
+      outputMeter (new PeakMeter (true)),
+      outputDelay (new SimpleDelay (5000)),
+      highPassHz (vec::allocate (blockLength)),
+      lowPassHz (vec::allocate (blockLength))
 {
-}
-
-void CompressorDSPKernel::process (std::size_t numSamples, int, int bus)
-{
-    pickUpRamps();
-    if (inputChannels.empty() || outputChannels.empty())
-        return;
-    float** in = inputChannels[0];
-    float** out = outputChannels[static_cast<std::size_t> (bus)];
     for (int c = 0; c < 2; ++c)
-        if (out[c] != nullptr && in[c] != nullptr && out[c] != in[c])
-            std::memcpy (out[c], in[c], numSamples * sizeof (float));
+    {
+        mainBuffers[c] = vec::allocate (blockLength);
+        detectorBuffers[c] = vec::allocate (blockLength);
+        dryBuffers[c] = vec::allocate (blockLength);
+    }
+    highPass->blockSize = blockLength;
+    lowPass->blockSize = blockLength;
+
+    // Every ramped parameter has its block-buffer entry from the start, so the audio thread
+    // never grows the list.
+    for (auto* p : parameterList->params)
+        if (p->holder->ramp != nullptr)
+            bufferList->ensureIndex (p->index);
+
+    // A kernel never runs on values outside the parameters' ranges (a zero ratio or knee): every
+    // parameter starts at its default, as the processor would set it.
+    for (auto* p : parameterList->params)
+        setParameterValue (p->index, p->defaultValue, rampSamples);
 }
 
-void CompressorDSPKernel::discreteParameterChanged (int, float) {}
+CompressorDSPKernel::~CompressorDSPKernel()
+{
+    delete bufferList;
+    delete highPass;
+    delete lowPass;
+    delete sourceGain;
+    delete outputGain;
+    delete compressor;
+    delete dryWet;
+    delete sourceMeter;
+    delete outputMeter;
+    delete outputDelay;
+    for (int c = 0; c < 2; ++c)
+    {
+        vec::release (mainBuffers[c]);
+        vec::release (detectorBuffers[c]);
+        vec::release (dryBuffers[c]);
+    }
+    vec::release (highPassHz);
+    vec::release (lowPassHz);
+}
+
+float CompressorDSPKernel::constrainRandomValue (std::map<int, float>, int index, float value)
+{
+    const auto draw = [] { return static_cast<float> (drawRandom()) / 32767.0f; };
+    switch (index)
+    {
+        case DryWet: return 50.0f + 50.0f * draw();
+        case HighPassFilterFrequency: return 20.0f + 480.0f * draw();
+        case HighPassFilterResonance:
+        case LowPassFilterResonance: return -10.0f + 13.0f * draw();
+        case LowPassFilterFrequency: return 1500.0f + 18500.0f * draw();
+        default: return value;
+    }
+}
+
+int CompressorDSPKernel::lookAheadSamplesFor (int index) const noexcept
+{
+    const auto i = static_cast<std::size_t> (std::clamp (index, 0, static_cast<int> (lookAheadTimes.size()) - 1));
+    return static_cast<int> (static_cast<double> (lookAheadTimes[i]) * sampleRate);
+}
+
+void CompressorDSPKernel::updateLookAhead()
+{
+    lookAheadIndex = std::clamp (lookAheadIndex, 0, static_cast<int> (lookAheadTimes.size()) - 1);
+    lookAheadSamples = lookAheadSamplesFor (lookAheadIndex);
+    maxLookAheadSamples = lookAheadSamplesFor (static_cast<int> (lookAheadTimes.size()) - 1);
+    resetBlocks();
+}
 
 int CompressorDSPKernel::latencySamples() const
 {
-    return 0;
+    if (constantLatency)
+        return lookAheadSamplesFor (static_cast<int> (lookAheadTimes.size()) - 1);
+    return lookAheadSamplesFor (requestedLookAhead.load (std::memory_order_acquire));
+}
+
+void CompressorDSPKernel::prepareBlocks()
+{
+    const int channels = numChannels;
+    sourceGain->prepare (channels, sampleRate);
+    outputGain->prepare (channels, sampleRate);
+    compressor->prepare (channels, sampleRate);
+    sourceMeter->prepare (channels, sampleRate);
+    outputMeter->prepare (channels, sampleRate);
+    highPass->prepare (channels, sampleRate);
+    lowPass->prepare (channels, sampleRate);
+    dryWet->prepare (channels, sampleRate);
+    outputDelay->prepare (channels, sampleRate);
+    dryWet->crossfade = false;
+
+    // Audio is not running while the host prepares: the chosen look-ahead is taken over here.
+    lookAheadChanged.store (false, std::memory_order_relaxed);
+    lookAheadIndex = requestedLookAhead.load (std::memory_order_acquire);
+    updateLookAhead();
+}
+
+void CompressorDSPKernel::resetBlocks()
+{
+    sourceGain->reset();
+    outputGain->reset();
+    compressor->reset();
+    sourceMeter->reset();
+    outputMeter->reset();
+    highPass->reset();
+    lowPass->reset();
+    dryWet->reset();
+    outputDelay->reset();
+}
+
+void CompressorDSPKernel::discreteParameterChanged (int index, float v)
+{
+    if (! std::isfinite (v))
+        return;
+
+    switch (index)
+    {
+        case Sidechain:
+            if (v == 0.0f)
+            {
+                sidechainSource.store (0);
+                sidechainActive.store (false);
+            }
+            else if (v == 1.0f)
+            {
+                sidechainSource.store (1);
+                sidechainActive.store (true);
+            }
+            else
+            {
+                sidechainActive.store (false);
+            }
+            break;
+        case SourceListen: listen.store (v == 1.0f); break;
+        case HighPassFilter: highPassOn.store (v == 1.0f); break;
+        case LowPassFilter: lowPassOn.store (v == 1.0f); break;
+        case LookAhead:
+        {
+            // Any thread: only the choice is stored; the audio thread resets the blocks.
+            const float last = static_cast<float> (lookAheadTimes.size() - 1);
+            requestedLookAhead.store (static_cast<std::int32_t> (std::round (std::clamp (v, 0.0f, last))),
+                                      std::memory_order_release);
+            lookAheadChanged.store (true, std::memory_order_release);
+            break;
+        }
+        case MakeUp:
+            if (v == 0.0f || v == 1.0f || v == 2.0f)
+                makeUpMode.store (static_cast<std::int32_t> (v));
+            break;
+        default: break;
+    }
+}
+
+void CompressorDSPKernel::process (std::size_t numSamples, int, int)
+{
+    pickUpRamps();
+
+    if (lookAheadChanged.exchange (false, std::memory_order_acq_rel))
+    {
+        lookAheadIndex = requestedLookAhead.load (std::memory_order_acquire);
+        updateLookAhead();
+    }
+
+    compressor->makeUpMode = makeUpMode.load (std::memory_order_relaxed);
+    compressor->sidechainActive = sidechainActive.load (std::memory_order_relaxed);
+
+    float** in = inputChannels.size() > 0 ? inputChannels[0] : nullptr;
+    float** side = inputChannels.size() > 1 ? inputChannels[1] : nullptr;
+    float** out = outputChannels.size() > 0 ? outputChannels[0] : nullptr;
+    if (out == nullptr || numChannels <= 0)
+        return;
+
+    for (std::size_t p = 0; p < numSamples; p += blockLength)
+    {
+        const std::size_t n = std::min (blockLength, numSamples - p);
+        float* inAt[2] {};
+        float* sideAt[2] {};
+        float* outAt[2] {};
+        for (int c = 0; c < 2; ++c)
+        {
+            inAt[c] = in != nullptr && in[c] != nullptr ? in[c] + p : nullptr;
+            sideAt[c] = side != nullptr && side[c] != nullptr ? side[c] + p : nullptr;
+            outAt[c] = out[c] != nullptr ? out[c] + p : nullptr;
+        }
+        processStretch (n, inAt, sideAt, outAt);
+    }
+}
+
+void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float* const* side, float* const* out)
+{
+    const int channels = std::min (numChannels, 2);
+    auto& list = *bufferList;
+
+    // Block buffers of the ramped parameters. A parameter whose ramp was at rest holds one value
+    // for the whole block; the stages that can, take it as a constant.
+    bool steady[NumCompressorParams] {};
+    for (auto* p : parameterList->params)
+    {
+        if (auto* ramp = p->holder->ramp)
+        {
+            steady[p->index] = ramp->remaining == 0;
+            bool changed = false;
+            float* b = ramp->fillBlock (n, changed);
+            auto& entry = list[p->index];
+            entry.buffer = b;
+            entry.changed = changed;
+        }
+    }
+    const auto buffer = [&list] (int index) -> const float* { return list[index].buffer; };
+    const auto valueOf = [&list, &steady] (int index)
+    {
+        return steady[index] ? ParamValue::constant (list[index].buffer[0]) : ParamValue::perSample (list[index].buffer);
+    };
+
+    // Filter frequencies: the ramps run in note numbers.
+    const float nyquistLimit = static_cast<float> (sampleRate / 2.1);
+    const auto frequencyOf = [&, n, nyquistLimit] (int index, float* hz)
+    {
+        const std::size_t count = steady[index] ? 1 : n;
+        vec::mulC (buffer (index), 0.0577622652f, hz, count);
+        vec::exp (hz, hz, count);
+        vec::mulC (hz, 8.175799f, hz, count);
+        vec::clamp (hz, 20.0f, nyquistLimit, hz, count);
+        return steady[index] ? ParamValue::constant (hz[0]) : ParamValue::perSample (hz);
+    };
+    const bool hp = highPassOn.load (std::memory_order_relaxed);
+    const bool lp = lowPassOn.load (std::memory_order_relaxed);
+    const ParamValue hpFrequency = hp ? frequencyOf (HighPassFilterFrequency, highPassHz) : ParamValue {};
+    const ParamValue lpFrequency = lp ? frequencyOf (LowPassFilterFrequency, lowPassHz) : ParamValue {};
+
+    // Main copy and detector. Every input is copied before any output is written: the host may
+    // process in place.
+    const int source = sidechainSource.load (std::memory_order_relaxed);
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto ch = static_cast<std::size_t> (c);
+        if (in[c] != nullptr)
+            vec::copy (in[c], mainBuffers[c], n);
+        else
+            vec::zero (mainBuffers[c], n);
+
+        const float* detectorSource = source == 1 ? side[c] : in[c];
+        if (detectorSource != nullptr)
+            vec::copy (detectorSource, detectorBuffers[c], n);
+        else
+            vec::zero (detectorBuffers[c], n);
+
+        sourceGain->process (detectorBuffers[c], n, { valueOf (SourceGain) });
+        if (hp)
+            highPass->process (detectorBuffers[c], n, ch,
+                               { hpFrequency, valueOf (HighPassFilterResonance), ParamValue::constant (0.0f) });
+        if (lp)
+            lowPass->process (detectorBuffers[c], n, ch,
+                              { lpFrequency, valueOf (LowPassFilterResonance), ParamValue::constant (0.0f) });
+        sourceMeter->process (detectorBuffers[c], n, ch, {});
+    }
+
+    CompressorParameters params;
+    params.threshold = ParamValue::perSample (buffer (Threshold));
+    params.attack = ParamValue::perSample (buffer (Attack));
+    params.release = ParamValue::perSample (buffer (Release));
+    params.lookAheadSamples = lookAheadSamples;
+    params.ratio = ParamValue::perSample (buffer (Ratio));
+    params.knee = ParamValue::perSample (buffer (Knee));
+    compressor->processDynamics (detectorBuffers, mainBuffers, dryBuffers, n, params);
+
+    // Output gain, meter, then listen or the linear dry/wet mix.
+    const bool listening = listen.load (std::memory_order_relaxed);
+    if (! listening)
+        dryWet->computeGains (buffer (DryWet), n);
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto ch = static_cast<std::size_t> (c);
+        outputGain->process (mainBuffers[c], n, { valueOf (OutputGain) });
+        outputMeter->process (mainBuffers[c], n, ch, {});
+        if (out[c] == nullptr)
+            continue;
+
+        if (listening)
+            vec::copy (detectorBuffers[c], out[c], n);
+        else
+            dryWet->apply (dryBuffers[c], mainBuffers[c], out[c], n);
+
+        if (constantLatency)
+            outputDelay->process (out[c], n, ch, { maxLookAheadSamples - lookAheadSamples });
+    }
+
+    // Display values for the editor.
+    if (float* d = displayTable[SourceMeter])
+    {
+        d[0] = sourceMeter->levels[0];
+        d[1] = sourceMeter->levels[1];
+    }
+    if (float* d = displayTable[OutputMeter])
+    {
+        d[0] = outputMeter->levels[0];
+        d[1] = outputMeter->levels[1];
+    }
+    if (float* d = displayTable[CompressionMeter])
+        d[0] = compressor->reductionMeter->levels[0];
+    if (float* d = displayTable[CompressorView])
+    {
+        float highest = -std::numeric_limits<float>::infinity();
+        for (int c = 0; c < channels; ++c)
+            highest = std::max (highest, sourceMeter->levels[c]);
+        d[0] = buffer (Threshold)[0];
+        d[1] = 1.0f / buffer (Ratio)[0];
+        d[2] = buffer (Knee)[0];
+        d[3] = highest;
+        d[4] = compressor->makeUpDb;
+    }
 }

@@ -2,16 +2,83 @@
 
 #include "core/kernel/DSPKernel.h"
 
-// The compressor's kernel. Minimal form: passes the main input through.
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class BiquadFilter;
+class Compressor;
+class Gain;
+class PeakMeter;
+class SimpleDelay;
+namespace OstrelDSP
+{
+class DryWet;
+}
+
+// The compressor's kernel. Per block: the parameter ramps become block buffers; the detector
+// (main or sidechain input, source gain, optional high- and low-pass) drives the compressor block,
+// which delays, compresses and makes up the main signal; then output gain, listen or dry/wet, and
+// the meter and curve values for the editor.
+//
+// Threads: switches and choices may change on any thread. They are stored in atomics and taken
+// over by the audio thread at the start of its next block; a look-ahead change (which resets the
+// blocks) is carried out there too, never while a block is being processed.
 class CompressorDSPKernel : public FilterDSPKernel
 {
 public:
     CompressorDSPKernel();
+    ~CompressorDSPKernel() override;
 
+    float constrainRandomValue (std::map<int, float> chosen, int index, float value) override;
+    void prepareBlocks() override;
+    // Any number of samples: longer calls are processed in stretches of maxBlockSize.
     void process (std::size_t numSamples, int startSample, int bus) override;
     void discreteParameterChanged (int index, float value) override;
-    void resetBlocks() override {}
+    void resetBlocks() override;
+    // The look-ahead asked for last (or the largest one, with constantLatency), in samples at the
+    // prepared rate; the audio thread applies it at the start of the next block.
     int latencySamples() const override;
+    // Audio thread or preparation: take the chosen look-ahead over and reset the blocks.
+    void updateLookAhead();
 
-    bool constantLatency = false;
+    // Report the largest look-ahead and delay the output by the difference; the processor clears it.
+    bool constantLatency = true;
+
+    ParameterBufferList* bufferList;
+    BiquadFilter* highPass;
+    BiquadFilter* lowPass;
+    Gain* sourceGain;
+    Gain* outputGain;
+    Compressor* compressor;
+    OstrelDSP::DryWet* dryWet;
+    PeakMeter* sourceMeter;
+    PeakMeter* outputMeter;
+    SimpleDelay* outputDelay;
+
+    float* mainBuffers[2];
+    float* detectorBuffers[2];
+    float* dryBuffers[2];
+    float* highPassHz;
+    float* lowPassHz;
+
+    std::int32_t lookAheadSamples = 0;
+    std::int32_t maxLookAheadSamples = 0;
+    std::vector<float> lookAheadTimes { 0.0f, 0.002f, 0.005f };
+    std::int32_t lookAheadIndex = 0;
+
+    // Written by any thread, read once per block.
+    std::atomic<std::int32_t> sidechainSource { 0 };
+    std::atomic<bool> sidechainActive { false };
+    std::atomic<std::int32_t> makeUpMode { 0 };
+    std::atomic<bool> lowPassOn { true };
+    std::atomic<bool> highPassOn { true };
+    std::atomic<bool> listen { false };
+
+private:
+    void processStretch (std::size_t n, float* const* in, float* const* side, float* const* out);
+    int lookAheadSamplesFor (int index) const noexcept;
+
+    std::atomic<std::int32_t> requestedLookAhead { 0 };
+    std::atomic<bool> lookAheadChanged { false };
 };

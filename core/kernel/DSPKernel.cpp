@@ -72,6 +72,11 @@ float DSPKernel::constrainRandomValue (std::map<int, float>, int, float value)
     return value;
 }
 
+int DSPKernel::drawRandom()
+{
+    return randomSource().draw();
+}
+
 void DSPKernel::pickUpRamps() noexcept
 {
     const auto L = parameterList->rampSamples;

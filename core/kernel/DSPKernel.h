@@ -65,6 +65,8 @@ public:
 
 protected:
     void pickUpRamps() noexcept;
+    // A draw of 0..32767 from the randomiser's generator, for products that constrain values.
+    static int drawRandom();
 
 private:
     void createDisplayTable();

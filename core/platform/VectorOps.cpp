@@ -1,3 +1,10 @@
+// Audio code never reads the floating-point exception flags. Without this, GCC will not turn the
+// selects of the kernels below into branch-free vector code (it may not speculate an operation
+// that could raise a flag), and the block loops stay scalar.
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC optimize ("no-trapping-math")
+#endif
+
 #include "core/platform/VectorOps.h"
 
 #include <cmath>
@@ -19,7 +26,10 @@ inline float expKernel (float x) noexcept
     constexpr float lo = -87.33654785156250f;
     const float xc = x < lo ? lo : (x > hi ? hi : x);
 
-    const float k = std::nearbyint (xc * 1.44269504088896341f);
+    // Round to nearest (ties to even, as nearbyint) by the 1.5 * 2^23 shift: a plain add and
+    // subtract that vectorise, where nearbyint is a library call on baseline x86-64.
+    constexpr float roundingShift = 12582912.0f;
+    const float k = (xc * 1.44269504088896341f + roundingShift) - roundingShift;
     float r = xc - k * 0.693359375f;
     r = r - k * -2.12194440e-4f;
 

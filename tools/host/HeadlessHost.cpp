@@ -114,6 +114,10 @@ bool HeadlessHost::setParameterNormalised (const juce::String& name, float value
 
 int HeadlessHost::latency() const
 {
+    // JUCE's VST3 hosting learns of a latency change through a restart request that the plug-in
+    // posts to the message thread, as a DAW would; let it arrive first.
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+        mm->runDispatchLoopUntil (20);
     return instance != nullptr ? instance->getLatencySamples() : 0;
 }
 

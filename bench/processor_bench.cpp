@@ -1,0 +1,91 @@
+#include "core/dsp/Compressor.h"
+#include "core/dsp/PeakMeter.h"
+#include "core/processor/CompressorProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <memory>
+
+// Cost per stereo frame of the whole plug-in processor, as a host drives it: filters on, look-ahead
+// 5 ms, a moving signal that keeps the compressor working, in place on a stereo main bus with a
+// stereo sidechain bus present. Arguments: sample rate, block size.
+namespace
+{
+void setReal (CompressorProcessor& p, const char* name, float value)
+{
+    if (auto* param = p.parameterState.getParameter (name))
+        param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+void processorPerFrame (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto rate = static_cast<double> (state.range (0));
+    const auto block = static_cast<int> (state.range (1));
+
+    auto p = std::make_unique<CompressorProcessor>();
+    p->prepareToPlay (rate, block);
+    setReal (*p, "HighPassFilter", 1.0f);
+    setReal (*p, "LowPassFilter", 1.0f);
+    setReal (*p, "HighPassFilterFrequency", 80.0f);
+    setReal (*p, "LowPassFilterFrequency", 9000.0f);
+    setReal (*p, "LookAhead", 2.0f);
+    setReal (*p, "Threshold", -24.0f);
+    setReal (*p, "Ratio", 4.0f);
+    setReal (*p, "MakeUp", 2.0f);
+    setReal (*p, "CompressorParamEnum::DryWet", 80.0f);
+
+    // A second of programme-like material: a tone whose level swings by 30 dB.
+    const int length = static_cast<int> (rate);
+    juce::AudioBuffer<float> source (4, length);
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = i / rate;
+        const auto env = static_cast<float> (std::pow (10.0, (-30.0 + 30.0 * (0.5 + 0.5 * std::sin (2.0 * 3.14159 * 3.0 * t))) / 20.0));
+        const auto s = env * static_cast<float> (std::sin (2.0 * 3.14159 * 220.0 * t));
+        for (int c = 0; c < 4; ++c)
+            source.setSample (c, i, c < 2 ? s : 0.0f);
+    }
+
+    juce::AudioBuffer<float> buffer (4, block);
+    juce::MidiBuffer midi;
+    int position = 0;
+    for (auto _ : state)
+    {
+        if (position + block > length)
+            position = 0;
+        for (int c = 0; c < 4; ++c)
+            buffer.copyFrom (c, 0, source, c, position, block);
+        p->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        position += block;
+    }
+    state.counters["per_frame"] = benchmark::Counter (static_cast<double> (state.iterations()) * block,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] = benchmark::Counter (static_cast<double> (state.iterations()) * block / rate,
+                                                       benchmark::Counter::kIsRate);
+}
+
+// The peak meter at small blocks: its cost follows the samples it is given, not its window.
+void peakMeterPerCall (benchmark::State& state)
+{
+    PeakMeter meter (true);
+    const auto n = static_cast<std::size_t> (state.range (0));
+    std::vector<float> x (n, 0.25f);
+    for (auto _ : state)
+    {
+        meter.process (x.data(), n, 0, {});
+        benchmark::DoNotOptimize (meter.levels[0]);
+    }
+}
+} // namespace
+
+BENCHMARK (processorPerFrame)
+    ->ArgNames ({ "rate", "block" })
+    ->ArgsProduct ({ { 44100, 48000 }, { 32, 128, 512, 2048 } })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (peakMeterPerCall)->Arg (32)->Arg (128)->Arg (1024)->Arg (4096);
+
+BENCHMARK_MAIN();

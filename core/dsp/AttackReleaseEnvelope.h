@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+
+// The attack/release follower of a dynamics block: a one-pole step towards each sample's target
+// gain, with the attack coefficient while the gain falls and the release coefficient while it
+// rises.
+struct AttackReleaseEnvelope
+{
+    // Gains at or below this are taken as silence and held at exactly 0.
+    static constexpr float silenceFloor = 0.00005f;
+
+    // Follows target[0 .. n) from state, writes each step to out and returns the final state.
+    // The envelope is held at 0 only while the target itself is at or below the floor: a
+    // target above it always moves the envelope up, however long the release, so the envelope
+    // can never stay stuck at silence. Coefficients above 1 mean "arrive at once".
+    static float follow (const float* target, float* out, std::size_t n, float attackCoefficient,
+                         float releaseCoefficient, float state) noexcept;
+};

@@ -1,0 +1,207 @@
+#include "core/dsp/BiquadFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+BiquadFilter::BiquadFilter (int filterType)
+    : type (filterType)
+{
+    prepare (numChannels, sampleRate);
+}
+
+BiquadFilter::~BiquadFilter()
+{
+    deleteStates();
+}
+
+void BiquadFilter::deleteStates()
+{
+    for (auto* s : states)
+        delete s;
+    states.clear();
+}
+
+void BiquadFilter::prepare (int channels, double rate)
+{
+    ProcessBlock::prepare (channels, rate);
+    if (static_cast<float> (rate) != coefficients.sampleRate)
+        coefficientsDirty = true;
+    coefficients.sampleRate = static_cast<float> (rate);
+
+    deleteStates();
+    const int count = std::max (channels, 0) * std::max (sectionsToAllocate, 1);
+    for (int i = 0; i < count; ++i)
+        states.push_back (new CascadeBiquadState());
+}
+
+void BiquadFilter::reset()
+{
+    for (auto* s : states)
+        s->reset();
+}
+
+vec::BiquadCascade* BiquadFilter::cascadeAt (std::size_t channel, int section) const noexcept
+{
+    const std::size_t index = channel + static_cast<std::size_t> (section) * static_cast<std::size_t> (numChannels);
+    if (index >= states.size())
+        return nullptr;
+    return &static_cast<CascadeBiquadState*> (states[index])->cascade;
+}
+
+void BiquadFilter::updateCoefficients (float f, float r, float g) noexcept
+{
+    if (coefficientsDirty || f != lastFrequency || r != lastResonance || g != lastGain || type != lastType)
+    {
+        computeCoefficients (coefficients, f, r, g, type);
+        lastFrequency = f;
+        lastResonance = r;
+        lastGain = g;
+        lastType = type;
+        coefficientsDirty = false;
+        ++coefficientUpdates;
+    }
+}
+
+void BiquadFilter::process (float* buffer, std::size_t numSamples, std::size_t channel, BiquadFilterParameters params)
+{
+    if (channel >= static_cast<std::size_t> (std::max (numChannels, 0)))
+        return;
+
+    const bool perSample = params.frequency.useBuffer && params.resonance.useBuffer;
+    const std::size_t stretch = perSample && blockSize > 0 ? std::min<std::size_t> (blockSize, numSamples) : numSamples;
+    const int sections = std::min (sectionsPerChannel, sectionsToAllocate);
+
+    for (std::size_t p = 0; p < numSamples; p += stretch)
+    {
+        const std::size_t k = std::min (stretch, numSamples - p);
+        updateCoefficients (params.frequency.at (p), params.resonance.at (p), params.gain.at (p));
+
+        const float taps[6] = { coefficients.b0, coefficients.b1, coefficients.b2, 1.0f, coefficients.a1, coefficients.a2 };
+        for (int s = 0; s < sections; ++s)
+        {
+            if (auto* cascade = cascadeAt (channel, s))
+            {
+                cascade->setTaps (taps);
+                cascade->process (buffer + p, k);
+                states[channel + static_cast<std::size_t> (s) * static_cast<std::size_t> (numChannels)]->chunkProcessed();
+            }
+        }
+    }
+}
+
+void BiquadFilter::settleAt (std::size_t channel, float input, BiquadFilterParameters params)
+{
+    updateCoefficients (params.frequency.at (0), params.resonance.at (0), params.gain.at (0));
+    const auto& c = coefficients;
+    // In double: for a low cutoff 1 + a1 + a2 is a small difference of large terms.
+    const auto dcGain = static_cast<float> ((static_cast<double> (c.b0) + c.b1 + c.b2) / (1.0 + c.a1 + c.a2));
+
+    float x = input;
+    const int sections = std::min (sectionsPerChannel, sectionsToAllocate);
+    for (int s = 0; s < sections; ++s)
+    {
+        if (auto* cascade = cascadeAt (channel, s))
+        {
+            // At rest on x: the last inputs are x, the last outputs dcGain x.
+            const float y = std::isfinite (dcGain) ? dcGain * x : x;
+            const float memory[vec::BiquadCascade::delayPerSection] = { x, x, y, y };
+            const float taps[6] = { c.b0, c.b1, c.b2, 1.0f, c.a1, c.a2 };
+            cascade->setTaps (taps);
+            cascade->setDelayLine (memory);
+            x = y;
+        }
+    }
+}
+
+void BiquadFilter::computeCoefficients (BiquadCoefficients& c, float f, float r, float g, int filterType)
+{
+    if (filterType < 0 || filterType > 7)
+        return;
+
+    const double pi = 3.14159265358979323846;
+    const float K = std::tan (static_cast<float> (pi * static_cast<double> (f) / static_cast<double> (c.sampleRate)));
+    const float K2 = K * K;
+    const float Q = std::pow (10.0f, r / 20.0f);
+
+    const float x = filterType == peak ? g : r;
+    const bool boost = x >= 0.0f; // a NaN counts as cut
+    const float V = std::pow (10.0f, std::fabs (x) / 20.0f);
+    const float sqrt2 = std::sqrt (2.0f);
+    const float sqrt2V = std::sqrt (2.0f * V);
+
+    const float N = 1.0f / (1.0f + K / Q + K2);
+    const float S = 1.0f / (1.0f + sqrt2 * K + K2);
+    const float P = 1.0f / (1.0f + V * K / Q + K2);
+    const float L = 1.0f / (1.0f + sqrt2V * K + V * K2);
+    const float H = 1.0f / (V + sqrt2V * K + K2);
+
+    const float aN1 = 2.0f * (K2 - 1.0f) * N;
+    const float aN2 = (1.0f - K / Q + K2) * N;
+
+    switch (filterType)
+    {
+        case lowPass:
+        {
+            // K^2 N equals (1 + a1 + a2) / 4. Taken from the rounded a1 and a2 (in double, as the
+            // sum cancels), it gives exactly unit gain at DC; K^2 N itself is off by up to 2e-4
+            // for low cutoffs, which a level-setting filter cannot afford.
+            c.a1 = aN1;
+            c.a2 = aN2;
+            const auto b = static_cast<float> ((1.0 + static_cast<double> (aN1) + static_cast<double> (aN2)) * 0.25);
+            c.b0 = b; c.b1 = 2.0f * b; c.b2 = b;
+            break;
+        }
+        case highPass:
+            c.b0 = N; c.b1 = -2.0f * N; c.b2 = N; c.a1 = aN1; c.a2 = aN2;
+            break;
+        case bandPass:
+            c.b0 = (K / Q) * N; c.b1 = 0.0f; c.b2 = -(K / Q) * N; c.a1 = aN1; c.a2 = aN2;
+            break;
+        case notch:
+            c.b0 = (1.0f + K2) * N; c.b1 = 2.0f * (K2 - 1.0f) * N; c.b2 = (1.0f + K2) * N; c.a1 = aN1; c.a2 = aN2;
+            break;
+        case peak:
+            if (boost)
+            {
+                c.b0 = (1.0f + V * K / Q + K2) * N; c.b1 = 2.0f * (K2 - 1.0f) * N; c.b2 = (1.0f - V * K / Q + K2) * N;
+                c.a1 = aN1; c.a2 = aN2;
+            }
+            else
+            {
+                c.b0 = (1.0f + K / Q + K2) * P; c.b1 = 2.0f * (K2 - 1.0f) * P; c.b2 = (1.0f - K / Q + K2) * P;
+                c.a1 = 2.0f * (K2 - 1.0f) * P; c.a2 = (1.0f - V * K / Q + K2) * P;
+            }
+            break;
+        case lowShelf:
+            if (boost)
+            {
+                c.b0 = (1.0f + sqrt2V * K + V * K2) * S; c.b1 = 2.0f * (V * K2 - 1.0f) * S;
+                c.b2 = (1.0f - sqrt2V * K + V * K2) * S;
+                c.a1 = 2.0f * (K2 - 1.0f) * S; c.a2 = (1.0f - sqrt2 * K + K2) * S;
+            }
+            else
+            {
+                c.b0 = (1.0f + sqrt2 * K + K2) * L; c.b1 = 2.0f * (K2 - 1.0f) * L; c.b2 = (1.0f - sqrt2 * K + K2) * L;
+                c.a1 = 2.0f * (V * K2 - 1.0f) * L; c.a2 = (1.0f - sqrt2V * K + V * K2) * L;
+            }
+            break;
+        case highShelf:
+            if (boost)
+            {
+                c.b0 = (V + sqrt2V * K + K2) * S; c.b1 = 2.0f * (K2 - V) * S; c.b2 = (V - sqrt2V * K + K2) * S;
+                c.a1 = 2.0f * (K2 - 1.0f) * S; c.a2 = (1.0f - sqrt2 * K + K2) * S;
+            }
+            else
+            {
+                c.b0 = (1.0f + sqrt2 * K + K2) * H; c.b1 = 2.0f * (K2 - 1.0f) * H; c.b2 = (1.0f - sqrt2 * K + K2) * H;
+                c.a1 = 2.0f * (K2 - V) * H; c.a2 = (V - sqrt2V * K + K2) * H;
+            }
+            break;
+        case allPass:
+            c.b0 = (1.0f - K / Q + K2) * N; c.b1 = 2.0f * (K2 - 1.0f) * N; c.b2 = (1.0f + K / Q + K2) * N;
+            c.a1 = aN1; c.a2 = aN2;
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/dsp/ProcessBlock.h"
+#include "core/platform/BiquadCascade.h"
+
+#include <vector>
+
+// Coefficients of one second-order section; a0 is 1. The difference equation is
+// y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2].
+struct BiquadCoefficients
+{
+    float sampleRate = 44100.0f;
+    float a1 = 0.0f, a2 = 0.0f, b0 = 0.0f, b1 = 0.0f, b2 = 0.0f;
+};
+
+// Per-channel, per-section filter memory.
+class BiquadState
+{
+public:
+    virtual ~BiquadState() = default;
+    virtual void reset() = 0;
+    // Called after each filtered stretch.
+    virtual void chunkProcessed() = 0;
+};
+
+// Filter memory held by our own biquad cascade. A reset keeps it: the detector filters must not
+// start over (and click) when the look-ahead changes.
+class CascadeBiquadState : public BiquadState
+{
+public:
+    void reset() override {}
+    void chunkProcessed() override {}
+
+    vec::BiquadCascade cascade { 1 };
+};
+
+// A second-order filter of one of eight responses, run per channel; coefficients follow the
+// frequency, resonance and gain inputs and are recomputed only when one of them changes.
+class BiquadFilter : public MultiChannelProcessBlock<BiquadFilterParameters>
+{
+public:
+    enum Type : int
+    {
+        lowPass = 0,
+        highPass,
+        bandPass,
+        notch,
+        peak,
+        lowShelf,
+        highShelf,
+        allPass
+    };
+
+    explicit BiquadFilter (int type);
+    ~BiquadFilter() override;
+    BiquadFilter (const BiquadFilter&) = delete;
+    BiquadFilter& operator= (const BiquadFilter&) = delete;
+
+    // Rebuilds the filter memory (allocates): the filter starts from silence.
+    void prepare (int channels, double rate) override;
+    void reset() override;
+    void process (float* buffer, std::size_t numSamples, std::size_t channel, BiquadFilterParameters params) override;
+
+    // Sets the memory of a channel's sections to the steady state of a constant input, so that
+    // the filter starts at rest on that value instead of rising from zero.
+    void settleAt (std::size_t channel, float input, BiquadFilterParameters params);
+
+    // Fills a1, a2, b0, b1, b2 from c.sampleRate and the inputs; a type outside 0-7 leaves c as it was.
+    static void computeCoefficients (BiquadCoefficients& c, float frequency, float resonanceDb, float gainDb, int type);
+
+    std::vector<BiquadState*> states; // channel c, section s at c + s * numChannels
+    std::int32_t type;
+    std::int32_t sectionsPerChannel = 1;
+    std::int32_t sectionsToAllocate = 1;
+    float lastFrequency = 0.0f, lastResonance = 0.0f, lastGain = 0.0f;
+    bool coefficientsDirty = false;
+    std::int32_t lastType = 0;
+    BiquadCoefficients coefficients;
+
+    // Coefficient computations so far (for tests and diagnostics).
+    std::uint64_t coefficientUpdates = 0;
+
+private:
+    void updateCoefficients (float f, float r, float g) noexcept;
+    vec::BiquadCascade* cascadeAt (std::size_t channel, int section) const noexcept;
+    void deleteStates();
+};

@@ -1,0 +1,63 @@
+#include "core/dsp/DryWet.h"
+
+#include "core/platform/VectorOps.h"
+
+#include <algorithm>
+
+namespace OstrelDSP
+{
+DryWet::DryWet()
+    : mixAmount (vec::allocate (maxBlockSize)),
+      dryGain (vec::allocate (maxBlockSize)),
+      wetGain (vec::allocate (maxBlockSize)),
+      exponent (vec::allocate (maxBlockSize))
+{
+    vec::fill (exponent, 1.5f, maxBlockSize);
+}
+
+DryWet::~DryWet()
+{
+    vec::release (mixAmount);
+    vec::release (dryGain);
+    vec::release (wetGain);
+    vec::release (exponent);
+}
+
+void DryWet::computeGains (const float* mixPercent, std::size_t n) noexcept
+{
+    n = std::min (n, maxBlockSize);
+    vec::mulC (mixPercent, 0.01f, mixAmount, n);
+    vec::clamp (mixAmount, 0.0f, 1.0f, mixAmount, n);
+
+    if (crossfade)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const float w = 2.0f * mixAmount[i];
+            const float d = 2.0f - 2.0f * mixAmount[i];
+            wetGain[i] = w > 1.0f ? 1.0f : w;
+            dryGain[i] = d > 1.0f ? 1.0f : d;
+        }
+        if (powerLaw)
+        {
+            vec::pow (wetGain, exponent, wetGain, n);
+            vec::pow (dryGain, exponent, dryGain, n);
+        }
+    }
+    else
+    {
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            wetGain[i] = mixAmount[i];
+            dryGain[i] = 1.0f - mixAmount[i];
+        }
+    }
+}
+
+void DryWet::apply (const float* dry, const float* wet, float* out, std::size_t n) const noexcept
+{
+    n = std::min (n, maxBlockSize);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = dry[i] * dryGain[i] + wet[i] * wetGain[i];
+}
+} // namespace OstrelDSP

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/dsp/ProcessBlock.h"
+
+namespace OstrelDSP
+{
+// The gains of a dry/wet mix per sample. The crossfade law (optionally raised to a power) or the
+// linear law: the kernel uses the linear one.
+class DryWet : public ProcessBlock
+{
+public:
+    DryWet();
+    ~DryWet() override;
+    DryWet (const DryWet&) = delete;
+    DryWet& operator= (const DryWet&) = delete;
+
+    void reset() override {}
+
+    // mixAmount, dryGain and wetGain for n samples of a mix given in percent (0 dry, 100 wet).
+    void computeGains (const float* mixPercent, std::size_t n) noexcept;
+    // out[i] = dry[i] * dryGain[i] + wet[i] * wetGain[i]; out may alias either input.
+    void apply (const float* dry, const float* wet, float* out, std::size_t n) const noexcept;
+
+    float* mixAmount;
+    float* dryGain;
+    float* wetGain;
+    float* exponent;
+    bool crossfade = true;
+    bool powerLaw = true;
+};
+} // namespace OstrelDSP

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/dsp/ProcessBlock.h"
+
+// Multiplies a buffer by a gain given in decibels, constant or per sample.
+class Gain : public MonoProcessBlock<GainParameters>
+{
+public:
+    Gain();
+    ~Gain() override;
+    Gain (const Gain&) = delete;
+    Gain& operator= (const Gain&) = delete;
+
+    void reset() override {}
+    void process (float* buffer, std::size_t numSamples, GainParameters params) override;
+
+    float* workBuffer; // linear gains of the current stretch
+
+private:
+    // The last constant gain and its factor: a steady gain costs no exponential per call.
+    float lastDb = 0.0f;
+    float lastFactor = 1.0f;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/dsp/ProcessBlock.h"
+
+// The peak level of the last 1024 samples of channel 0 and channel 1, in decibels (at least
+// -120), or with addOffset the level plus 100, floored at 0.
+class PeakMeter : public MultiChannelProcessBlock<ProcessBlockParameters>
+{
+public:
+    static constexpr std::size_t windowLength = 1024;
+
+    explicit PeakMeter (bool addOffset);
+    ~PeakMeter() override;
+    PeakMeter (const PeakMeter&) = delete;
+    PeakMeter& operator= (const PeakMeter&) = delete;
+
+    void reset() override {}
+    void process (float* buffer, std::size_t numSamples, std::size_t channel, ProcessBlockParameters) override;
+
+    float levels[2] { 0.0f, 0.0f };
+    bool addOffset;
+
+private:
+    // The window is kept as a ring of absolute values cut into tiles, each with its peak: a call
+    // rewrites only the tiles its samples land in and takes the peak of the tile peaks, so its
+    // cost follows the number of new samples instead of the window length.
+    static constexpr std::size_t tileLength = 64;
+    static constexpr std::size_t tileCount = windowLength / tileLength;
+
+    float* history[2];
+    float tilePeaks[2][tileCount] {};
+    std::size_t writePosition[2] { 0, 0 };
+};

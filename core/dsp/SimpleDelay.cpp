@@ -1,0 +1,84 @@
+#include "core/dsp/SimpleDelay.h"
+
+#include "core/platform/VectorOps.h"
+
+#include <algorithm>
+
+DelayLine::DelayLine (std::uint64_t size)
+    : capacity (size), samples (vec::allocate (static_cast<std::size_t> (size)))
+{
+}
+
+DelayLine::~DelayLine()
+{
+    vec::release (samples);
+}
+
+SimpleDelay::SimpleDelay (std::uint64_t size)
+    : capacity (size < 2 ? 2 : size)
+{
+    prepare (numChannels, sampleRate);
+}
+
+SimpleDelay::~SimpleDelay()
+{
+    deleteLines();
+}
+
+void SimpleDelay::deleteLines()
+{
+    for (auto* l : lines)
+        delete l;
+    lines.clear();
+}
+
+void SimpleDelay::prepare (int channels, double rate)
+{
+    ProcessBlock::prepare (channels, rate);
+    deleteLines();
+    for (int c = 0; c < channels; ++c)
+        lines.push_back (new DelayLine (capacity));
+}
+
+void SimpleDelay::reset()
+{
+    for (auto* l : lines)
+    {
+        vec::zero (l->samples, static_cast<std::size_t> (l->capacity));
+        l->lastCount = 0;
+    }
+}
+
+void SimpleDelay::process (float* buffer, std::size_t numSamples, std::size_t channel, SimpleDelayParameters params)
+{
+    if (channel >= lines.size())
+        return;
+
+    DelayLine& line = *lines[channel];
+    const std::size_t size = static_cast<std::size_t> (line.capacity);
+    const std::size_t d = static_cast<std::size_t> (
+        std::clamp<std::int64_t> (params.delaySamples, 0, static_cast<std::int64_t> (size) - 1));
+
+    // Each stretch first stores its input, then reads the samples d behind it; a stretch no longer
+    // than size - d cannot overwrite a sample it still has to read.
+    const std::size_t stretch = size - d;
+    std::size_t w = static_cast<std::size_t> (line.writePosition);
+    for (std::size_t p = 0; p < numSamples; p += stretch)
+    {
+        const std::size_t k = std::min (stretch, numSamples - p);
+        float* x = buffer + p;
+
+        const std::size_t first = std::min (k, size - w);
+        vec::copy (x, line.samples + w, first);
+        vec::copy (x + first, line.samples, k - first);
+
+        const std::size_t r = (w + size - d) % size;
+        const std::size_t firstOut = std::min (k, size - r);
+        vec::copy (line.samples + r, x, firstOut);
+        vec::copy (line.samples, x + firstOut, k - firstOut);
+
+        w = (w + k) % size;
+    }
+    line.writePosition = w;
+    line.lastCount = numSamples;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace vec
+{
+// A cascade of second-order sections in direct form I that filters a buffer in place. Each section
+// keeps its last two inputs and outputs as memory; new taps leave that memory as it is, so a filter
+// whose coefficients move while it runs carries on without a restart (and, the memory being plain
+// signal values, without the state jumps of the transposed forms). Direct form I also has the
+// shortest chain from one output to the next, one multiply and one add. Samples are single
+// precision; the recursion runs in double, because in single precision the rounding of a section
+// whose poles sit close to 1 (a 200 Hz low-pass at 192 kHz) biases its DC gain by 0.1 %.
+class BiquadCascade
+{
+public:
+    static constexpr int tapsPerSection = 6; // b0 b1 b2 a0 a1 a2
+    static constexpr int delayPerSection = 4; // x[n-1], x[n-2], y[n-1], y[n-2]
+
+    // Allocates; call outside the audio thread.
+    explicit BiquadCascade (int numSections = 1);
+
+    int sections() const noexcept { return numSections; }
+
+    // Six taps per section (b0, b1, b2, a0, a1, a2); every tap is divided by its section's a0.
+    void setTaps (const float* taps) noexcept;
+    // The memory values of each section (delayPerSection of them), section after section.
+    void getDelayLine (float* out) const noexcept;
+    void setDelayLine (const float* in) noexcept;
+    void clear() noexcept;
+
+    // Runs every section over buffer[0 .. n) in place.
+    void process (float* buffer, std::size_t n) noexcept;
+
+private:
+    int numSections;
+    std::vector<double> coefficients; // b0 b1 b2 a1 a2 per section
+    std::vector<double> memory;       // x1 x2 y1 y2 per section
+};
+} // namespace vec
