@@ -1,5 +1,7 @@
 #include "core/processor/CompressorProcessor.h"
 
+#include "editor/CompressorEditor.h"
+
 #include "core/dsp/CompressorDSPKernel.h"
 #include "core/presets/FactoryArchive.h"
 
@@ -47,9 +49,7 @@ void CompressorProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
 juce::AudioProcessorEditor* CompressorProcessor::createEditor()
 {
-    // The editor window is built by the editor subsystem; until it exists the host shows its own
-    // generic parameter view.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new CompressorEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,0 +1,54 @@
+#include "editor/CompressorEditor.h"
+
+#include "controls/ContainerBuilder.h"
+#include "controls/meter/PeakMeterContainer.h"
+#include "controls/sliders/SliderContainer.h"
+#include "controls/switches/OnOffContainer.h"
+#include "core/params/CompressorParameterList.h"
+#include "core/processor/CompressorProcessor.h"
+#include "editor/design/CompressorDesign.h"
+
+namespace
+{
+template <typename T>
+T* controlAt (const std::map<int, UIContainer*>& containers, int index)
+{
+    const auto found = containers.find (index);
+    return found != containers.end() ? dynamic_cast<T*> (found->second) : nullptr;
+}
+} // namespace
+
+CompressorEditor::CompressorEditor (CompressorProcessor& owner)
+    : Editor (owner, new CompressorDesign(), new ContainerBuilder())
+{
+    for (const int index : { (int) Sidechain, (int) SourceListen })
+        if (auto* control = controlAt<OnOffContainer> (containers, index))
+        {
+            control->look.squareButton = true;
+            control->repaint();
+        }
+
+    if (auto* knee = controlAt<SliderContainer> (containers, Knee))
+    {
+        knee->slider->setSliderStyle (juce::Slider::LinearHorizontal);
+        knee->resized();
+    }
+
+    for (const int index : { (int) SourceMeter, (int) OutputMeter })
+        if (auto* meter = controlAt<PeakMeterContainer> (containers, index))
+        {
+            meter->view->twoChannels = true;
+            meter->view->narrowBars = true;
+            meter->view->fromBottom = true;
+            meter->view->repaint();
+        }
+
+    for (const int index : { (int) Threshold, (int) Ratio })
+        if (auto* slider = controlAt<SliderContainer> (containers, index))
+        {
+            slider->narrowTrack = true;
+            slider->resized();
+        }
+}
+
+CompressorEditor::~CompressorEditor() = default;

@@ -1,0 +1,460 @@
+#include "editor/Editor.h"
+
+#include "controls/ContainerBuilder.h"
+#include "controls/HostParameterWrite.h"
+#include "controls/Palette.h"
+#include "core/presets/PresetLocations.h"
+#include "core/processor/PluginProcessor.h"
+#include "editor/browser/PresetBrowser.h"
+#include "editor/design/PluginDesign.h"
+#include "editor/header/PluginHeader.h"
+#include "editor/layout/Page.h"
+#include "editor/layout/Section.h"
+#include "editor/overlays/AboutOverlay.h"
+#include "editor/overlays/ControlEditorOverlay.h"
+
+#include <algorithm>
+
+namespace
+{
+// The header holds its parts either way; these read both.
+template <typename T>
+T* raw (T* p) noexcept
+{
+    return p;
+}
+template <typename T>
+T* raw (const std::unique_ptr<T>& p) noexcept
+{
+    return p.get();
+}
+
+int parameterValueAsInt (juce::AudioProcessorValueTreeState& state, const juce::String& identifier)
+{
+    if (state.getParameter (identifier) == nullptr)
+        return 0;
+    return (int) (float) state.getParameterAsValue (identifier).getValue();
+}
+} // namespace
+
+Editor::Editor (PluginProcessor& owner, PluginDesign* windowDesign, ContainerBuilder* builder)
+    : juce::AudioProcessorEditor (owner), processor (&owner), design (windowDesign)
+{
+    const auto size = initialSize();
+
+    controlEditor = new ControlEditorOverlay();
+    pageSelector = new PageSelector (this);
+
+    design->buildHeader (processor->updateIdentifier);
+    auto* header = getHeader();
+    auto* browser = raw (header->browser);
+    if (browser != nullptr && browser->categoriesSelector != nullptr)
+        browser->categoriesSelector->selectCategories (processor->categoryFilter);
+
+    // The window's own metrics, read by everything inside it from the first layout on. On a
+    // reopening the window keeps its last size, but the reference values are rebuilt from the
+    // design and the display rather than copied from the process-wide set, which an editor of
+    // another processor may have written since.
+    metrics = UIMetrics::forReferenceHeight (size.y, hasPageSelector(), processor->hasBottomArea());
+
+    buildControls (*builder);
+
+    header->processor = processor;
+    header->delegate = this;
+
+    delete builder;
+
+    const int rate = design->getRefreshRate();
+    if (rate < 1)
+        stopTimer();
+    else
+        startTimer (1000 / rate);
+
+    processor->updateCurrentPresetIndex();
+    const bool restored = processor->stateWasRestored.load();
+    settleRestoredPreset();
+    if (! restored && processor->currentPreset != nullptr)
+        header->showPreset (processor->currentPresetIndex);
+
+    addAndMakeVisible (header);
+    std::vector<std::string> pageNames;
+    for (auto* page : design->pages)
+    {
+        addAndMakeVisible (page);
+        pageNames.push_back (page->name);
+    }
+    if (hasPageSelector())
+    {
+        pageSelector->setPages (pageNames, processor->currentPage);
+        addAndMakeVisible (pageSelector);
+    }
+    for (std::size_t i = 0; i < design->pages.size(); ++i)
+        design->pages[i]->setVisible ((int) i == processor->currentPage);
+
+    for (juce::Component* overlay : { (juce::Component*) controlEditor, (juce::Component*) browser,
+                                      (juce::Component*) raw (header->aboutOverlay) })
+    {
+        if (overlay == nullptr)
+            continue;
+        addAndMakeVisible (overlay);
+        overlay->setVisible (false);
+    }
+
+    if (browser != nullptr)
+        browser->setPacks (processor->packs);
+    header->setPresetList (processor->getFilteredPresets());
+    initialiseRules();
+
+    setResizable (false, true);
+    const float W0 = (float) design->designWidth;
+    const float H0 = (float) design->designHeight;
+    setResizeLimits ((int) (design->minScale * W0), (int) (design->minScale * H0), (int) (design->maxScale * W0),
+                     (int) (design->maxScale * H0));
+    if (auto* boundsConstrainer = getConstrainer())
+        boundsConstrainer->setFixedAspectRatio (std::max (0.0, (double) (size.x / size.y)));
+
+    if (processor->editorSizeStored)
+    {
+        setSize ((int) processor->editorWidth, (int) processor->editorHeight);
+    }
+    else
+    {
+        UIMetrics::shared() = metrics;
+        setSize ((int) size.x, (int) size.y);
+        processor->editorWidth = size.x;
+        processor->editorHeight = size.y;
+        processor->editorSizeStored = true;
+    }
+
+    refreshPresetList();
+    constructed = true;
+}
+
+Editor::~Editor()
+{
+    stopTimer();
+
+    for (auto* p : processor->kernel->parameterList->params)
+        processor->parameterState.removeParameterListener (p->name, this);
+
+    for (auto& [index, control] : containers)
+        delete control;
+    containers.clear();
+
+    for (auto* rule : design->getEnableRules())
+        delete rule;
+    for (auto* rule : design->getVisibilityRules())
+        delete rule;
+
+    delete design;
+    design = nullptr;
+    delete pageSelector;
+    delete controlEditor;
+}
+
+juce::Point<float> Editor::windowSizeFor (int designWidth, int designHeight, std::optional<float> mainDisplayWidth)
+{
+    const float W0 = (float) designWidth;
+    const float H0 = (float) designHeight;
+    float w = W0;
+    if (mainDisplayWidth.has_value())
+        w = std::min (w, 0.8f * *mainDisplayWidth);
+    return { w, w * H0 / W0 };
+}
+
+juce::Point<float> Editor::initialSize() const
+{
+    std::optional<float> mainWidth;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        if (display.isMain)
+        {
+            mainWidth = (float) display.userArea.getWidth();
+            break;
+        }
+    return windowSizeFor (design->designWidth, design->designHeight, mainWidth);
+}
+
+bool Editor::hasPageSelector() const
+{
+    return design->pages.size() >= 2;
+}
+
+PluginHeader* Editor::getHeader() const noexcept
+{
+    return design != nullptr ? design->header : nullptr;
+}
+
+void Editor::buildControls (ContainerBuilder& builder)
+{
+    auto& list = *processor->kernel->parameterList;
+    const int count = (int) list.byIndex.size();
+
+    for (int index = 0; index < count; ++index)
+    {
+        auto* slot = list.byIndex[(std::size_t) index];
+        if (slot == nullptr)
+            continue;
+
+        if (dynamic_cast<Parameter*> (slot) != nullptr)
+            processor->parameterState.addParameterListener (slot->name, this);
+
+        const auto description = design->descriptionAt (index);
+        if (description.containerType < 0)
+            continue;
+
+        std::vector<ParameterBase*> linked;
+        bool linkedValid = true;
+        for (const int l : description.linked)
+        {
+            if (l < 0 || l >= count || list.byIndex[(std::size_t) l] == nullptr)
+            {
+                linkedValid = false;
+                break;
+            }
+            linked.push_back (list.byIndex[(std::size_t) l]);
+        }
+        jassert (linkedValid); // a design error: a control that names a parameter the product lacks
+        if (! linkedValid)
+            continue;
+
+        auto labels = description.labels;
+        if (description.containerType == 13 && labels.empty())
+            if (auto* p = dynamic_cast<Parameter*> (slot); p != nullptr && p->valueLabels != nullptr)
+                for (const auto& v : *p->valueLabels)
+                    labels.push_back (v.label);
+
+        auto* control = builder.createContainer (slot, description.name, description.containerType, linked, labels,
+                                                 description.colours);
+        if (control == nullptr)
+            continue;
+
+        control->delegate = this;
+        control->attachToState (processor->parameterState);
+        containers[index] = control;
+        control->borderFlags = description.borders;
+
+        for (auto* page : design->pages)
+            for (const auto& entry : page->entries)
+            {
+                auto* section = entry.section;
+                if (section == nullptr || ! section->contains (index))
+                    continue;
+
+                control->setVisible (true);
+                section->addAndMakeVisible (control);
+                section->containers[index] = control;
+                auto setColour = [&] (int i) {
+                    const auto found = design->controlDescriptions.find (i);
+                    if (found != design->controlDescriptions.end())
+                        found->second.colour = section->colour;
+                };
+                setColour (index);
+                for (const int l : description.linked)
+                    setColour (l);
+                break;
+            }
+    }
+
+    for (auto* page : design->pages)
+        for (const auto& entry : page->entries)
+            if (entry.section != nullptr)
+                entry.section->attachContainers();
+}
+
+void Editor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (Palette::background));
+}
+
+void Editor::resized()
+{
+    const float W = (float) getWidth();
+    const float H = (float) getHeight();
+
+    metrics.currentHeight = H;
+    UIMetrics::shared().currentHeight = H;
+
+    const float s = H / metrics.referenceHeight;
+    const float a = s * metrics.headerHeight;
+    const float b = s * metrics.pageSelectorHeight;
+    const float c = s * metrics.bottomHeight;
+
+    if (auto* header = getHeader())
+        header->setBounds (0, 0, (int) W, (int) a);
+    for (auto* page : design->pages)
+        page->setBounds (0, (int) (b + a), (int) W, (int) (H - a - b - c));
+    if (hasPageSelector())
+        pageSelector->setBounds (0, (int) a, (int) W, (int) b);
+
+    const juce::Rectangle<int> overlayArea (0, juce::roundToInt (a), juce::roundToInt (W), juce::roundToInt (H - a - c));
+    controlEditor->setBounds (overlayArea);
+    if (auto* header = getHeader())
+    {
+        if (auto* browser = raw (header->browser))
+            browser->setBounds (overlayArea);
+        if (auto* about = raw (header->aboutOverlay))
+            about->setBounds (overlayArea);
+    }
+
+    if (constructed)
+    {
+        processor->editorWidth = W;
+        processor->editorHeight = H;
+    }
+}
+
+void Editor::settleRestoredPreset()
+{
+    auto* header = getHeader();
+    if (header == nullptr || ! processor->stateWasRestored.load())
+        return;
+
+    if (processor->restoredPresetFound)
+    {
+        if (processor->currentPreset != nullptr)
+            header->showPreset (processor->currentPresetIndex);
+    }
+    else
+    {
+        header->setPresetName (processor->restoredPresetName);
+    }
+    processor->stateWasRestored = false;
+}
+
+void Editor::timerCallback()
+{
+    auto* header = getHeader();
+    if (header == nullptr)
+        return;
+
+    settleRestoredPreset();
+
+    if (processor->presetListChanged.load())
+    {
+        refreshPresetList();
+        processor->presetListChanged = false;
+    }
+
+    if (processor->presetNameDirty.load())
+    {
+        if (processor->currentPreset != nullptr)
+            header->updatePresetName();
+        processor->presetNameDirty = false;
+    }
+
+    if (auto* undoButton = raw (header->undoButton))
+        undoButton->setEnabled (processor->undoManager.canUndo());
+    if (auto* redoButton = raw (header->redoButton))
+        redoButton->setEnabled (processor->undoManager.canRedo());
+
+    for (auto& [index, control] : containers)
+        if (control->needsTimerRefresh)
+            control->refresh();
+
+    applyRules();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rules
+
+void Editor::initialiseRules()
+{
+    auto& state = processor->parameterState;
+    for (auto* rule : design->getEnableRules())
+    {
+        for (auto& condition : rule->conditions)
+            condition.currentValue = parameterValueAsInt (state, condition.parameterIdentifier);
+        rule->dirty = true;
+    }
+    for (auto* rule : design->getVisibilityRules())
+    {
+        rule->currentValue = parameterValueAsInt (state, rule->parameterIdentifier);
+        rule->dirty = true;
+    }
+    applyRules();
+}
+
+void Editor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    for (auto* rule : design->getEnableRules())
+        for (auto& condition : rule->conditions)
+            if (condition.parameterIdentifier == parameterID)
+            {
+                condition.currentValue = (int) newValue;
+                rule->dirty = true;
+                break;
+            }
+
+    for (auto* rule : design->getVisibilityRules())
+        if (rule->parameterIdentifier == parameterID)
+        {
+            rule->currentValue = (int) newValue;
+            rule->dirty = true;
+            break;
+        }
+}
+
+void Editor::applyRules()
+{
+    auto controlAt = [this] (int index) -> UIContainer* {
+        const auto found = containers.find (index);
+        return found != containers.end() ? found->second : nullptr;
+    };
+
+    for (auto* rule : design->getEnableRules())
+    {
+        if (! rule->dirty)
+            continue;
+        bool holds = true;
+        for (const auto& condition : rule->conditions)
+            if (std::find (condition.allowedValues.begin(), condition.allowedValues.end(), condition.currentValue)
+                == condition.allowedValues.end())
+                holds = false;
+        for (const int target : rule->targets)
+            if (auto* control = controlAt (target))
+                control->setInactive (! holds);
+        rule->dirty = false;
+    }
+
+    for (auto* rule : design->getVisibilityRules())
+    {
+        if (! rule->dirty)
+            continue;
+        for (const auto& group : rule->groups)
+            for (const int index : group)
+                if (auto* control = controlAt (index))
+                    control->setVisible (false);
+        if (rule->currentValue >= 0 && rule->currentValue < (int) rule->groups.size())
+            for (const int index : rule->groups[(std::size_t) rule->currentValue])
+                if (auto* control = controlAt (index))
+                    control->setVisible (true);
+        rule->dirty = false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Control editor and pages
+
+void Editor::openControlEditor (std::vector<ControlEditorEntry> entries)
+{
+    std::vector<ControlEditorParameter::Pair> pairs;
+    for (const auto& entry : entries)
+    {
+        if (entry.parameter == nullptr)
+            continue;
+        if (auto* hostParameter = processor->parameterState.getParameter (entry.parameter->name))
+            pairs.emplace_back (hostParameter, entry);
+    }
+
+    if (pairs.empty())
+        return;
+
+    controlEditor->showEntries (std::move (pairs));
+}
+
+void Editor::pageSelected (int index)
+{
+    for (std::size_t i = 0; i < design->pages.size(); ++i)
+        design->pages[i]->setVisible ((int) i == index);
+    processor->currentPage = index;
+}

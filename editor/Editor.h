@@ -1,0 +1,106 @@
+#pragma once
+
+#include "controls/UIContainer.h"
+#include "controls/UIMetrics.h"
+#include "editor/PluginHeaderDelegate.h"
+#include "editor/layout/PageSelector.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+class ContainerBuilder;
+class ControlEditorOverlay;
+class PluginDesign;
+class PluginHeader;
+class PluginProcessor;
+
+// The plug-in window, independent of the product: turns a design into one control per parameter
+// index, places the controls in the design's sections and pages below the header bar, sizes the
+// window from the design's reference size, polls the processor's flags on a timer, and carries out
+// what the header, the preset browser, the page selector and the controls ask for.
+//
+// Scale metrics: the window keeps a set of its own (read by everything inside it) and, on the
+// first opening for a processor, also writes the process-wide set.
+class Editor : public juce::AudioProcessorEditor,
+               public juce::AudioProcessorValueTreeState::Listener,
+               public PluginHeaderDelegate,
+               public UIContainerDelegate,
+               public PageSelectorDelegate,
+               public juce::Timer,
+               public UIMetricsProvider
+{
+public:
+    // Takes ownership of the design and the builder (the builder is deleted once the controls exist).
+    Editor (PluginProcessor& processor, PluginDesign* design, ContainerBuilder* builder);
+    ~Editor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // juce::AudioProcessorValueTreeState::Listener: any thread; only updates the rule values.
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // PluginHeaderDelegate
+    void packSelected (PresetPack* pack, int row) override;
+    void presetSelected (int index) override;
+    void previousPreset() override;
+    void nextPreset() override;
+    void saveCurrentPreset (PresetEntry* preset) override;
+    void savePreset (juce::String name, std::vector<juce::String> categories) override;
+    void deletePreset (PresetEntry* preset) override;
+    void categoriesSelected (std::vector<juce::String> categories) override;
+    void searchTextChanged (juce::String text) override;
+    void favouritesChanged() override;
+    void randomiseParameters() override;
+    void undo() override;
+    void redo() override;
+    void presetBrowserOpened() override;
+
+    // UIContainerDelegate
+    void openControlEditor (std::vector<ControlEditorEntry> entries) override;
+    // PageSelectorDelegate
+    void pageSelected (int index) override;
+    // juce::Timer
+    void timerCallback() override;
+
+    // UIMetricsProvider
+    const UIMetrics& getUIMetrics() const noexcept override { return metrics; }
+
+    void initialiseRules();
+    void applyRules();
+    // Gives the header the filtered preset list and shows the selected preset's row.
+    void refreshPresetList();
+
+    // The file a user preset of this name is written to, with the user preset folder created when
+    // missing. Always inside that folder; an invalid file when the name leaves nothing to name a
+    // file or the folder cannot be created.
+    juce::File getUserPresetFile (const juce::String& name);
+
+    PluginHeader* getHeader() const noexcept;
+
+    // The window size of a first opening: the design's reference width, at most 80 % of the main
+    // display's width when there is one, at the design's aspect ratio.
+    static juce::Point<float> windowSizeFor (int designWidth, int designHeight, std::optional<float> mainDisplayWidth);
+
+    std::map<int, UIContainer*> containers; // owned
+    PluginProcessor* processor;             // not owned
+    PluginDesign* design;                   // owned
+    ControlEditorOverlay* controlEditor = nullptr;
+    PageSelector* pageSelector = nullptr;
+    bool constructed = false;
+    UIMetrics metrics;
+
+private:
+    // windowSizeFor this design and the main display.
+    juce::Point<float> initialSize() const;
+    bool hasPageSelector() const;
+    void buildControls (ContainerBuilder& builder);
+    // Shows the preset a host state restore named (found or not), once per restore.
+    void settleRestoredPreset();
+    void loadAndShow (int index);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
+};

@@ -1,0 +1,292 @@
+#include "editor/browser/PresetBrowser.h"
+
+#include "controls/Palette.h"
+#include "controls/SharedTypeface.h"
+#include "controls/UIMetrics.h"
+#include "core/presets/PresetRecords.h"
+
+#include <algorithm>
+
+PresetBrowser::PresetBrowser (const std::vector<juce::String>& names, bool packs)
+    : categoriesSelector (std::make_unique<CategoriesSelector>()),
+      hasPresetPacks (packs),
+      categoryNames (names),
+      packPanel (std::make_unique<PresetPackInfoView>()),
+      packList (std::make_unique<juce::ListBox>()),
+      presetList (std::make_unique<juce::ListBox>()),
+      packModel (std::make_unique<BrowserListBoxModel>()),
+      presetModel (std::make_unique<BrowserListBoxModel>()),
+      searchField (std::make_unique<juce::TextEditor>()),
+      saveButton (std::make_unique<juce::TextButton>()),
+      saveAsButton (std::make_unique<juce::TextButton>()),
+      deleteButton (std::make_unique<juce::TextButton>()),
+      doneButton (std::make_unique<juce::TextButton>()),
+      confirmDialog (std::make_unique<ConfirmDialog> (this)),
+      saveAsDialog (std::make_unique<SaveAsDialog> (this))
+{
+    opacity = 0.85f;
+
+    if (hasPresetPacks)
+        addAndMakeVisible (*packPanel);
+
+    if (! categoryNames.empty())
+    {
+        categoriesSelector->delegate = this;
+        categoriesSelector->setCategories (categoryNames);
+        saveAsDialog->categoriesSelector->setCategories (categoryNames);
+        addAndMakeVisible (*categoriesSelector);
+    }
+
+    addAndMakeVisible (*searchField);
+    searchField->setColour (juce::TextEditor::backgroundColourId, juce::Colour (Palette::backgroundRaised));
+    searchField->setColour (juce::TextEditor::outlineColourId, juce::Colour (Palette::background));
+    searchField->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (Palette::accent));
+    searchField->setTextToShowWhenEmpty ("SEARCH...", juce::Colour (Palette::secondaryText));
+    searchField->setSelectAllWhenFocused (true);
+    searchField->onTextChange = [this]
+    {
+        if (delegate != nullptr)
+            delegate->searchTextChanged (searchField->getText());
+    };
+
+    const std::pair<juce::ListBox*, BrowserListBoxModel*> lists[] = { { packList.get(), packModel.get() },
+                                                                      { presetList.get(), presetModel.get() } };
+    for (auto [list, model] : lists)
+    {
+        addAndMakeVisible (*list);
+        list->setColour (juce::ListBox::backgroundColourId, juce::Colour (Palette::background).withAlpha (0.7f));
+        list->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (Palette::accent));
+        model->delegate = this;
+        list->setModel (model);
+    }
+
+    const std::pair<juce::TextButton*, const char*> buttons[] = {
+        { saveButton.get(), "SAVE" }, { saveAsButton.get(), "SAVE AS..." },
+        { deleteButton.get(), "DELETE" }, { doneButton.get(), "DONE" }
+    };
+    for (auto [button, text] : buttons)
+    {
+        addAndMakeVisible (*button);
+        button->setLookAndFeel (&look);
+        button->setColour (juce::TextButton::buttonColourId, juce::Colour (Palette::backgroundRaised));
+        button->setColour (juce::TextButton::textColourOnId, juce::Colour (Palette::accent));
+        button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (Palette::background));
+        button->setButtonText (text);
+    }
+    deleteButton->setColour (juce::TextButton::textColourOnId, juce::Colour (Palette::red));
+    doneButton->setColour (juce::TextButton::textColourOnId, juce::Colour (Palette::secondaryText));
+
+    saveButton->onClick = [this]
+    {
+        confirmDialog->setMode (ConfirmDialog::overwriteMode);
+        confirmDialog->setVisible (true);
+    };
+    saveAsButton->onClick = [this] { saveAsDialog->setVisible (true); };
+    deleteButton->onClick = [this]
+    {
+        confirmDialog->setMode (ConfirmDialog::deleteMode);
+        confirmDialog->setVisible (true);
+    };
+    doneButton->onClick = [this] { setVisible (false); };
+
+    // Only a user preset can be overwritten or deleted; none is selected yet.
+    saveButton->setEnabled (false);
+    deleteButton->setEnabled (false);
+
+    addChildComponent (*confirmDialog);
+    addChildComponent (*saveAsDialog);
+
+    setVisible (false);
+}
+
+PresetBrowser::~PresetBrowser()
+{
+    for (auto* b : { saveButton.get(), saveAsButton.get(), deleteButton.get(), doneButton.get() })
+        b->setLookAndFeel (nullptr);
+
+    // The lists let go of their models before the models go.
+    packList->setModel (nullptr);
+    presetList->setModel (nullptr);
+
+    saveAsDialog.reset();
+    confirmDialog.reset();
+    doneButton.reset();
+    deleteButton.reset();
+    saveAsButton.reset();
+    saveButton.reset();
+    searchField.reset();
+    presetModel.reset();
+    packModel.reset();
+    presetList.reset();
+    packList.reset();
+    packPanel.reset();
+    categoriesSelector.reset();
+}
+
+void PresetBrowser::setPacks (const std::vector<PresetPack*>& packs)
+{
+    packModel->setItems (std::vector<PresetItem*> (packs.begin(), packs.end()));
+    packList->updateContent();
+    presetList->updateContent();
+    presetList->repaint();
+}
+
+void PresetBrowser::setPresets (const std::vector<PresetEntry*>& presets)
+{
+    presetModel->setItems (std::vector<PresetItem*> (presets.begin(), presets.end()));
+    packList->updateContent();
+    presetList->updateContent();
+    presetList->repaint();
+}
+
+void PresetBrowser::refreshLists()
+{
+    packList->updateContent();
+    presetList->updateContent();
+    presetList->repaint();
+}
+
+void PresetBrowser::selectPreset (int row, PresetEntry* preset)
+{
+    presetList->selectRow (row);
+
+    if (preset == nullptr)
+        return;
+
+    saveButton->setEnabled (preset->isUser);
+    deleteButton->setEnabled (preset->isUser);
+
+    // The selected preset's own categories are outlined in white.
+    for (auto& button : categoriesSelector->buttons)
+    {
+        const auto key = button->getButtonText().toLowerCase();
+        const auto& own = preset->fileCategories;
+        const bool has = std::find (own.begin(), own.end(), key) != own.end();
+        button->setColour (juce::TextButton::textColourOffId, juce::Colour (has ? Palette::white : 0x00000000u));
+    }
+
+    if (auto* pack = preset->pack)
+        packPanel->setPack (pack->displayName, pack->presetCount, pack->description, pack->webLink, pack->image);
+
+    if (! preset->isDefault)
+    {
+        saveAsDialog->nameField->setText (preset->name, true);
+        saveAsDialog->categoriesSelector->selectCategories (preset->fileCategories);
+    }
+}
+
+void PresetBrowser::visibilityChanged()
+{
+    if (! isVisible())
+        return;
+
+    presetList->toFront (true);
+    confirmDialog->toFront (true);
+    saveAsDialog->toFront (true);
+}
+
+void PresetBrowser::paint (juce::Graphics& g)
+{
+    g.setColour (Palette::darker (juce::Colour (Palette::accent), 2.0f).withAlpha (static_cast<juce::uint8> (230)));
+    g.fillRoundedRectangle (panel.toFloat(), 0.015f * static_cast<float> (panel.getHeight()));
+}
+
+void PresetBrowser::resized()
+{
+    Overlay::resized();
+
+    const float px = static_cast<float> (panel.getX()), py = static_cast<float> (panel.getY());
+    const float pw = static_cast<float> (panel.getWidth()), ph = static_cast<float> (panel.getHeight());
+    const float g = 0.03f * ph;
+
+    auto set = [] (juce::Component& c, float x, float y, float w, float h)
+    {
+        c.setBounds (static_cast<int> (x), static_cast<int> (y), static_cast<int> (w), std::max (0, static_cast<int> (h)));
+    };
+
+    set (*packPanel, px + g / 2.0f, py + g / 2.0f, 0.3f * pw - g, ph - g);
+
+    float ax = px, ay = py, aw = pw, ah = ph;
+    if (hasPresetPacks)
+    {
+        ax = px + 0.3f * pw;
+        aw = pw - 0.3f * pw;
+    }
+
+    const float b = 0.89f * ah;
+    const float t = categoryNames.empty() ? 0.89f : 0.57f;
+    const float left = aw - 0.65f * aw - g;
+
+    set (*packList, ax + g / 2.0f, ay + g / 2.0f, left, t * b - g / 2.0f);
+    set (*presetList, ax + aw - 0.65f * aw + g / 2.0f, ay + g / 2.0f, 0.65f * aw - g, b - g / 2.0f);
+    set (*searchField, ax + g / 2.0f, ay + t * b + g / 2.0f, left, 0.11f * b - g / 2.0f);
+    set (*categoriesSelector, ax + g / 2.0f, ay + (t + 0.11f) * b + g / 2.0f, left, (1.0f - t - 0.11f) * b - g / 2.0f);
+
+    searchField->applyFontToAllText (SharedTypeface::light (juce::jlimit (0.1f, 10000.0f, 0.75f * 0.11f * b)));
+
+    const int rowHeight = std::max (1, static_cast<int> (0.1f * b));
+    packList->setRowHeight (rowHeight);
+    presetList->setRowHeight (rowHeight);
+
+    const float v = UIMetrics::forComponent (this).scaledMetric (UIMetrics::forComponent (this).padding);
+    const int quarter = static_cast<int> (aw) / 4;
+    juce::TextButton* buttons[] = { saveButton.get(), saveAsButton.get(), deleteButton.get(), doneButton.get() };
+    for (int j = 0; j < 4; ++j)
+    {
+        const float x = ax + static_cast<float> ((j * static_cast<int> (aw)) / 4) + g / 2.0f;
+        set (*buttons[j], x, ay + b + g / 2.0f, static_cast<float> (quarter) - v - g / 4.0f, ah - b - g);
+    }
+
+    confirmDialog->setBounds (panel);
+    saveAsDialog->setBounds (panel);
+}
+
+void PresetBrowser::itemSelected (BrowserListBoxModel* model, PresetItem* item, int row)
+{
+    if (delegate == nullptr)
+        return;
+
+    if (model == packModel.get())
+    {
+        presetList->deselectAllRows();
+        delegate->packSelected (item, row);
+    }
+    else if (model == presetModel.get())
+    {
+        delegate->presetSelected (row);
+    }
+}
+
+void PresetBrowser::favouriteToggled (PresetItem*)
+{
+    if (delegate != nullptr)
+        delegate->favouritesChanged();
+}
+
+void PresetBrowser::confirmed (int mode)
+{
+    if (delegate == nullptr)
+        return;
+
+    if (mode == ConfirmDialog::deleteMode)
+    {
+        presetList->deselectAllRows();
+        delegate->deleteRequested();
+    }
+    else if (mode == ConfirmDialog::overwriteMode)
+    {
+        delegate->saveRequested();
+    }
+}
+
+void PresetBrowser::saveAsConfirmed (juce::String name, std::vector<juce::String> categories)
+{
+    if (delegate != nullptr)
+        delegate->saveAsRequested (name, categories);
+}
+
+void PresetBrowser::categoriesChanged (std::vector<juce::String> categories)
+{
+    if (delegate != nullptr)
+        delegate->categoriesSelected (categories);
+}

@@ -1,0 +1,101 @@
+#include "editor/design/CompressorDesign.h"
+
+#include "OstrelBinaryData.h"
+#include "controls/Palette.h"
+#include "core/params/CompressorParameterList.h"
+#include "editor/layout/Page.h"
+#include "editor/layout/Section.h"
+
+namespace
+{
+juce::XmlElement* parseSvg (const char* data, int size)
+{
+    return juce::parseXML (juce::String::fromUTF8 (data, size)).release();
+}
+
+// A cell: parameter index, height in section units, gap before, width as a multiple of the column.
+SectionCell cell (int index, float height, float gap = 0.0f, float widthFactor = 1.0f)
+{
+    return { index, height, gap, widthFactor };
+}
+} // namespace
+
+CompressorDesign::CompressorDesign()
+{
+    designWidth = 830;
+    designHeight = 330;
+    minScale = 0.8f;
+    maxScale = 1.5f;
+
+    makerLogo = parseSvg (OstrelBinaryData::OstrelLogo_svg, OstrelBinaryData::OstrelLogo_svgSize);
+    productLogo = parseSvg (OstrelBinaryData::CompressorLogo_svg, OstrelBinaryData::CompressorLogo_svgSize);
+
+    using P = CompressorParamEnum;
+
+    // Every column is three units tall, so all columns of a section share one unit height.
+    sourceSection = new Section ({ { { cell (P::LowPassFilterFrequency, 2, 0, 3), cell (P::Sidechain, 1) }, 1.0f },
+                                   { { cell (P::SourceGain, 1, 2) }, 1.0f },
+                                   { { cell (P::SourceListen, 1, 2) }, 1.0f } },
+                                 "SOURCE", juce::Colour (Palette::green), {});
+
+    compressorSection = new Section ({ { { cell (P::Attack, 1), cell (P::Release, 1), cell (P::LookAhead, 1) }, 1.0f },
+                                       { { cell (P::SourceMeter, 3) }, 1.0f },
+                                       { { cell (P::Threshold, 3) }, 1.0f },
+                                       { { cell (P::CompressorView, 2.35f), cell (P::Knee, 0.65f) }, 4.0f },
+                                       { { cell (P::Ratio, 3) }, 1.0f },
+                                       { { cell (P::CompressionMeter, 3) }, 0.6f } },
+                                     "COMPRESSOR", juce::Colour (Palette::accent), {});
+
+    outputSection = new Section ({ { { cell (P::OutputMeter, 3) }, 1.0f },
+                                   { { cell (P::MakeUp, 1), cell (P::OutputGain, 1), cell (P::DryWet, 1) }, 1.0f } },
+                                 "OUTPUT", juce::Colour (Palette::yellow), {});
+
+    effectPage = new Page ({ { sourceSection, 3.0f, 0, 1.0f },
+                             { compressorSection, 9.0f, 0, 1.0f },
+                             { outputSection, 2.0f, 0, 1.0f } },
+                           "EFFECT");
+}
+
+CompressorDesign::~CompressorDesign()
+{
+    delete effectPage;
+    delete outputSection;
+    delete compressorSection;
+    delete sourceSection;
+    delete productLogo;
+    delete makerLogo;
+}
+
+std::vector<Page*> CompressorDesign::getPages()
+{
+    return { effectPage };
+}
+
+std::map<int, ControlDescription> CompressorDesign::getControlDescriptions()
+{
+    using P = CompressorParamEnum;
+
+    enum Type { slider = 0, knob = 2, onOff = 4, doubleFilter = 10, radio = 11, peakMeter = 12, compressorView = 25 };
+
+    std::map<int, ControlDescription> d;
+    d[P::DryWet] = { "Dry/Wet", knob };
+    d[P::Sidechain] = { "Sidechain", onOff };
+    d[P::SourceListen] = { "Listen", onOff };
+    d[P::LowPassFilterFrequency] = { "Filter", doubleFilter,
+                                     { P::LowPassFilterResonance, P::LowPassFilter, P::HighPassFilterFrequency,
+                                       P::HighPassFilterResonance, P::HighPassFilter } };
+    d[P::SourceGain] = { "Gain", knob };
+    d[P::OutputGain] = { "Gain", knob };
+    d[P::Threshold] = { "Thresh.", slider };
+    d[P::Ratio] = { "Ratio", slider };
+    d[P::Knee] = { "Knee", slider };
+    d[P::LookAhead] = { "Look Ahead", radio, {}, { "0ms", "2ms", "5ms" } };
+    d[P::Attack] = { "Attack", knob };
+    d[P::Release] = { "Release", knob };
+    d[P::MakeUp] = { "Make Up", radio, {}, { "Off", "Passive", "Active" } };
+    d[P::SourceMeter] = { "Source", peakMeter };
+    d[P::CompressionMeter] = { "GR", peakMeter };
+    d[P::OutputMeter] = { "Out", peakMeter };
+    d[P::CompressorView] = { "", compressorView, { P::Threshold, P::Ratio } };
+    return d;
+}

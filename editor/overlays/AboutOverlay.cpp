@@ -1,0 +1,98 @@
+#include "editor/overlays/AboutOverlay.h"
+
+#include "controls/Palette.h"
+#include "controls/SharedTypeface.h"
+#include "editor/update/MakerSite.h"
+
+const char* const AboutOverlay::productName = "Ostrel Compressor";
+const char* const AboutOverlay::version = "1.0.1";
+
+AboutOverlay::AboutOverlay (const juce::XmlElement* productLogoSvg, const juce::Image& aboutPicture)
+{
+    opacity = 0.85f;
+
+    infoPanel = std::make_unique<juce::Component>();
+    logoButton = std::make_unique<juce::DrawableButton> ("APP", juce::DrawableButton::ImageStretched);
+    aboutImage = std::make_unique<juce::ImageComponent>();
+    aboutImage->setImagePlacement (juce::RectanglePlacement::centred);
+    nameLabel = std::make_unique<juce::Label>();
+    versionLabel = std::make_unique<juce::Label>();
+    link = std::make_unique<juce::HyperlinkButton> (MakerSite::homePageText(), MakerSite::homePage());
+
+    if (productLogoSvg != nullptr)
+        productLogo = juce::Drawable::createFromSVG (*productLogoSvg);
+
+    if (productLogo != nullptr)
+    {
+        logoButton->setImages (productLogo.get());
+        infoPanel->addAndMakeVisible (*logoButton);
+    }
+    else
+    {
+        aboutImage->setImage (aboutPicture);
+        infoPanel->addAndMakeVisible (*aboutImage);
+    }
+
+    addAndMakeVisible (*infoPanel);
+    infoPanel->addAndMakeVisible (*nameLabel);
+    infoPanel->addAndMakeVisible (*versionLabel);
+    addAndMakeVisible (*link);
+
+    versionLabel->setColour (juce::Label::textColourId, juce::Colour (Palette::accent));
+    versionLabel->setText (juce::String ("version ") + version, juce::dontSendNotification);
+    versionLabel->setJustificationType (juce::Justification::centred);
+
+    link->setColour (juce::HyperlinkButton::textColourId, juce::Colour (Palette::accent));
+    link->setJustificationType (juce::Justification::centred);
+
+    nameLabel->setColour (juce::Label::textColourId, juce::Colour (Palette::white));
+    nameLabel->setText (productName, juce::dontSendNotification);
+    nameLabel->setJustificationType (juce::Justification::centred);
+}
+
+AboutOverlay::~AboutOverlay()
+{
+    link.reset();
+    versionLabel.reset();
+    nameLabel.reset();
+    aboutImage.reset();
+    logoButton.reset();
+    productLogo.reset();
+    infoPanel.reset();
+}
+
+void AboutOverlay::setFontIfChanged (juce::Label& label, const juce::Font& font)
+{
+    if (label.getFont() != font)
+    {
+        label.setFont (font);
+        label.repaint();
+    }
+}
+
+void AboutOverlay::resized()
+{
+    Overlay::resized();
+
+    const float H = (float) getHeight();
+    const int px = panel.getX(), py = panel.getY(), pw = panel.getWidth(), ph = panel.getHeight();
+
+    const int linkHeight = ph / 9;
+    link->setBounds (px, (int) ((float) ph - 0.7f * (float) linkHeight), pw, linkHeight);
+
+    infoPanel->setBounds (px, py, pw, ph / 2);
+
+    const int N = (int) (0.18f * H);
+    const float half = 0.09f * H;
+    const juce::Rectangle<int> logoArea ((int) ((float) (infoPanel->getWidth() / 2) - half), 0, N, N);
+    aboutImage->setBounds (logoArea);
+    logoButton->setBounds (logoArea);
+
+    nameLabel->setBounds (0, aboutImage->getBottom(), pw, ph / 8);
+    versionLabel->setBounds (0, nameLabel->getBottom() - 8, pw, ph / 16);
+
+    const float F = 0.18f * H;
+    setFontIfChanged (*versionLabel, SharedTypeface::light (0.4f * F));
+    link->setFont (SharedTypeface::light (0.4f * F), true, juce::Justification::horizontallyCentred);
+    setFontIfChanged (*nameLabel, SharedTypeface::bold (0.55f * F));
+}

@@ -1,0 +1,54 @@
+#include "editor/update/MakerSite.h"
+
+#include "core/presets/PresetLocations.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace MakerSite
+{
+const char* const homePageKey = "homePage";
+const char* const updateServerKey = "updateServer";
+const char* const defaultHomePage = "https://ostrel.example";
+
+juce::String readSetting (const juce::String& key)
+{
+    // The same file, name and storage format as the processor's settings file; opened read-only
+    // (doNotSave) so that reading never races the processor's delayed save.
+    juce::PropertiesFile::Options options;
+    options.applicationName = PresetLocations::productFolderName;
+    options.filenameSuffix = ".settings";
+    options.folderName = juce::String (PresetLocations::makerFolderName) + "/" + PresetLocations::productFolderName;
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = true;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+
+    const auto file = PresetLocations::settingsFile (options);
+    if (! file.existsAsFile())
+        return {};
+
+    juce::PropertiesFile settings (file, options);
+    return settings.getValue (key).trim();
+}
+
+juce::URL homePage()
+{
+    const auto configured = readSetting (homePageKey);
+    return juce::URL (configured.isNotEmpty() ? configured : juce::String (defaultHomePage));
+}
+
+juce::String homePageText()
+{
+    auto text = homePage().toString (false);
+    for (const char* scheme : { "https://", "http://" })
+        if (text.startsWithIgnoreCase (scheme))
+            text = text.substring ((int) std::strlen (scheme));
+    return text.trimCharactersAtEnd ("/");
+}
+
+juce::String updateServer()
+{
+    return readSetting (updateServerKey);
+}
+} // namespace MakerSite

@@ -1,0 +1,64 @@
+#pragma once
+
+// An open editor window on a real, prepared processor with a temporary HOME, placed in a window
+// with a headless peer so that mouse events run through the framework's dispatch.
+
+#include "editor/CompressorEditor.h"
+#include "editor/design/PluginDesign.h"
+#include "editor/header/PluginHeader.h"
+#include "support/ControlTestRig.h"
+
+#include <memory>
+
+namespace ostrel::test
+{
+class EditorRig
+{
+public:
+    explicit EditorRig (bool open = true)
+    {
+        if (open)
+            openEditor();
+    }
+
+    ~EditorRig() { closeEditor(); }
+
+    void openEditor()
+    {
+        closeEditor();
+        editor.reset (dynamic_cast<CompressorEditor*> (rig.processor().createEditor()));
+        window = std::make_unique<TestWindow> (editor->getWidth(), editor->getHeight());
+        window->place (*editor, editor->getBounds().withZeroOrigin());
+    }
+
+    void closeEditor()
+    {
+        if (window != nullptr && editor != nullptr)
+            window->removeChildComponent (editor.get());
+        editor.reset();
+        window.reset();
+    }
+
+    // Resizes the window and the editor inside it.
+    void resize (int width, int height)
+    {
+        window->setSize (width, height);
+        editor->setSize (width, height);
+    }
+
+    PluginProcessor& processor() { return rig.processor(); }
+    PluginHeader& header() { return *editor->design->header; }
+    UIContainer* control (int index)
+    {
+        const auto found = editor->containers.find (index);
+        return found != editor->containers.end() ? found->second : nullptr;
+    }
+    // Flushes pending parameter values into the state tree (and so into the undo history).
+    void flushState() { processor().parameterState.copyState(); }
+
+    ScopedSharedMetrics savedMetrics;
+    TestProcessorRig rig;
+    std::unique_ptr<TestWindow> window;
+    std::unique_ptr<CompressorEditor> editor;
+};
+} // namespace ostrel::test

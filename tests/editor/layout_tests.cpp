@@ -1,0 +1,239 @@
+#include "editor_EditorRig.h"
+
+#include "controls/ContainerBuilder.h"
+#include "controls/switches/OnOffContainer.h"
+#include "core/params/CompressorParameterList.h"
+#include "editor/design/CompressorDesign.h"
+#include "editor/layout/Page.h"
+#include "editor/layout/PageSelector.h"
+#include "editor/layout/Section.h"
+
+#include <gtest/gtest.h>
+
+using namespace ostrel::test;
+
+namespace
+{
+// What a section computes for its cells: the unit width and height of its content.
+struct Units
+{
+    float unitW, unitH, x0, y0;
+};
+
+Units unitsOf (const Section& s, float widthUnits, float heightUnits)
+{
+    return { (float) s.content.getWidth() / widthUnits, ((float) s.content.getHeight() - s.titleHeight) / heightUnits,
+             (float) s.content.getX(), (float) s.content.getY() + s.titleHeight };
+}
+} // namespace
+
+TEST (Layout, TheEffectPageSharesItsWidthThreeNineTwo)
+{
+    EditorRig e;
+    auto* design = dynamic_cast<CompressorDesign*> (e.editor->design);
+    auto& page = *design->effectPage;
+    EXPECT_EQ (page.name, "EFFECT");
+    EXPECT_FLOAT_EQ (page.maxRowWidth, 14.0f);
+    EXPECT_FLOAT_EQ (page.totalHeight, 1.0f);
+
+    page.setSize (700, 250);
+    EXPECT_EQ (design->sourceSection->getBounds(), juce::Rectangle<int> (0, 0, 150, 250));
+    EXPECT_EQ (design->compressorSection->getBounds(), juce::Rectangle<int> (150, 0, 450, 250));
+    EXPECT_EQ (design->outputSection->getBounds(), juce::Rectangle<int> (600, 0, 100, 250));
+}
+
+TEST (Layout, SourceAndCompressorCellsFollowTheirWeights)
+{
+    EditorRig e;
+    auto* design = dynamic_cast<CompressorDesign*> (e.editor->design);
+
+    const auto& source = *design->sourceSection;
+    const auto u = unitsOf (source, 3.0f, 3.0f);
+    EXPECT_EQ (e.control (LowPassFilterFrequency)->getBounds(),
+               juce::Rectangle<int> ((int) u.x0 - 0, (int) u.y0, (int) (3.0f * u.unitW + 1.0f), (int) (2.0f * u.unitH + 1.0f))
+                   .withX (source.content.getX()));
+    const int bottomRow = (int) (u.y0 + 2.0f * u.unitH);
+    int previousX = -1;
+    for (const int index : { (int) Sidechain, (int) SourceGain, (int) SourceListen })
+    {
+        EXPECT_EQ (e.control (index)->getY(), bottomRow);
+        EXPECT_GT (e.control (index)->getX(), previousX);
+        previousX = e.control (index)->getX();
+    }
+
+    const auto& compressor = *design->compressorSection;
+    const auto c = unitsOf (compressor, 8.6f, 3.0f);
+    auto* view = e.control (CompressorView);
+    auto* knee = e.control (Knee);
+    EXPECT_EQ (view->getWidth(), (int) (4.0f * c.unitW + 1.0f));
+    EXPECT_EQ (view->getHeight(), (int) (2.35f * c.unitH + 1.0f));
+    EXPECT_EQ (view->getX(), (int) (c.x0 + 3.0f * c.unitW));
+    EXPECT_EQ (knee->getX(), view->getX());
+    EXPECT_EQ (knee->getY(), (int) (c.y0 + 2.35f * c.unitH));
+    EXPECT_EQ (knee->getHeight(), (int) (0.65f * c.unitH + 1.0f));
+    // The gain-reduction meter's column is 0.6 wide and ends the section.
+    EXPECT_EQ (e.control (CompressionMeter)->getWidth(), (int) (0.6f * c.unitW + 1.0f));
+}
+
+TEST (Layout, SectionsUpperCaseTheirNamesAndHideAlternates)
+{
+    ScopedSharedMetrics metrics;
+    Section section ({ { { { 1, 1.0f, 0.0f, 1.0f } }, 1.0f } }, "dynamics", juce::Colour (0xffff0000), { { 1, { 2, 3 } } });
+    EXPECT_EQ (section.name, "DYNAMICS");
+    EXPECT_EQ (section.titleLabel->getText(), "DYNAMICS");
+    EXPECT_TRUE (section.contains (1));
+    EXPECT_TRUE (section.contains (3)); // an alternate
+    EXPECT_FALSE (section.contains (4));
+
+    TestProcessorRig rig;
+    ContainerBuilder builder;
+    std::unique_ptr<UIContainer> main (builder.createContainer (rig.slot (1), "Main", 4, {}, {}, {}));
+    std::unique_ptr<UIContainer> alternate (builder.createContainer (rig.slot (2), "Alt", 4, {}, {}, {}));
+    section.addAndMakeVisible (*main);
+    section.addAndMakeVisible (*alternate);
+    section.containers[1] = main.get();
+    section.containers[2] = alternate.get();
+    section.attachContainers();
+    EXPECT_TRUE (main->isVisible());
+    EXPECT_FALSE (alternate->isVisible());
+    EXPECT_EQ (main->accentColour, juce::Colour (0xffff0000));
+    EXPECT_EQ (alternate->accentColour, juce::Colour (0xffff0000));
+
+    section.setSize (200, 100);
+    EXPECT_EQ (alternate->getBounds(), main->getBounds()); // both take the cell
+    section.removeAllChildren();
+}
+
+namespace
+{
+struct PageLog : public PageSelectorDelegate
+{
+    void pageSelected (int index) override { chosen.push_back (index); }
+    std::vector<int> chosen;
+};
+} // namespace
+
+TEST (Layout, PageSelectorButtons)
+{
+    PageLog log;
+    PageSelector selector (&log);
+    selector.setSize (202, 30);
+    selector.setPages ({ "ONE", "TWO" }, 5); // outside the list: nothing lit
+    ASSERT_EQ (selector.buttons.size(), 2u);
+    EXPECT_FALSE (selector.buttons[0]->getToggleState());
+    EXPECT_FALSE (selector.buttons[1]->getToggleState());
+    EXPECT_EQ (selector.buttons[0]->getBounds(), juce::Rectangle<int> (1, 1, 100, 28));
+    EXPECT_EQ (selector.buttons[1]->getBounds(), juce::Rectangle<int> (101, 1, 100, 28));
+
+    selector.buttons[1]->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (log.chosen, std::vector<int> ({ 1 }));
+}
+
+namespace
+{
+// A design of two pages with an enable rule (the source gain only while the sidechain is on) and
+// a visibility rule (listen or threshold by the look-ahead choice), to exercise the generic
+// machinery the compressor's own design does not use.
+class TwoPageDesign : public PluginDesign
+{
+public:
+    TwoPageDesign()
+    {
+        sectionA = new Section ({ { { { Sidechain, 1 }, { SourceGain, 1 } }, 1.0f },
+                                  { { { SourceListen, 2 } }, 1.0f } },
+                                "first", juce::Colour (0xff54bd61), { { SourceListen, { Threshold } } });
+        sectionB = new Section ({ { { { LookAhead, 1 }, { Ratio, 1 } }, 1.0f } }, "second", juce::Colour (0xffffcc00), {});
+        pageA = new Page ({ { sectionA, 1.0f, 0, 1.0f } }, "A");
+        pageB = new Page ({ { sectionB, 1.0f, 0, 1.0f } }, "B");
+        maker = juce::parseXML ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" fill=\"#fff\"/></svg>");
+
+        enableRule->conditions.push_back ({ "Sidechain", { 1 }, 0 });
+        enableRule->targets = { SourceGain };
+        visibilityRule->parameterIdentifier = "LookAhead";
+        visibilityRule->groups = { { SourceListen }, { Threshold } };
+    }
+    ~TwoPageDesign() override
+    {
+        delete pageA;
+        delete pageB;
+        delete sectionA;
+        delete sectionB;
+    }
+
+    std::vector<Page*> getPages() override { return { pageA, pageB }; }
+    std::map<int, ControlDescription> getControlDescriptions() override
+    {
+        return { { Sidechain, { "Sidechain", 4 } }, { SourceGain, { "Gain", 2 } }, { SourceListen, { "Listen", 4 } },
+                 { Threshold, { "Threshold", 0 } }, { LookAhead, { "Look Ahead", 11, {}, { "0", "2", "5" } } },
+                 { Ratio, { "Ratio", 0 } }, { Knee, { "Knee", 99 } } }; // type 99: no control
+    }
+    juce::XmlElement* getMakerLogo() override { return maker.get(); }
+    // The design keeps its rule records and hands out the same ones each time; the editor
+    // updates their values and deletes them when it goes.
+    std::vector<EnableRule*> getEnableRules() override { return { enableRule }; }
+    std::vector<VisibilityRule*> getVisibilityRules() override { return { visibilityRule }; }
+
+    Section* sectionA;
+    Section* sectionB;
+    Page* pageA;
+    Page* pageB;
+    std::unique_ptr<juce::XmlElement> maker;
+    EnableRule* enableRule = new EnableRule();
+    VisibilityRule* visibilityRule = new VisibilityRule();
+};
+
+} // namespace
+
+TEST (Layout, ADesignWithTwoPagesShowsThePageSelectorAndFollowsItsRules)
+{
+    ScopedSharedMetrics metrics;
+    TestProcessorRig rig;
+    auto& proc = rig.processor();
+    auto openEditor = [&] {
+        return std::make_unique<Editor> (proc, new TwoPageDesign(), new ContainerBuilder());
+    };
+
+    auto editor = openEditor();
+    auto* design = dynamic_cast<TwoPageDesign*> (editor->design);
+    const float unit = 330.0f / 360.0f;
+    EXPECT_FLOAT_EQ (editor->getUIMetrics().pageSelectorHeight, 25.0f * unit);
+    EXPECT_TRUE (editor->pageSelector->isVisible());
+    ASSERT_EQ (editor->pageSelector->buttons.size(), 2u);
+    EXPECT_EQ (editor->pageSelector->getBounds(),
+               juce::Rectangle<int> (0, (int) (35.0f * unit), 830, (int) (25.0f * unit)));
+    EXPECT_EQ (design->pageA->getY(), (int) (60.0f * unit));
+    EXPECT_TRUE (design->pageA->isVisible());
+    EXPECT_FALSE (design->pageB->isVisible());
+    EXPECT_EQ (editor->containers.count (Knee), 0u); // unknown type: skipped
+
+    // Enable rule: sidechain off dims the source gain; switching it on lifts that.
+    EXPECT_TRUE (editor->containers.at (SourceGain)->inactive);
+    rig.hostParameter (Sidechain)->setValueNotifyingHost (1.0f);
+    editor->timerCallback();
+    EXPECT_FALSE (editor->containers.at (SourceGain)->inactive);
+
+    // Visibility rule: look-ahead 0 shows listen, 1 shows the threshold in its place.
+    EXPECT_TRUE (editor->containers.at (SourceListen)->isVisible());
+    EXPECT_FALSE (editor->containers.at (Threshold)->isVisible());
+    auto* lookAhead = rig.hostParameter (LookAhead);
+    lookAhead->setValueNotifyingHost (lookAhead->convertTo0to1 (1.0f));
+    editor->timerCallback();
+    EXPECT_FALSE (editor->containers.at (SourceListen)->isVisible());
+    EXPECT_TRUE (editor->containers.at (Threshold)->isVisible());
+    EXPECT_EQ (editor->containers.at (Threshold)->getBounds(), editor->containers.at (SourceListen)->getBounds());
+
+    // A page button shows only its page and is remembered by the processor for the next opening.
+    editor->pageSelected (1);
+    EXPECT_FALSE (design->pageA->isVisible());
+    EXPECT_TRUE (design->pageB->isVisible());
+    EXPECT_EQ (proc.currentPage, 1);
+
+    editor.reset();
+    editor = openEditor();
+    design = dynamic_cast<TwoPageDesign*> (editor->design);
+    EXPECT_FALSE (design->pageA->isVisible());
+    EXPECT_TRUE (design->pageB->isVisible());
+    EXPECT_TRUE (editor->pageSelector->buttons[1]->getToggleState());
+    editor.reset();
+}
