@@ -32,6 +32,21 @@ bool createUserPresetFolder()
     return makeFolder (folder.getParentDirectory()) && makeFolder (folder);
 }
 
+juce::PropertiesFile::Options settingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = productFolderName;
+    options.filenameSuffix = ".settings";
+    options.folderName = juce::String (makerFolderName) + "/" + productFolderName;
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    return options;
+}
+
 juce::File settingsFile (const juce::PropertiesFile::Options& options)
 {
    #if JUCE_LINUX || JUCE_BSD

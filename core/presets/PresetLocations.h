@@ -16,6 +16,10 @@ juce::File userPresetFolder();
 // Creates the user preset folder level by level when missing. False when it cannot be created.
 bool createUserPresetFolder();
 
+// The settings file's options: the product's name with the suffix ".settings" in the maker's and
+// product's folders, stored compressed, saved 3000 ms after a change.
+juce::PropertiesFile::Options settingsOptions();
+
 // The settings file for these options: on Linux in $XDG_CONFIG_HOME (else ~/.config) under the
 // options' folder name; elsewhere where the framework puts it.
 juce::File settingsFile (const juce::PropertiesFile::Options& options);

@@ -12,16 +12,7 @@ const char* const favouritesKey = "favorites";
 
 void PluginProcessor::createSettingsFile()
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = PresetLocations::productFolderName;
-    options.filenameSuffix = ".settings";
-    options.folderName = juce::String (PresetLocations::makerFolderName) + "/" + PresetLocations::productFolderName;
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    const auto options = PresetLocations::settingsOptions();
 
     settingsFile = std::make_unique<juce::PropertiesFile> (PresetLocations::settingsFile (options), options);
     settingsFile->setValue ("appName", PresetLocations::productFolderName);

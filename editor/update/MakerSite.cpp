@@ -14,15 +14,8 @@ juce::String readSetting (const juce::String& key)
 {
     // The same file, name and storage format as the processor's settings file; opened read-only
     // (doNotSave) so that reading never races the processor's delayed save.
-    juce::PropertiesFile::Options options;
-    options.applicationName = PresetLocations::productFolderName;
-    options.filenameSuffix = ".settings";
-    options.folderName = juce::String (PresetLocations::makerFolderName) + "/" + PresetLocations::productFolderName;
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
+    auto options = PresetLocations::settingsOptions();
     options.doNotSave = true;
-    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
 
     const auto file = PresetLocations::settingsFile (options);
     if (! file.existsAsFile())
