@@ -16,4 +16,9 @@ struct AttackReleaseEnvelope
     // can never stay stuck at silence. Coefficients above 1 mean "arrive at once".
     static float follow (const float* target, float* out, std::size_t n, float attackCoefficient,
                          float releaseCoefficient, float state) noexcept;
+
+    // The same for a constant target g over n samples, from state s, with coefficients already at
+    // most 1: the closed form of the steps, equal to them within float rounding.
+    static float approach (float g, float* out, std::size_t n, float attackCoefficient, float releaseCoefficient,
+                           float s) noexcept;
 };

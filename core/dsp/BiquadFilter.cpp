@@ -89,6 +89,42 @@ void BiquadFilter::process (float* buffer, std::size_t numSamples, std::size_t c
     }
 }
 
+void BiquadFilter::processChannels (float* const* buffers, std::size_t count, std::size_t numSamples,
+                                    BiquadFilterParameters params)
+{
+    count = std::min (count, static_cast<std::size_t> (std::max (numChannels, 0)));
+    if (count != 2)
+    {
+        for (std::size_t c = 0; c < count; ++c)
+            process (buffers[c], numSamples, c, params);
+        return;
+    }
+
+    const bool perSample = params.frequency.useBuffer && params.resonance.useBuffer;
+    const std::size_t stretch = perSample && blockSize > 0 ? std::min<std::size_t> (blockSize, numSamples) : numSamples;
+    const int sections = std::min (sectionsPerChannel, sectionsToAllocate);
+
+    for (std::size_t p = 0; p < numSamples; p += stretch)
+    {
+        const std::size_t k = std::min (stretch, numSamples - p);
+        updateCoefficients (params.frequency.at (p), params.resonance.at (p), params.gain.at (p));
+
+        const float taps[6] = { coefficients.b0, coefficients.b1, coefficients.b2, 1.0f, coefficients.a1, coefficients.a2 };
+        for (int s = 0; s < sections; ++s)
+        {
+            auto* left = cascadeAt (0, s);
+            auto* right = cascadeAt (1, s);
+            if (left == nullptr || right == nullptr)
+                continue;
+            left->setTaps (taps);
+            right->setTaps (taps);
+            vec::BiquadCascade::processPair (*left, buffers[0] + p, *right, buffers[1] + p, k);
+            for (std::size_t c = 0; c < 2; ++c)
+                states[c + static_cast<std::size_t> (s) * static_cast<std::size_t> (numChannels)]->chunkProcessed();
+        }
+    }
+}
+
 void BiquadFilter::settleAt (std::size_t channel, float input, BiquadFilterParameters params)
 {
     updateCoefficients (params.frequency.at (0), params.resonance.at (0), params.gain.at (0));

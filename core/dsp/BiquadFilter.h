@@ -60,6 +60,10 @@ public:
     void prepare (int channels, double rate) override;
     void reset() override;
     void process (float* buffer, std::size_t numSamples, std::size_t channel, BiquadFilterParameters params) override;
+    // Channels 0 .. count - 1 (buffers[c] for channel c) with the same inputs: the result of one
+    // process call per channel, with two channels filtered side by side in one loop.
+    void processChannels (float* const* buffers, std::size_t count, std::size_t numSamples,
+                          BiquadFilterParameters params);
 
     // Sets the memory of a channel's sections to the steady state of a constant input, so that
     // the filter starts at rest on that value instead of rising from zero.

@@ -52,27 +52,54 @@ float Compressor::releaseTime (float* const* detector, std::size_t numSamples, C
     return DynamicsProcessBlock::releaseTime (detector, numSamples, params);
 }
 
+namespace
+{
+// The static curve's gain change for level x, as the exponent of e: exp of it is the linear gain.
+inline float curveExponent (float x, float T, float R, float W) noexcept
+{
+    const float d = x - T;
+    const float above = T + d / R;
+    const float t = d + W;
+    const float inKnee = x + (1.0f / R - 1.0f) * t * t / (4.0f * (W > 1.0e-6f ? W : 1.0e-6f));
+    const float y = d < -W ? x : (d > W ? above : inKnee);
+    // An infinite detector level gives inf - inf: it asks for the deepest reduction rather than
+    // letting a NaN into the envelope, where it would stay.
+    float change = y - x;
+    change = ! (change >= Compressor::deepestReductionDb)
+                 ? Compressor::deepestReductionDb
+                 : (change > Compressor::largestBoostDb ? Compressor::largestBoostDb : change);
+    return change * decibelsToExponent;
+}
+} // namespace
+
 void Compressor::computeGain (const float* x, float* out, std::size_t numSamples, CompressorParameters params)
 {
     const std::size_t n = std::min (numSamples, maxBlockSize);
+
+    if (! params.threshold.useBuffer && ! params.ratio.useBuffer && ! params.knee.useBuffer)
+    {
+        // Steady settings: the detector level holds one value for most of a block (it ramps only
+        // for a few samples after a change), so the curve is evaluated once per run of equal
+        // levels. Each value is the one the per-sample path gives for that level.
+        const float T = params.threshold.value, R = params.ratio.value, W = params.knee.value;
+        std::size_t i = 0;
+        while (i < n)
+        {
+            const float level = x[i];
+            std::size_t j = i + 1;
+            while (j < n && x[j] == level)
+                ++j;
+            vec::fill (out + i, vec::expScalar (curveExponent (level, T, R, W)), j - i);
+            i = j;
+        }
+        return;
+    }
+
     const float* T = valuesOf (params.threshold, scratch[0], n);
     const float* R = valuesOf (params.ratio, scratch[1], n);
     const float* W = valuesOf (params.knee, scratch[2], n);
-
     for (std::size_t i = 0; i < n; ++i)
-    {
-        const float d = x[i] - T[i];
-        const float w = W[i];
-        const float above = T[i] + d / R[i];
-        const float t = d + w;
-        const float inKnee = x[i] + (1.0f / R[i] - 1.0f) * t * t / (4.0f * (w > 1.0e-6f ? w : 1.0e-6f));
-        const float y = d < -w ? x[i] : (d > w ? above : inKnee);
-        // An infinite detector level gives inf - inf: it asks for the deepest reduction rather
-        // than letting a NaN into the envelope, where it would stay.
-        float change = y - x[i];
-        change = ! (change >= deepestReductionDb) ? deepestReductionDb : (change > largestBoostDb ? largestBoostDb : change);
-        out[i] = change * decibelsToExponent;
-    }
+        out[i] = curveExponent (x[i], T[i], R[i], W[i]);
     vec::exp (out, out, n);
 }
 
@@ -114,13 +141,8 @@ void Compressor::computeMakeUp (std::size_t numSamples, const float* env, Compre
     vec::log10 (reductionDb, reductionDb, n);
     vec::mulC (reductionDb, 20.0f, reductionDb, n);
 
-    const float c = std::min (timeConstantCoefficient (100.0f), 1.0f);
-    float s = smoothedReductionDb;
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        s += (reductionDb[i] - s) * c;
-        reductionDb[i] = -s;
-    }
+    reductionSmoother.setCoefficient (std::min (timeConstantCoefficient (100.0f), 1.0f));
+    float s = reductionSmoother.run (reductionDb, reductionDb, n, smoothedReductionDb);
     // A smoothing that has settled on no reduction decays towards zero; it is cleared before it
     // reaches the denormal range.
     if (std::fabs (s) < 1.0e-12f)
@@ -128,6 +150,7 @@ void Compressor::computeMakeUp (std::size_t numSamples, const float* env, Compre
     smoothedReductionDb = s;
     makeUpDb = -s;
 
-    vec::mulC (reductionDb, decibelsToExponent, makeUpGain, n);
+    // The make-up answers the smoothed reduction: 10^(-reduction / 20).
+    vec::mulC (reductionDb, -decibelsToExponent, makeUpGain, n);
     vec::exp (makeUpGain, makeUpGain, n);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dsp/DynamicsProcessBlock.h"
+#include "core/dsp/OnePoleSmoother.h"
 
 // The product's dynamics block: downward compression with a soft knee, and make-up gain that is
 // off, passive (half the static reduction of a full-scale input) or active (follows the applied
@@ -40,4 +41,5 @@ private:
     const float* valuesOf (const ParamValue& v, float* scratch, std::size_t n) const noexcept;
 
     float* scratch[3];
+    OnePoleSmoother reductionSmoother;
 };

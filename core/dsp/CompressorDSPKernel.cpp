@@ -270,7 +270,6 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     const int source = sidechainSource.load (std::memory_order_relaxed);
     for (int c = 0; c < channels; ++c)
     {
-        const auto ch = static_cast<std::size_t> (c);
         if (in[c] != nullptr)
             vec::copy (in[c], mainBuffers[c], n);
         else
@@ -283,22 +282,25 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
             vec::zero (detectorBuffers[c], n);
 
         sourceGain->process (detectorBuffers[c], n, { valueOf (SourceGain) });
-        if (hp)
-            highPass->process (detectorBuffers[c], n, ch,
-                               { hpFrequency, valueOf (HighPassFilterResonance), ParamValue::constant (0.0f) });
-        if (lp)
-            lowPass->process (detectorBuffers[c], n, ch,
-                              { lpFrequency, valueOf (LowPassFilterResonance), ParamValue::constant (0.0f) });
-        sourceMeter->process (detectorBuffers[c], n, ch, {});
     }
+    // Both channels of each filter run side by side.
+    const auto count = static_cast<std::size_t> (channels);
+    if (hp)
+        highPass->processChannels (detectorBuffers, count, n,
+                                   { hpFrequency, valueOf (HighPassFilterResonance), ParamValue::constant (0.0f) });
+    if (lp)
+        lowPass->processChannels (detectorBuffers, count, n,
+                                  { lpFrequency, valueOf (LowPassFilterResonance), ParamValue::constant (0.0f) });
+    for (int c = 0; c < channels; ++c)
+        sourceMeter->process (detectorBuffers[c], n, static_cast<std::size_t> (c), {});
 
     CompressorParameters params;
-    params.threshold = ParamValue::perSample (buffer (Threshold));
-    params.attack = ParamValue::perSample (buffer (Attack));
-    params.release = ParamValue::perSample (buffer (Release));
+    params.threshold = valueOf (Threshold);
+    params.attack = valueOf (Attack);
+    params.release = valueOf (Release);
     params.lookAheadSamples = lookAheadSamples;
-    params.ratio = ParamValue::perSample (buffer (Ratio));
-    params.knee = ParamValue::perSample (buffer (Knee));
+    params.ratio = valueOf (Ratio);
+    params.knee = valueOf (Knee);
     compressor->processDynamics (detectorBuffers, mainBuffers, dryBuffers, n, params);
 
     // Output gain, meter, then listen or the linear dry/wet mix.

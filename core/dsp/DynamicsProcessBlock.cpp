@@ -86,8 +86,12 @@ void DynamicsProcessBlock<P>::processDynamics (float* const* detector, float* co
     const std::size_t n = std::min (numSamples, maxBlockSize);
     const int channels = activeChannels();
 
-    // 1-2. Detector level, linked over the channels, approached over a few samples. A long call is
-    // taken in stretches of the meter's window, so an early transient is not lost.
+    // Attack and release coefficients of the call.
+    const float attackCoefficient = timeConstantCoefficient (params.attack.at (0));
+    const float releaseCoefficient = timeConstantCoefficient (releaseTime (detector, n, params));
+
+    // 1-2. Detector level, linked over the channels and approached over a few samples. A long
+    // call is taken in stretches of the meter's window, so an early transient is not lost.
     const auto rampLength = static_cast<std::uint64_t> (static_cast<double> (levelRampSeconds) * sampleRate);
     for (std::size_t p = 0; p < n; p += detectionStretch)
     {
@@ -108,14 +112,15 @@ void DynamicsProcessBlock<P>::processDynamics (float* const* detector, float* co
         vec::copy (levelRamp->fillBlock (k, changed), levelBuffer + p, k);
     }
 
-    // 3. Static curve.
+    // 3. Static curve. 4-5. Attack and release, stretch by stretch as well, so that the envelope
+    // comes out the same whatever the call length around a stretch.
     computeGain (levelBuffer, gainBuffer, n, params);
-
-    // 4-5. Attack and release.
-    const float attackCoefficient = timeConstantCoefficient (params.attack.at (0));
-    const float releaseCoefficient = timeConstantCoefficient (releaseTime (detector, n, params));
-    envelopeState = AttackReleaseEnvelope::follow (gainBuffer, envelope, n, attackCoefficient, releaseCoefficient,
-                                                   envelopeState);
+    for (std::size_t p = 0; p < n; p += detectionStretch)
+    {
+        const std::size_t k = std::min (detectionStretch, n - p);
+        envelopeState = AttackReleaseEnvelope::follow (gainBuffer + p, envelope + p, k, attackCoefficient,
+                                                       releaseCoefficient, envelopeState);
+    }
 
     // 6. Smoothing. The filter's small overshoot must not turn a deep reduction into a negative
     // gain (an inverted signal), so the smoothed gain is held at 0 or above.

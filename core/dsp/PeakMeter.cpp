@@ -12,6 +12,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // The largest of N non-negative values (a NaN is passed over), in fixed-size steps the compiler
@@ -21,10 +25,23 @@ float largestOf (const float* values) noexcept
 {
     constexpr std::size_t lanes = 8;
     static_assert (N % lanes == 0, "whole steps only");
+#if defined(__SSE2__)
+    // maxps (a, b) is a > b ? a : b, the comparison form below, in one instruction.
+    __m128 low = _mm_setzero_ps(), high = _mm_setzero_ps();
+    for (std::size_t i = 0; i < N; i += lanes)
+    {
+        low = _mm_max_ps (_mm_loadu_ps (values + i), low);
+        high = _mm_max_ps (_mm_loadu_ps (values + i + 4), high);
+    }
+    float acc[lanes];
+    _mm_storeu_ps (acc, low);
+    _mm_storeu_ps (acc + 4, high);
+#else
     float acc[lanes] {};
     for (std::size_t i = 0; i < N; i += lanes)
         for (std::size_t j = 0; j < lanes; ++j)
             acc[j] = values[i + j] > acc[j] ? values[i + j] : acc[j];
+#endif
     for (std::size_t width = lanes / 2; width > 0; width /= 2)
         for (std::size_t j = 0; j < width; ++j)
             acc[j] = acc[j + width] > acc[j] ? acc[j + width] : acc[j];
@@ -55,27 +72,47 @@ void PeakMeter::process (float* buffer, std::size_t numSamples, std::size_t chan
     const float* src = buffer + (numSamples - k);
     float* ring = history[channel];
     std::size_t& w = writePosition[channel];
+    float* peaks = tilePeaks[channel];
 
-    const std::size_t start = w;
+    // Store the absolute values tile by tile. A tile filled whole takes the peak of what was
+    // stored; a tile filled in part also holds older samples of the window and is scanned again.
     std::size_t written = 0;
     while (written < k)
     {
-        const std::size_t run = std::min (k - written, windowLength - w);
-        for (std::size_t i = 0; i < run; ++i)
-            ring[w + i] = std::fabs (src[written + i]);
+        const std::size_t tile = w / tileLength;
+        const std::size_t offset = w % tileLength;
+        const std::size_t run = std::min (k - written, tileLength - offset);
+        float* dst = ring + w;
+        const float* from = src + written;
+        if (run == tileLength)
+        {
+            for (std::size_t i = 0; i < tileLength; ++i)
+                dst[i] = std::fabs (from[i]);
+            peaks[tile] = largestOf<tileLength> (dst);
+        }
+        else
+        {
+            for (std::size_t i = 0; i < run; ++i)
+                dst[i] = std::fabs (from[i]);
+            peaks[tile] = largestOf<tileLength> (ring + tile * tileLength);
+        }
         written += run;
         w = (w + run) % windowLength;
     }
 
-    // Refresh the peaks of the tiles that were written.
-    const std::size_t span = std::min (tileCount, (start % tileLength + k + tileLength - 1) / tileLength);
-    for (std::size_t t = 0; t < span; ++t)
-    {
-        const std::size_t tile = (start / tileLength + t) % tileCount;
-        tilePeaks[channel][tile] = largestOf<tileLength> (ring + tile * tileLength);
-    }
+    const float peak = largestOf<tileCount> (peaks);
 
-    const float peak = largestOf<tileCount> (tilePeaks[channel]);
+    // The logarithm is the costly part of a short call: a peak met last time on this channel or
+    // on the other (two channels often carry the same gain) gives the level it gave then.
+    const std::size_t other = 1 - channel;
+    if (peak == lastPeak[channel])
+        return;
+    lastPeak[channel] = peak;
+    if (peak == lastPeak[other])
+    {
+        levels[channel] = levels[other];
+        return;
+    }
 
     float level = 20.0f * vec::log10Scalar (std::clamp (peak, 0.000001f, std::numeric_limits<float>::max()));
     if (addOffset)

@@ -2,6 +2,8 @@
 
 #include "core/dsp/ProcessBlock.h"
 
+#include <limits>
+
 // The peak level of the last 1024 samples of channel 0 and channel 1, in decibels (at least
 // -120), or with addOffset the level plus 100, floored at 0.
 class PeakMeter : public MultiChannelProcessBlock<ProcessBlockParameters>
@@ -30,4 +32,6 @@ private:
     float* history[2];
     float tilePeaks[2][tileCount] {};
     std::size_t writePosition[2] { 0, 0 };
+    // The peak each channel's level was last taken from; NaN (never) before the first call.
+    float lastPeak[2] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN() };
 };

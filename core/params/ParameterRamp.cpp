@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 ParameterRamp::ParameterRamp()
     : buffer (vec::allocate (blockCapacity))
@@ -71,7 +72,9 @@ float* ParameterRamp::fillBlock (std::size_t n, bool& changed) noexcept
         const float s = step;
         for (std::size_t i = 0; i < n; ++i)
         {
-            const float v = c - static_cast<float> (i) * s;
+            // Through a 32-bit index (exact below 4096): a 64-bit unsigned to float conversion has
+            // no vector instruction and would keep this loop scalar.
+            const float v = c - static_cast<float> (static_cast<std::int32_t> (i)) * s;
             buffer[i] = v < lo ? lo : (v > hi ? hi : v);
         }
         changed = true;

@@ -1,6 +1,7 @@
 #include "core/platform/BiquadCascade.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vec
 {
@@ -11,10 +12,42 @@ inline double keep (double z) noexcept
     constexpr double tiny = 1.0e-30;
     return std::isfinite (z) && std::fabs (z) >= tiny ? z : 0.0f;
 }
+
+// One section over buffer[0 .. n) in place; c holds b0 b1 b2 a1 a2, m the memory x1 x2 y1 y2.
+void runSection (const double* c, double* m, float* buffer, std::size_t n) noexcept
+{
+    const double b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
+    double x1 = m[0], x2 = m[1], y1 = m[2], y2 = m[3];
+
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const double x = buffer[i];
+        // Everything but the last output's term first, so that the recursion waits on one
+        // multiply and one add per sample.
+        const double partial = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
+        const double y = partial - a1 * y1;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        buffer[i] = static_cast<float> (y);
+    }
+
+    // Memory that has decayed far below audibility is cleared, so that a silent input never
+    // leaves the filter computing on denormal numbers; memory that a non-finite input
+    // poisoned is cleared too, so one bad sample cannot silence the filter for good. The
+    // input alone drives the memory back up.
+    m[0] = keep (x1);
+    m[1] = keep (x2);
+    m[2] = keep (y1);
+    m[3] = keep (y2);
+}
 } // namespace
 
 BiquadCascade::BiquadCascade (int sectionCount)
     : numSections (sectionCount > 0 ? sectionCount : 1),
+      // NaN compares unequal to every tap: the first set is always taken.
+      lastTaps (static_cast<std::size_t> (numSections) * tapsPerSection, std::numeric_limits<float>::quiet_NaN()),
       coefficients (static_cast<std::size_t> (numSections) * 5, 0.0),
       memory (static_cast<std::size_t> (numSections) * delayPerSection, 0.0)
 {
@@ -25,6 +58,15 @@ BiquadCascade::BiquadCascade (int sectionCount)
 
 void BiquadCascade::setTaps (const float* taps) noexcept
 {
+    // Filters set their taps before every stretch; the divisions are done only for new ones.
+    bool same = true;
+    for (std::size_t i = 0; i < lastTaps.size(); ++i)
+        same = same && lastTaps[i] == taps[i];
+    if (same)
+        return;
+    for (std::size_t i = 0; i < lastTaps.size(); ++i)
+        lastTaps[i] = taps[i];
+
     for (int s = 0; s < numSections; ++s)
     {
         const float* t = taps + s * tapsPerSection;
@@ -61,32 +103,56 @@ void BiquadCascade::process (float* buffer, std::size_t n) noexcept
     for (int s = 0; s < numSections; ++s)
     {
         const double* c = coefficients.data() + s * 5;
-        const double b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
         double* m = memory.data() + static_cast<std::size_t> (s) * delayPerSection;
-        double x1 = m[0], x2 = m[1], y1 = m[2], y2 = m[3];
+        runSection (c, m, buffer, n);
+    }
+}
+
+void BiquadCascade::processPair (BiquadCascade& first, float* firstBuffer, BiquadCascade& second, float* secondBuffer,
+                                 std::size_t n) noexcept
+{
+    if (first.numSections != second.numSections)
+    {
+        first.process (firstBuffer, n);
+        second.process (secondBuffer, n);
+        return;
+    }
+
+    // The two channels travel as the two lanes of one vector (SSE2 on x86-64; GCC and Clang
+    // vector extensions), so each step costs the operations of one channel.
+    typedef double Pair __attribute__ ((vector_size (16)));
+    for (int s = 0; s < first.numSections; ++s)
+    {
+        const double* c0 = first.coefficients.data() + s * 5;
+        const double* c1 = second.coefficients.data() + s * 5;
+        double* m0 = first.memory.data() + static_cast<std::size_t> (s) * delayPerSection;
+        double* m1 = second.memory.data() + static_cast<std::size_t> (s) * delayPerSection;
+
+        const Pair b0 { c0[0], c1[0] }, b1 { c0[1], c1[1] }, b2 { c0[2], c1[2] };
+        const Pair a1 { c0[3], c1[3] }, a2 { c0[4], c1[4] };
+        Pair x1 { m0[0], m1[0] }, x2 { m0[1], m1[1] }, y1 { m0[2], m1[2] }, y2 { m0[3], m1[3] };
 
         for (std::size_t i = 0; i < n; ++i)
         {
-            const double x = buffer[i];
-            // Everything but the last output's term first, so that the recursion waits on one
-            // multiply and one add per sample.
-            const double partial = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
-            const double y = partial - a1 * y1;
+            const Pair x { static_cast<double> (firstBuffer[i]), static_cast<double> (secondBuffer[i]) };
+            const Pair partial = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
+            const Pair y = partial - a1 * y1;
             x2 = x1;
             x1 = x;
             y2 = y1;
             y1 = y;
-            buffer[i] = static_cast<float> (y);
+            firstBuffer[i] = static_cast<float> (y[0]);
+            secondBuffer[i] = static_cast<float> (y[1]);
         }
 
-        // Memory that has decayed far below audibility is cleared, so that a silent input never
-        // leaves the filter computing on denormal numbers; memory that a non-finite input
-        // poisoned is cleared too, so one bad sample cannot silence the filter for good. The
-        // input alone drives the memory back up.
-        m[0] = keep (x1);
-        m[1] = keep (x2);
-        m[2] = keep (y1);
-        m[3] = keep (y2);
+        m0[0] = keep (x1[0]);
+        m0[1] = keep (x2[0]);
+        m0[2] = keep (y1[0]);
+        m0[3] = keep (y2[0]);
+        m1[0] = keep (x1[1]);
+        m1[1] = keep (x2[1]);
+        m1[2] = keep (y1[1]);
+        m1[3] = keep (y2[1]);
     }
 }
 } // namespace vec

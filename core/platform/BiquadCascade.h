@@ -32,9 +32,15 @@ public:
 
     // Runs every section over buffer[0 .. n) in place.
     void process (float* buffer, std::size_t n) noexcept;
+    // Runs two cascades of the same length (two channels of one filter) over their buffers in
+    // the same loop: each recursion waits on its own previous output, so the processor overlaps
+    // the two. The results are those of two separate process calls.
+    static void processPair (BiquadCascade& first, float* firstBuffer, BiquadCascade& second, float* secondBuffer,
+                             std::size_t n) noexcept;
 
 private:
     int numSections;
+    std::vector<float> lastTaps;      // the taps given last, so that an unchanged set costs nothing
     std::vector<double> coefficients; // b0 b1 b2 a1 a2 per section
     std::vector<double> memory;       // x1 x2 y1 y2 per section
 };

@@ -96,6 +96,15 @@ inline float logKernel (float x) noexcept
 }
 } // namespace
 
+// The transcendental passes are the costliest loops of the audio path: where the processor has
+// AVX2 they run eight lanes wide instead of four (chosen once, when the library is loaded). The
+// operations are the same, so are the results.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+#define OSTREL_WIDE_LOOP __attribute__ ((target_clones ("avx2", "default")))
+#else
+#define OSTREL_WIDE_LOOP
+#endif
+
 void fill (float* dst, float value, std::size_t n) noexcept
 {
     for (std::size_t i = 0; i < n; ++i)
@@ -158,13 +167,13 @@ void clamp (const float* src, float lo, float hi, float* dst, std::size_t n) noe
     }
 }
 
-void exp (const float* src, float* dst, std::size_t n) noexcept
+OSTREL_WIDE_LOOP void exp (const float* src, float* dst, std::size_t n) noexcept
 {
     for (std::size_t i = 0; i < n; ++i)
         dst[i] = expKernel (src[i]);
 }
 
-void log10 (const float* src, float* dst, std::size_t n) noexcept
+OSTREL_WIDE_LOOP void log10 (const float* src, float* dst, std::size_t n) noexcept
 {
     for (std::size_t i = 0; i < n; ++i)
         dst[i] = logKernel (src[i]) * 0.434294481903252f;
