@@ -1,5 +1,7 @@
 #include "core/processor/BypassDelay.h"
 
+#include <cstring>
+
 void BypassDelay::prepare (int numChannels, int maxDelaySamples)
 {
     ring.setSize (juce::jmax (1, numChannels), juce::jmax (1, maxDelaySamples + 1));
@@ -19,15 +21,22 @@ void BypassDelay::process (juce::AudioBuffer<float>& buffer, int numChannels, in
         float* data = buffer.getWritePointer (ch);
         float* store = ring.getWritePointer (ch);
         int w = writePosition;
-        for (int i = 0; i < n; ++i)
+
+        // In stretches that wrap neither the write nor the read position: each stretch stores the
+        // input, then (when bypassed) reads back what was stored delay samples earlier. The read
+        // never overtakes the write, since a stretch is at most size - delay samples long.
+        for (int done = 0; done < n;)
         {
-            store[w] = data[i];
             int r = w - delay;
             if (r < 0)
                 r += size;
+            const int stretch = juce::jmin (n - done, size - w, size - r, juce::jmax (1, size - delay));
+            std::memcpy (store + w, data + done, static_cast<std::size_t> (stretch) * sizeof (float));
             if (replace)
-                data[i] = store[r];
-            if (++w == size)
+                std::memmove (data + done, store + r, static_cast<std::size_t> (stretch) * sizeof (float));
+            done += stretch;
+            w += stretch;
+            if (w == size)
                 w = 0;
         }
     }
