@@ -19,9 +19,9 @@ public:
     ContainerBuilder() = default;
     virtual ~ContainerBuilder() = default;
 
-    // A new control owned by the caller, or null: for a type outside 0..26, for a type whose
-    // control this library does not have yet, and for a description with fewer linked slots than
-    // the type needs (a design error, not turned into a half-bound control).
+    // A new control owned by the caller, or null: for a type outside 0..26 and for a description
+    // with fewer linked slots than the type needs (a design error, not turned into a half-bound
+    // control).
     virtual UIContainer* createContainer (ParameterBase* parameter, std::string name, int type,
                                           std::vector<ParameterBase*> linked, std::vector<std::string> labels,
                                           std::vector<juce::Colour> colours);

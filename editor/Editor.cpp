@@ -1,6 +1,7 @@
 #include "editor/Editor.h"
 
 #include "controls/ContainerBuilder.h"
+#include "controls/library/more/dropdown/DropdownListContainer.h"
 #include "controls/HostParameterWrite.h"
 #include "controls/Palette.h"
 #include "core/presets/PresetLocations.h"
@@ -188,6 +189,7 @@ void Editor::buildControls (ContainerBuilder& builder)
 {
     auto& list = *processor->kernel->parameterList;
     const int count = (int) list.byIndex.size();
+    std::vector<int> labelledDropdowns; // dropdowns whose items come from their parameter's value labels
 
     for (int index = 0; index < count; ++index)
     {
@@ -220,8 +222,11 @@ void Editor::buildControls (ContainerBuilder& builder)
         auto labels = description.labels;
         if (description.containerType == 13 && labels.empty())
             if (auto* p = dynamic_cast<Parameter*> (slot); p != nullptr && p->valueLabels != nullptr)
+            {
                 for (const auto& v : *p->valueLabels)
                     labels.push_back (v.label);
+                labelledDropdowns.push_back (index);
+            }
 
         auto* control = builder.createContainer (slot, description.name, description.containerType, linked, labels,
                                                  description.colours);
@@ -259,6 +264,31 @@ void Editor::buildControls (ContainerBuilder& builder)
         for (const auto& entry : page->entries)
             if (entry.section != nullptr)
                 entry.section->attachContainers();
+
+    // A dropdown's items take the colour of the control of the parameter each label names.
+    for (const int index : labelledDropdowns)
+    {
+        auto* dropdown = dynamic_cast<DropdownListContainer*> (containers[index]);
+        auto* p = dynamic_cast<Parameter*> (list.byIndex[(std::size_t) index]);
+        if (dropdown == nullptr || p == nullptr || p->valueLabels == nullptr)
+            continue;
+
+        std::vector<juce::Colour> colours;
+        for (const auto& v : *p->valueLabels)
+        {
+            juce::Colour colour (0xffeee2df);
+            for (int i = 0; i < count; ++i)
+                if (auto* named = list.byIndex[(std::size_t) i]; named != nullptr && named->name == v.label)
+                {
+                    const auto found = design->controlDescriptions.find (i);
+                    if (found != design->controlDescriptions.end())
+                        colour = found->second.colour;
+                    break;
+                }
+            colours.push_back (colour);
+        }
+        dropdown->setItemColours (std::move (colours));
+    }
 }
 
 void Editor::paint (juce::Graphics& g)

@@ -15,7 +15,7 @@
 
 using namespace ostrel::test;
 
-TEST (ContainerBuilder, BuildsTheProductsTypesAndNothingElse)
+TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
 {
     TestProcessorRig rig;
     ContainerBuilder builder;
@@ -63,12 +63,51 @@ TEST (ContainerBuilder, BuildsTheProductsTypesAndNothingElse)
         EXPECT_EQ (made->name, "NAME");
     }
 
-    // The library's other types are not built yet: null, whatever they are given.
-    for (int type : { 1, 5, 6, 7, 8, 9, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 26 })
+    // The library's own types, given enough linked slots, and null with too few.
+    std::vector<ParameterBase*> fifteen;
+    for (int i = 0; i < 15; ++i)
+        fifteen.push_back (rig.slot (i % 2 == 0 ? Attack : Release));
+    const std::vector<ParameterBase*> six (6, rig.slot (Threshold));
+    struct LibraryCase
     {
-        std::unique_ptr<UIContainer> made (
-            builder.createContainer (lp, "X", type, filterLinks, { "waveform" }, { juce::Colours::red }));
-        EXPECT_EQ (made, nullptr) << type;
+        int type;
+        ParameterBase* slot;
+        std::vector<ParameterBase*> enough;
+        std::size_t tooFew; // linked slots that are not enough; SIZE_MAX when any number builds
+    };
+    const std::size_t any = static_cast<std::size_t> (-1);
+    const LibraryCase library[] = {
+        { 1, lp, { rig.slot (HighPassFilterFrequency) }, 0 },
+        { 5, rig.slot (Sidechain), {}, any },
+        { 6, rig.slot (Threshold), { rig.slot (Knee) }, 0 },
+        { 7, rig.slot (Threshold), { rig.slot (Knee), rig.slot (SourceListen) }, 1 },
+        { 8, rig.slot (Attack), { rig.slot (Release) }, 0 },
+        { 9, lp, { rig.slot (LowPassFilterResonance) }, 0 },
+        { 13, rig.slot (MakeUp), {}, any },
+        { 14, rig.slot (SourceMeter), {}, any },
+        { 15, rig.slot (SourceMeter), {}, any },
+        { 16, rig.slot (Attack), fifteen, 14 },
+        { 17, rig.slot (Attack), fifteen, 14 },
+        { 18, rig.slot (Knee), { rig.slot (Threshold), rig.slot (Ratio) }, 1 },
+        { 19, lp, { rig.slot (LowPassFilterResonance) }, 0 },
+        { 20, rig.slot (Threshold), { rig.slot (Ratio), rig.slot (Knee) }, 1 },
+        { 21, rig.slot (Attack), { rig.slot (Release), rig.slot (Knee), rig.slot (Threshold) }, 2 },
+        { 22, rig.slot (SourceMeter), {}, any },
+        { 23, rig.slot (DryWet), { rig.slot (Knee) }, 0 },
+        { 24, rig.slot (Knee), {}, any },
+        { 26, rig.slot (CompressorView), six, 5 },
+    };
+    for (const auto& c : library)
+    {
+        std::unique_ptr<UIContainer> made (builder.createContainer (c.slot, "X", c.type, c.enough, { "a", "b" }, {}));
+        ASSERT_NE (made, nullptr) << c.type;
+        EXPECT_EQ (made->parameter, c.slot) << c.type;
+        if (c.tooFew != any)
+        {
+            const std::vector<ParameterBase*> few (c.enough.begin(), c.enough.begin() + static_cast<long> (c.tooFew));
+            std::unique_ptr<UIContainer> none (builder.createContainer (c.slot, "X", c.type, few, {}, {}));
+            EXPECT_EQ (none, nullptr) << c.type;
+        }
     }
 }
 

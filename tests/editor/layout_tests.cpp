@@ -1,6 +1,7 @@
 #include "editor_EditorRig.h"
 
 #include "controls/ContainerBuilder.h"
+#include "controls/library/more/dropdown/DropdownListContainer.h"
 #include "controls/switches/OnOffContainer.h"
 #include "core/params/CompressorParameterList.h"
 #include "editor/design/CompressorDesign.h"
@@ -236,4 +237,63 @@ TEST (Layout, ADesignWithTwoPagesShowsThePageSelectorAndFollowsItsRules)
     EXPECT_TRUE (design->pageB->isVisible());
     EXPECT_TRUE (editor->pageSelector->buttons[1]->getToggleState());
     editor.reset();
+}
+
+namespace
+{
+// A design with one dropdown whose items are labels naming other parameters: each item takes the
+// colour of the section that shows the parameter it names.
+class DropdownDesign : public PluginDesign
+{
+public:
+    DropdownDesign()
+    {
+        green = new Section ({ { { { Threshold, 1 }, { MakeUp, 1 } }, 1.0f } }, "green", juce::Colour (0xff54bd61), {});
+        yellow = new Section ({ { { { Ratio, 1 } }, 1.0f } }, "yellow", juce::Colour (0xffffcc00), {});
+        page = new Page ({ { green, 1.0f, 0, 1.0f }, { yellow, 1.0f, 0, 1.0f } }, "P");
+        maker = juce::parseXML ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>");
+    }
+    ~DropdownDesign() override
+    {
+        delete page;
+        delete green;
+        delete yellow;
+    }
+
+    std::vector<Page*> getPages() override { return { page }; }
+    std::map<int, ControlDescription> getControlDescriptions() override
+    {
+        return { { Threshold, { "Threshold", 0 } }, { Ratio, { "Ratio", 0 } }, { MakeUp, { "Source", 13 } } };
+    }
+    juce::XmlElement* getMakerLogo() override { return maker.get(); }
+
+    Section* green;
+    Section* yellow;
+    Page* page;
+    std::unique_ptr<juce::XmlElement> maker;
+};
+} // namespace
+
+TEST (Layout, DropdownItemsTakeTheColourOfTheParameterTheyName)
+{
+    ScopedSharedMetrics metrics;
+    TestProcessorRig rig;
+    auto& proc = rig.processor();
+
+    // The compressor's own ranges carry no labelled values; this one is lent to MakeUp for the test.
+    std::vector<ValueLabel> labels { { "Threshold", nullptr }, { "Ratio", nullptr }, { "NoSuchParameter", nullptr } };
+    auto* makeUp = proc.kernel->parameterList->parameterAt (MakeUp);
+    makeUp->valueLabels = &labels;
+
+    auto editor = std::make_unique<Editor> (proc, new DropdownDesign(), new ContainerBuilder());
+    auto* dropdown = dynamic_cast<DropdownListContainer*> (editor->containers.at (MakeUp));
+    ASSERT_NE (dropdown, nullptr);
+    EXPECT_TRUE (dropdown->useItemColours);
+    ASSERT_EQ (dropdown->items.size(), 3);
+    EXPECT_EQ (dropdown->items[0], "Threshold");
+    const std::vector<juce::Colour> expected { juce::Colour (0xff54bd61), juce::Colour (0xffffcc00), juce::Colour (0xffeee2df) };
+    EXPECT_EQ (dropdown->getItemColours(), expected);
+
+    editor.reset();
+    makeUp->valueLabels = nullptr;
 }
