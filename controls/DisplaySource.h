@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+
 class DSPKernel;
 
 // The values the audio thread publishes for one parameter slot (meter levels, curve values), as a
@@ -21,3 +23,23 @@ struct DisplaySource
     const float* values = nullptr; // not owned; lives as long as the kernel
     int count = 0;
 };
+
+// Copies the first value of each non-empty source into shown and says whether any differed from
+// the copy drawn last, so that a view repaints only when a published value changed.
+template <std::size_t N>
+bool takeNewDisplayValues (const std::array<DisplaySource, N>& sources, std::array<float, N>& shown) noexcept
+{
+    bool changed = false;
+    for (std::size_t k = 0; k < N; ++k)
+    {
+        if (sources[k].isEmpty())
+            continue;
+        const float v = sources[k].read (0);
+        if (! (shown[k] == v))
+        {
+            shown[k] = v;
+            changed = true;
+        }
+    }
+    return changed;
+}

@@ -38,12 +38,6 @@ public:
     } child;
 };
 
-struct RecordingDelegate : UIContainerDelegate
-{
-    void openControlEditor (std::vector<ControlEditorEntry> entries) override { calls.push_back (std::move (entries)); }
-    std::vector<std::vector<ControlEditorEntry>> calls;
-};
-
 bool isWhiteInk (juce::Colour c)
 {
     return c.getAlpha() > 0x60 && std::min ({ c.getRed(), c.getGreen(), c.getBlue() }) > 0x80;

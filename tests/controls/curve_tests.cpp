@@ -12,10 +12,10 @@ using namespace ostrel::test;
 
 namespace
 {
-struct HostLog : public juce::AudioProcessorListener
+struct IndexedHostLog : public juce::AudioProcessorListener
 {
-    explicit HostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HostLog() override { processor.removeListener (this); }
+    explicit IndexedHostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~IndexedHostLog() override { processor.removeListener (this); }
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++writes; }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int i) override
@@ -31,10 +31,6 @@ struct HostLog : public juce::AudioProcessorListener
     std::vector<std::string> events;
 };
 
-float realValue (juce::RangedAudioParameter& p)
-{
-    return p.convertFrom0to1 (p.getValue());
-}
 } // namespace
 
 TEST (TransferCurve, DragAlongTheDiagonals)
@@ -127,7 +123,7 @@ TEST_F (CurveTest, DragEditsThresholdAndRatioInOneGestureAndOneUndoTransaction)
 {
     const float t0 = realValue (threshold()), r0 = realValue (ratio());
     const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    HostLog log (rig.processor());
+    IndexedHostLog log (rig.processor());
 
     window.press (win(), { 100.0f, 100.0f }, mods);
     window.drag (win(), { 90.0f, 110.0f }, mods); // down and left: threshold down

@@ -168,44 +168,6 @@ private:
     std::unique_ptr<MoreProcessor> proc;
 };
 
-// What the host hears from the processor: value changes and change gestures, in order.
-struct HostLog : public juce::AudioProcessorListener
-{
-    explicit HostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HostLog() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { events.push_back ("set"); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { events.push_back ("begin"); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { events.push_back ("end"); }
-
-    // Every write lies inside a gesture, and every gesture that began has ended.
-    bool writesInsideGestures() const
-    {
-        int open = 0;
-        for (const auto& e : events)
-        {
-            if (e == "begin")
-                ++open;
-            else if (e == "end")
-                --open;
-            else if (open <= 0)
-                return false;
-        }
-        return open == 0;
-    }
-    int writes() const { return static_cast<int> (std::count (events.begin(), events.end(), "set")); }
-
-    juce::AudioProcessor& processor;
-    std::vector<std::string> events;
-};
-
-struct RecordingDelegate : public UIContainerDelegate
-{
-    void openControlEditor (std::vector<ControlEditorEntry> entries) override { calls.push_back (std::move (entries)); }
-    std::vector<std::vector<ControlEditorEntry>> calls;
-};
-
 inline void pumpMessages (int milliseconds = 20)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

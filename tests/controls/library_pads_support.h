@@ -16,20 +16,6 @@
 
 namespace ostrel::test::pads
 {
-// Writes, begin and end of change gestures, in the order the host receives them.
-struct HostLog : public juce::AudioProcessorListener
-{
-    explicit HostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HostLog() override { processor.removeListener (this); }
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { events.push_back ("set"); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { events.push_back ("begin"); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { events.push_back ("end"); }
-    int count (const std::string& e) const { return static_cast<int> (std::count (events.begin(), events.end(), e)); }
-    juce::AudioProcessor& processor;
-    std::vector<std::string> events;
-};
-
 // Records what a right click hands over.
 struct EditorRequests : public UIContainerDelegate
 {

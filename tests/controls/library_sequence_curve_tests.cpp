@@ -172,7 +172,7 @@ TEST_F (CurveSequencerTest, ShapeStripOnlyWithThirtyTwoParameters)
 TEST_F (CurveSequencerTest, DragSetsLevelsInOneUndoStepWithGestures)
 {
     build (32);
-    HostLog log (rig.state().processor);
+    IndexedHostLog log (rig.state().processor);
     rig.flush();
 
     // Across steps 1 to 4 at rising heights, then above the top of the grid on step 5.

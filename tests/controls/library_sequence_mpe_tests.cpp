@@ -126,7 +126,7 @@ TEST_F (MPECurveTest, SecondParameterAddsTheBipolarSwitch)
 TEST_F (MPECurveTest, DiagonalDragBendsTheCurveInOneUndoStep)
 {
     build (false);
-    HostLog log (rig.state().processor);
+    IndexedHostLog log (rig.state().processor);
     rig.flush();
     auto& view = *control->view;
     const float halfDiagonal = 0.5f * std::hypot (static_cast<float> (view.getWidth()), static_cast<float> (view.getHeight()));

@@ -141,10 +141,10 @@ private:
 };
 
 // What the host hears from the processor: value changes and change gestures, in order.
-struct HostLog : public juce::AudioProcessorListener
+struct IndexedHostLog : public juce::AudioProcessorListener
 {
-    explicit HostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HostLog() override { processor.removeListener (this); }
+    explicit IndexedHostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~IndexedHostLog() override { processor.removeListener (this); }
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
     {
@@ -172,12 +172,6 @@ struct HostLog : public juce::AudioProcessorListener
     juce::AudioProcessor& processor;
     std::vector<std::string> events;
     int open = 0;
-};
-
-struct RecordingDelegate : public UIContainerDelegate
-{
-    void openControlEditor (std::vector<ControlEditorEntry> entries) override { calls.push_back (std::move (entries)); }
-    std::vector<std::vector<ControlEditorEntry>> calls;
 };
 
 inline juce::ModifierKeys leftButton() { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier); }

@@ -140,7 +140,7 @@ TEST_F (WavetableTest, LayoutFollowsTheTable)
 
 TEST_F (WavetableTest, PressingInTheWindowSetsThePosition)
 {
-    HostLog log (rig.state().processor);
+    IndexedHostLog log (rig.state().processor);
     rig.flush();
     auto& view = *control->window;
     const float h = static_cast<float> (view.getHeight());

@@ -109,7 +109,7 @@ protected:
 
     const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
     ViewsProcessor proc;
-    RecordingDelegate delegate;
+    LastEntryDelegate delegate;
     TestWindow window { 420, 120 };
     std::unique_ptr<DoubleSliderContainer> slider;
 };
@@ -141,7 +141,7 @@ TEST_F (DoubleSliderTest, AttachingPlacesTheThumbsAtTheCurrentValues)
 
 TEST_F (DoubleSliderTest, DraggingAThumbWritesItsParameterInOneGestureAndOneUndoStep)
 {
-    HostLog log (proc);
+    NamedHostLog log (proc);
     press (0.85f); // right of the middle, nearer the second thumb (at 0.8)
     EXPECT_EQ (view().dragMode, Mode::secondThumb);
     EXPECT_NEAR (proc.real ("HighEdge"), valueAtPixel (0.85f), 1.0f);
@@ -167,7 +167,7 @@ TEST_F (DoubleSliderTest, DraggingAThumbWritesItsParameterInOneGestureAndOneUndo
 TEST_F (DoubleSliderTest, DraggingTheRangeNarrowsAgainstAnEndAndWidensBack)
 {
     const float first0 = view().firstPosition.load(), second0 = view().secondPosition.load();
-    HostLog log (proc);
+    NamedHostLog log (proc);
     press (0.5f);
     ASSERT_EQ (view().dragMode, Mode::wholeRange);
     const float start = xAt (0.5f) / width();
@@ -204,7 +204,7 @@ TEST_F (DoubleSliderTest, DraggingTheRangeNarrowsAgainstAnEndAndWidensBack)
 
 TEST_F (DoubleSliderTest, ARightClickOffersBothParametersAndMovesNothing)
 {
-    HostLog log (proc);
+    NamedHostLog log (proc);
     window.rightClick (view(), { xAt (0.5f), 10.0f });
     ASSERT_EQ (delegate.calls, 1);
     ASSERT_EQ (delegate.last.size(), 2u);
@@ -259,7 +259,7 @@ TEST_F (DoubleSliderTest, RendersThreeRangesTwoThumbsAndWholeHertz)
 TEST (DoubleSliderMissingSlot, AttachesPaintsAndAnswersWithoutTheSecondParameter)
 {
     ViewsProcessor proc;
-    RecordingDelegate delegate;
+    LastEntryDelegate delegate;
     TestWindow window (300, 80);
     DoubleSliderContainer slider (proc.parameter ("LowEdge"), nullptr, "Band", {});
     slider.attachToState (proc.state);

@@ -66,7 +66,7 @@ protected:
     MutableRowSpec rowGain, rowPitch, rowDepth, rowPairA, rowPairB;
     MutableModeTable table;
     ViewsProcessor proc;
-    RecordingDelegate delegate;
+    LastEntryDelegate delegate;
     TestWindow window { 220, 260 };
     std::unique_ptr<MutableContainer> mutableControl;
 };
@@ -293,7 +293,7 @@ TEST (MutableShortList, FewerParametersLeaveChildrenUnbound)
     m.modeTable = &table;
     for (auto* row : { m.knob1.get(), m.knob2.get(), m.knob3.get() })
         m.addRow (row, 1);
-    RecordingDelegate delegate;
+    LastEntryDelegate delegate;
     m.delegate = &delegate;
     TestWindow window (120, 300);
     window.place (m);

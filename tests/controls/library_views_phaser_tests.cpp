@@ -66,7 +66,7 @@ protected:
     const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
     const juce::ModifierKeys right { juce::ModifierKeys::rightButtonModifier };
     ViewsProcessor proc;
-    RecordingDelegate delegate;
+    LastEntryDelegate delegate;
     TestWindow window { 520, 220 };
     std::unique_ptr<PhaserViewContainer> phaser;
 };
@@ -78,7 +78,7 @@ TEST_F (PhaserViewTest, AHorizontalDragRetunesByMusicalIntervals)
     const float w = static_cast<float> (phaser->getWidth());
     const float octave = 12.0f / 127.0f * w; // 127 semitones across the full width
 
-    HostLog log (proc);
+    NamedHostLog log (proc);
     window.press (*phaser, { 100.0f, 100.0f }, left);
     EXPECT_FLOAT_EQ (phaser->noteAtPress, frequencyToNote (100.0f));
     window.drag (*phaser, { 100.0f + octave, 180.0f }, left); // up an octave; the vertical move is ignored
@@ -101,7 +101,7 @@ TEST_F (PhaserViewTest, AHorizontalDragRetunesByMusicalIntervals)
 
 TEST_F (PhaserViewTest, TheRightButtonNeitherRetunesNorOpensTheControlEditor)
 {
-    HostLog log (proc);
+    NamedHostLog log (proc);
     window.press (*phaser, { 100.0f, 100.0f }, right);
     window.drag (*phaser, { 300.0f, 100.0f }, right);
     window.release (*phaser, { 300.0f, 100.0f });

@@ -105,7 +105,7 @@ private:
     std::map<std::string, std::unique_ptr<Parameter>> slots;
 };
 
-struct RecordingDelegate : public UIContainerDelegate
+struct LastEntryDelegate : public UIContainerDelegate
 {
     void openControlEditor (std::vector<ControlEditorEntry> entries) override
     {
@@ -117,10 +117,10 @@ struct RecordingDelegate : public UIContainerDelegate
 };
 
 // What a host sees of parameter writes and change gestures, in order, by identifier.
-struct HostLog : public juce::AudioProcessorListener
+struct NamedHostLog : public juce::AudioProcessorListener
 {
-    explicit HostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HostLog() override { processor.removeListener (this); }
+    explicit NamedHostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~NamedHostLog() override { processor.removeListener (this); }
     void audioProcessorParameterChanged (juce::AudioProcessor*, int i, float) override { events.push_back ("set " + id (i)); }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int i) override

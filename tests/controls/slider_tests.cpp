@@ -13,28 +13,6 @@ using namespace ostrel::test;
 
 namespace
 {
-struct HostLog : public juce::AudioProcessorListener
-{
-    explicit HostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HostLog() override { processor.removeListener (this); }
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { events.push_back ("set"); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { events.push_back ("begin"); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { events.push_back ("end"); }
-    juce::AudioProcessor& processor;
-    std::vector<std::string> events;
-};
-
-struct RecordingDelegate : public UIContainerDelegate
-{
-    void openControlEditor (std::vector<ControlEditorEntry> entries) override { calls.push_back (std::move (entries)); }
-    std::vector<std::vector<ControlEditorEntry>> calls;
-};
-
-float realValue (juce::RangedAudioParameter& p)
-{
-    return p.convertFrom0to1 (p.getValue());
-}
 } // namespace
 
 TEST (SliderGeometry, BoundsBelowTheTitle)

@@ -14,10 +14,10 @@ using namespace ostrel::test;
 namespace
 {
 // What the host hears from the processor: value changes and change gestures, in order.
-struct HostLog : public juce::AudioProcessorListener
+struct IndexedHostLog : public juce::AudioProcessorListener
 {
-    explicit HostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HostLog() override { processor.removeListener (this); }
+    explicit IndexedHostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~IndexedHostLog() override { processor.removeListener (this); }
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
     {
@@ -36,17 +36,6 @@ struct HostLog : public juce::AudioProcessorListener
     juce::AudioProcessor& processor;
     std::vector<std::string> events;
 };
-
-struct RecordingDelegate : public UIContainerDelegate
-{
-    void openControlEditor (std::vector<ControlEditorEntry> entries) override { calls.push_back (std::move (entries)); }
-    std::vector<std::vector<ControlEditorEntry>> calls;
-};
-
-float realValue (juce::RangedAudioParameter& p)
-{
-    return p.convertFrom0to1 (p.getValue());
-}
 
 // Writes pending parameter values into the state tree, as the state's own timer does, so that
 // the undo manager has recorded them.
@@ -127,7 +116,7 @@ TEST_F (RadioTest, OutOfRangeValueKeepsTheSelection)
 // Look-ahead and make-up are integer parameters: a click writes through the parameter's own type.
 TEST_F (RadioTest, ClickWritesTheIntegerParameterInOneUndoTransactionAndGesture)
 {
-    HostLog log (rig.processor());
+    IndexedHostLog log (rig.processor());
     window.leftClick (button (1), centreOf (1));
 
     EXPECT_FLOAT_EQ (realValue (lookAhead()), 1.0f);
@@ -257,7 +246,7 @@ TEST (OnOffContainer, LeftClickTogglesTheBooleanParameterRightClickOpensTheEdito
     EXPECT_FALSE (sw.button->getToggleState());
     EXPECT_EQ (delegate.calls.size(), 1u);
 
-    HostLog log (rig.processor());
+    IndexedHostLog log (rig.processor());
     window.leftClick (*sw.button, centre);
     EXPECT_FLOAT_EQ (realValue (host), 1.0f);
     EXPECT_TRUE (sw.button->getToggleState());

@@ -10,11 +10,6 @@ using namespace ostrel::test;
 
 namespace
 {
-float realValue (juce::RangedAudioParameter& p)
-{
-    return p.convertFrom0to1 (p.getValue());
-}
-
 std::vector<float> allValues (PluginProcessor& proc)
 {
     std::vector<float> values;

@@ -18,11 +18,6 @@ using namespace ostrel::test;
 
 namespace
 {
-float realValue (juce::RangedAudioParameter& p)
-{
-    return p.convertFrom0to1 (p.getValue());
-}
-
 void setReal (juce::RangedAudioParameter& p, float v)
 {
     p.setValueNotifyingHost (p.convertTo0to1 (v));

@@ -10,11 +10,6 @@ using namespace ostrel::test;
 
 namespace
 {
-float realValue (juce::RangedAudioParameter& p)
-{
-    return p.convertFrom0to1 (p.getValue());
-}
-
 void typeAndReturn (ControlEditorParameter& row, const juce::String& text)
 {
     row.valueEditor->setText (text, juce::sendNotification);

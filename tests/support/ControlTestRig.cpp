@@ -255,4 +255,18 @@ bool isInk (juce::Colour c)
 {
     return c.getAlpha() > 0x20;
 }
+bool HostLog::writesInsideGestures() const
+{
+    int open = 0;
+    for (const auto& e : events)
+    {
+        if (e == "begin")
+            ++open;
+        else if (e == "end")
+            --open;
+        else if (open <= 0)
+            return false;
+    }
+    return open == 0;
+}
 } // namespace ostrel::test

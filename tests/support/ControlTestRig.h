@@ -1,10 +1,15 @@
 #pragma once
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 // Helpers for testing controls the way a person meets them: a processor with its parameter state,
 // a window that stands in for the editor (with metrics of its own, as an editor has), rendering
 // into images with the software renderer, mouse events through the framework's own dispatch, and
 // a few measures of what a rendered image shows.
 
+#include "controls/UIContainer.h"
 #include "controls/UIMetrics.h"
 #include "core/processor/CompressorProcessor.h"
 #include "support/TestEnvironment.h"
@@ -117,4 +122,38 @@ juce::Rectangle<int> boundsOfPixels (const juce::Image& image, const std::functi
                                      juce::Rectangle<int> area = {});
 // Ink: pixels with some opacity (renders on a transparent background).
 bool isInk (juce::Colour c);
+
+// What the host hears from a processor: value changes ("set") and change gestures ("begin",
+// "end"), in order.
+struct HostLog : public juce::AudioProcessorListener
+{
+    explicit HostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostLog() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { events.push_back ("set"); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { events.push_back ("begin"); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { events.push_back ("end"); }
+
+    int count (const std::string& e) const { return static_cast<int> (std::count (events.begin(), events.end(), e)); }
+    int writes() const { return count ("set"); }
+    // Every write lies inside a gesture, and every gesture that began has ended.
+    bool writesInsideGestures() const;
+
+    juce::AudioProcessor& processor;
+    std::vector<std::string> events;
+};
+
+// A delegate that records the entries each right click hands over.
+struct RecordingDelegate : public UIContainerDelegate
+{
+    void openControlEditor (std::vector<ControlEditorEntry> entries) override { calls.push_back (std::move (entries)); }
+    std::vector<std::vector<ControlEditorEntry>> calls;
+};
+
+// A host parameter's value in real units.
+inline float realValue (juce::RangedAudioParameter& p)
+{
+    return p.convertFrom0to1 (p.getValue());
+}
 } // namespace ostrel::test

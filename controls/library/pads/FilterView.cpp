@@ -98,18 +98,11 @@ void FilterView::rebuild()
 
 bool FilterView::repaintIfDirty()
 {
-    for (std::size_t k = 0; k < displaySources.size(); ++k)
+    if (takeNewDisplayValues (displaySources, displayShown))
     {
-        if (displaySources[k].isEmpty())
-            continue;
-        const float v = displaySources[k].read (0);
-        if (! (displayShown[k] == v))
-        {
-            displayShown[k] = v;
-            dirty.store (true);
-            responsePath.clear();
-            displayPath.clear();
-        }
+        dirty.store (true);
+        responsePath.clear();
+        displayPath.clear();
     }
 
     if (! dirty.exchange (false))
