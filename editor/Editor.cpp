@@ -18,18 +18,6 @@
 
 namespace
 {
-// The header holds its parts either way; these read both.
-template <typename T>
-T* raw (T* p) noexcept
-{
-    return p;
-}
-template <typename T>
-T* raw (const std::unique_ptr<T>& p) noexcept
-{
-    return p.get();
-}
-
 int parameterValueAsInt (juce::AudioProcessorValueTreeState& state, const juce::String& identifier)
 {
     if (state.getParameter (identifier) == nullptr)
@@ -48,7 +36,7 @@ Editor::Editor (PluginProcessor& owner, PluginDesign* windowDesign, ContainerBui
 
     design->buildHeader (processor->updateIdentifier);
     auto* header = getHeader();
-    auto* browser = raw (header->browser);
+    auto* browser = header->browser.get();
     if (browser != nullptr && browser->categoriesSelector != nullptr)
         browser->categoriesSelector->selectCategories (processor->categoryFilter);
 
@@ -93,7 +81,7 @@ Editor::Editor (PluginProcessor& owner, PluginDesign* windowDesign, ContainerBui
         design->pages[i]->setVisible ((int) i == processor->currentPage);
 
     for (juce::Component* overlay : { (juce::Component*) controlEditor, (juce::Component*) browser,
-                                      (juce::Component*) raw (header->aboutOverlay) })
+                                      (juce::Component*) header->aboutOverlay.get() })
     {
         if (overlay == nullptr)
             continue;
@@ -320,9 +308,9 @@ void Editor::resized()
     controlEditor->setBounds (overlayArea);
     if (auto* header = getHeader())
     {
-        if (auto* browser = raw (header->browser))
+        if (auto* browser = header->browser.get())
             browser->setBounds (overlayArea);
-        if (auto* about = raw (header->aboutOverlay))
+        if (auto* about = header->aboutOverlay.get())
             about->setBounds (overlayArea);
     }
 
@@ -372,9 +360,9 @@ void Editor::timerCallback()
         processor->presetNameDirty = false;
     }
 
-    if (auto* undoButton = raw (header->undoButton))
+    if (auto* undoButton = header->undoButton.get())
         undoButton->setEnabled (processor->undoManager.canUndo());
-    if (auto* redoButton = raw (header->redoButton))
+    if (auto* redoButton = header->redoButton.get())
         redoButton->setEnabled (processor->undoManager.canRedo());
 
     for (auto& [index, control] : containers)

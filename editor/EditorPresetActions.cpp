@@ -10,20 +10,6 @@
 #include "editor/design/PluginDesign.h"
 #include "editor/header/PluginHeader.h"
 
-namespace
-{
-template <typename T>
-T* raw (T* p) noexcept
-{
-    return p;
-}
-template <typename T>
-T* raw (const std::unique_ptr<T>& p) noexcept
-{
-    return p.get();
-}
-} // namespace
-
 void Editor::refreshPresetList()
 {
     auto* header = getHeader();
@@ -131,7 +117,7 @@ void Editor::deletePreset (PresetEntry* preset)
     if (header != nullptr)
     {
         header->setPresetList (processor->getFilteredPresets());
-        if (auto* browser = raw (header->browser))
+        if (auto* browser = header->browser.get())
             browser->refreshLists();
     }
     processor->currentPreset = nullptr;
