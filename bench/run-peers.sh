@@ -10,23 +10,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${OSTREL_BUILD_DIR:-build-peers}"
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 
-# The project's own build dependencies first, then lilv and the peers.
-bash "$root/scripts/setup.sh"
-
-packages=(liblilv-dev lilv-utils lsp-plugins-lv2 x42-plugins zam-plugins)
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    SUDO=""
-    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-fi
+# The project's own build dependencies, lilv and the peers.
+bash "$root/scripts/setup.sh" liblilv-dev lilv-utils lsp-plugins-lv2 x42-plugins zam-plugins
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --parallel "${OSTREL_JOBS:-4}" --target ostrel_peer_bench

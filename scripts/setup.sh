@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, when any is missing.
+# Further packages named as arguments are installed the same way (the peer benchmark's).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
     libfreetype-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libpng-dev libjpeg-dev zlib1g-dev
     xvfb x11-utils xauth
+    "$@"
 )
 
 missing=()
