@@ -40,12 +40,20 @@ void BiquadFilter::reset()
         s->reset();
 }
 
-vec::BiquadCascade* BiquadFilter::cascadeAt (std::size_t channel, int section) const noexcept
+vec::BiquadCascade* BiquadFilter::currentCascadeAt (std::size_t channel, int section) const noexcept
 {
     const std::size_t index = channel + static_cast<std::size_t> (section) * static_cast<std::size_t> (numChannels);
     if (index >= states.size())
         return nullptr;
-    return &static_cast<CascadeBiquadState*> (states[index])->cascade;
+    auto* state = static_cast<CascadeBiquadState*> (states[index]);
+    if (state->tapsVersion != coefficientUpdates)
+    {
+        const auto& c = coefficients;
+        const float taps[6] = { c.b0, c.b1, c.b2, 1.0f, c.a1, c.a2 };
+        state->cascade.setTaps (taps);
+        state->tapsVersion = coefficientUpdates;
+    }
+    return &state->cascade;
 }
 
 void BiquadFilter::updateCoefficients (float f, float r, float g) noexcept
@@ -76,12 +84,10 @@ void BiquadFilter::process (float* buffer, std::size_t numSamples, std::size_t c
         const std::size_t k = std::min (stretch, numSamples - p);
         updateCoefficients (params.frequency.at (p), params.resonance.at (p), params.gain.at (p));
 
-        const float taps[6] = { coefficients.b0, coefficients.b1, coefficients.b2, 1.0f, coefficients.a1, coefficients.a2 };
         for (int s = 0; s < sections; ++s)
         {
-            if (auto* cascade = cascadeAt (channel, s))
+            if (auto* cascade = currentCascadeAt (channel, s))
             {
-                cascade->setTaps (taps);
                 cascade->process (buffer + p, k);
                 states[channel + static_cast<std::size_t> (s) * static_cast<std::size_t> (numChannels)]->chunkProcessed();
             }
@@ -109,15 +115,12 @@ void BiquadFilter::processChannels (float* const* buffers, std::size_t count, st
         const std::size_t k = std::min (stretch, numSamples - p);
         updateCoefficients (params.frequency.at (p), params.resonance.at (p), params.gain.at (p));
 
-        const float taps[6] = { coefficients.b0, coefficients.b1, coefficients.b2, 1.0f, coefficients.a1, coefficients.a2 };
         for (int s = 0; s < sections; ++s)
         {
-            auto* left = cascadeAt (0, s);
-            auto* right = cascadeAt (1, s);
+            auto* left = currentCascadeAt (0, s);
+            auto* right = currentCascadeAt (1, s);
             if (left == nullptr || right == nullptr)
                 continue;
-            left->setTaps (taps);
-            right->setTaps (taps);
             vec::BiquadCascade::processPair (*left, buffers[0] + p, *right, buffers[1] + p, k);
             for (std::size_t c = 0; c < 2; ++c)
                 states[c + static_cast<std::size_t> (s) * static_cast<std::size_t> (numChannels)]->chunkProcessed();
@@ -136,13 +139,11 @@ void BiquadFilter::settleAt (std::size_t channel, float input, BiquadFilterParam
     const int sections = std::min (sectionsPerChannel, sectionsToAllocate);
     for (int s = 0; s < sections; ++s)
     {
-        if (auto* cascade = cascadeAt (channel, s))
+        if (auto* cascade = currentCascadeAt (channel, s))
         {
             // At rest on x: the last inputs are x, the last outputs dcGain x.
             const float y = std::isfinite (dcGain) ? dcGain * x : x;
             const float memory[vec::BiquadCascade::delayPerSection] = { x, x, y, y };
-            const float taps[6] = { c.b0, c.b1, c.b2, 1.0f, c.a1, c.a2 };
-            cascade->setTaps (taps);
             cascade->setDelayLine (memory);
             x = y;
         }

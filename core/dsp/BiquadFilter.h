@@ -32,6 +32,9 @@ public:
     void chunkProcessed() override {}
 
     vec::BiquadCascade cascade { 1 };
+    // The filter's coefficient count when the cascade was last given its taps: while it matches,
+    // the taps are current and need not be handed over again. No taps yet at first.
+    std::uint64_t tapsVersion = ~std::uint64_t { 0 };
 };
 
 // A second-order filter of one of eight responses, run per channel; coefficients follow the
@@ -86,6 +89,7 @@ public:
 
 private:
     void updateCoefficients (float f, float r, float g) noexcept;
-    vec::BiquadCascade* cascadeAt (std::size_t channel, int section) const noexcept;
+    // The cascade of a channel's section with the current coefficients as its taps; null if absent.
+    vec::BiquadCascade* currentCascadeAt (std::size_t channel, int section) const noexcept;
     void deleteStates();
 };

@@ -48,6 +48,9 @@ CompressorDSPKernel::CompressorDSPKernel()
     for (auto* p : parameterList->params)
         if (p->holder->ramp != nullptr)
             bufferList->ensureIndex (p->index);
+    for (auto* p : parameterList->params)
+        if (auto* ramp = p->holder->ramp)
+            rampSlots.push_back ({ p->index, ramp, &(*bufferList)[p->index] });
 
     // A kernel never runs on values outside the parameters' ranges (a zero ratio or knee): every
     // parameter starts at its default, as the processor would set it.
@@ -231,17 +234,12 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     // Block buffers of the ramped parameters. A parameter whose ramp was at rest holds one value
     // for the whole block; the stages that can, take it as a constant.
     bool steady[NumCompressorParams] {};
-    for (auto* p : parameterList->params)
+    for (const auto& slot : rampSlots)
     {
-        if (auto* ramp = p->holder->ramp)
-        {
-            steady[p->index] = ramp->remaining == 0;
-            bool changed = false;
-            float* b = ramp->fillBlock (n, changed);
-            auto& entry = list[p->index];
-            entry.buffer = b;
-            entry.changed = changed;
-        }
+        steady[slot.index] = slot.ramp->remaining == 0;
+        bool changed = false;
+        slot.entry->buffer = slot.ramp->fillBlock (n, changed);
+        slot.entry->changed = changed;
     }
     const auto buffer = [&list] (int index) -> const float* { return list[index].buffer; };
     const auto valueOf = [&list, &steady] (int index)
@@ -251,19 +249,25 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
 
     // Filter frequencies: the ramps run in note numbers.
     const float nyquistLimit = static_cast<float> (sampleRate / 2.1);
-    const auto frequencyOf = [&, n, nyquistLimit] (int index, float* hz)
+    const auto frequencyOf = [&, n, nyquistLimit] (int index, float* hz, SteadyFrequency& last)
     {
+        // A steady note met last block (at the same limit) is the frequency already in hz[0].
+        if (steady[index] && buffer (index)[0] == last.note && nyquistLimit == last.limit)
+            return ParamValue::constant (hz[0]);
+
         const std::size_t count = steady[index] ? 1 : n;
         vec::mulC (buffer (index), 0.0577622652f, hz, count);
         vec::exp (hz, hz, count);
         vec::mulC (hz, 8.175799f, hz, count);
         vec::clamp (hz, 20.0f, nyquistLimit, hz, count);
+        last.note = steady[index] ? buffer (index)[0] : std::numeric_limits<float>::quiet_NaN();
+        last.limit = nyquistLimit;
         return steady[index] ? ParamValue::constant (hz[0]) : ParamValue::perSample (hz);
     };
     const bool hp = highPassOn.load (std::memory_order_relaxed);
     const bool lp = lowPassOn.load (std::memory_order_relaxed);
-    const ParamValue hpFrequency = hp ? frequencyOf (HighPassFilterFrequency, highPassHz) : ParamValue {};
-    const ParamValue lpFrequency = lp ? frequencyOf (LowPassFilterFrequency, lowPassHz) : ParamValue {};
+    const ParamValue hpFrequency = hp ? frequencyOf (HighPassFilterFrequency, highPassHz, highPassSteady) : ParamValue {};
+    const ParamValue lpFrequency = lp ? frequencyOf (LowPassFilterFrequency, lowPassHz, lowPassSteady) : ParamValue {};
 
     // Main copy and detector. Every input is copied before any output is written: the host may
     // process in place.
@@ -306,7 +310,12 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     // Output gain, meter, then listen or the linear dry/wet mix.
     const bool listening = listen.load (std::memory_order_relaxed);
     if (! listening)
-        dryWet->computeGains (buffer (DryWet), n);
+    {
+        if (steady[DryWet])
+            dryWet->computeGains (buffer (DryWet)[0], n);
+        else
+            dryWet->computeGains (buffer (DryWet), n);
+    }
     for (int c = 0; c < channels; ++c)
     {
         const auto ch = static_cast<std::size_t> (c);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class BiquadFilter;
@@ -78,6 +79,24 @@ public:
 private:
     void processStretch (std::size_t n, float* const* in, float* const* side, float* const* out);
     int lookAheadSamplesFor (int index) const noexcept;
+
+    // Each ramped parameter with its ramp and its block-buffer entry, gathered once.
+    struct RampSlot
+    {
+        int index;
+        ParameterRamp* ramp;
+        ParameterBufferList::Entry* entry;
+    };
+    std::vector<RampSlot> rampSlots;
+
+    // The steady note a filter's frequency buffer (highPassHz, lowPassHz) was last converted
+    // from, and the limit it was held under; NaN when the buffer holds a ramp.
+    struct SteadyFrequency
+    {
+        float note = std::numeric_limits<float>::quiet_NaN();
+        float limit = std::numeric_limits<float>::quiet_NaN();
+    };
+    SteadyFrequency highPassSteady, lowPassSteady;
 
     std::atomic<std::int32_t> requestedLookAhead { 0 };
     std::atomic<bool> lookAheadChanged { false };

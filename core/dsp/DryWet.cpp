@@ -23,9 +23,24 @@ DryWet::~DryWet()
     vec::release (exponent);
 }
 
+void DryWet::computeGains (float mixPercent, std::size_t n) noexcept
+{
+    n = std::min (n, maxBlockSize);
+    if (mixPercent == heldMix && n <= heldCount && crossfade == heldCrossfade && powerLaw == heldPowerLaw)
+        return;
+
+    vec::fill (mixAmount, mixPercent, n);
+    computeGains (mixAmount, n);
+    heldMix = mixPercent;
+    heldCount = n;
+    heldCrossfade = crossfade;
+    heldPowerLaw = powerLaw;
+}
+
 void DryWet::computeGains (const float* mixPercent, std::size_t n) noexcept
 {
     n = std::min (n, maxBlockSize);
+    heldMix = std::numeric_limits<float>::quiet_NaN();
     vec::mulC (mixPercent, 0.01f, mixAmount, n);
     vec::clamp (mixAmount, 0.0f, 1.0f, mixAmount, n);
 

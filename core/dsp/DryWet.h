@@ -2,6 +2,8 @@
 
 #include "core/dsp/ProcessBlock.h"
 
+#include <limits>
+
 namespace OstrelDSP
 {
 // The gains of a dry/wet mix per sample. The crossfade law (optionally raised to a power) or the
@@ -18,6 +20,9 @@ public:
 
     // mixAmount, dryGain and wetGain for n samples of a mix given in percent (0 dry, 100 wet).
     void computeGains (const float* mixPercent, std::size_t n) noexcept;
+    // The same for one mix held over n samples. The gains of the mix computed last (under the
+    // same law, for at least n samples) are still in place and are kept as they are.
+    void computeGains (float mixPercent, std::size_t n) noexcept;
     // out[i] = dry[i] * dryGain[i] + wet[i] * wetGain[i]; out may alias either input.
     void apply (const float* dry, const float* wet, float* out, std::size_t n) const noexcept;
 
@@ -27,5 +32,11 @@ public:
     float* exponent;
     bool crossfade = true;
     bool powerLaw = true;
+
+private:
+    // The held mix the gains were last computed for, its length and law; NaN when they follow a ramp.
+    float heldMix = std::numeric_limits<float>::quiet_NaN();
+    std::size_t heldCount = 0;
+    bool heldCrossfade = true, heldPowerLaw = true;
 };
 } // namespace OstrelDSP

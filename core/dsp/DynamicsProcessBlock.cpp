@@ -87,8 +87,8 @@ void DynamicsProcessBlock<P>::processDynamics (float* const* detector, float* co
     const int channels = activeChannels();
 
     // Attack and release coefficients of the call.
-    const float attackCoefficient = timeConstantCoefficient (params.attack.at (0));
-    const float releaseCoefficient = timeConstantCoefficient (releaseTime (detector, n, params));
+    const float attackCoefficient = attackCoefficients.of (params.attack.at (0), *this);
+    const float releaseCoefficient = releaseCoefficients.of (releaseTime (detector, n, params), *this);
 
     // 1-2. Detector level, linked over the channels and approached over a few samples. A long
     // call is taken in stretches of the meter's window, so an early transient is not lost.
@@ -138,8 +138,12 @@ void DynamicsProcessBlock<P>::processDynamics (float* const* detector, float* co
         lookAheadDelay->process (main[c], n, ch, delay);
         vec::copy (main[c], dry[c], n);
         vec::mul (main[c], envelope, main[c], n);
-        reductionMeter->process (envelope, n, ch, {});
     }
+    // Every channel takes the same gain, so every channel's reduction reads the same.
+    if (channels > 0)
+        reductionMeter->process (envelope, n, 0, {});
+    for (int c = 1; c < channels; ++c)
+        reductionMeter->levels[c] = reductionMeter->levels[0];
 }
 
 template class DynamicsProcessBlock<CompressorParameters>;

@@ -5,6 +5,8 @@
 #include "core/dsp/PeakMeter.h"
 #include "core/dsp/SimpleDelay.h"
 
+#include <limits>
+
 struct ParameterRamp;
 
 // The generic gain-computing block. From the detector signal it takes one level for all channels
@@ -55,6 +57,27 @@ public:
     BiquadFilter* smoother;
 
 protected:
+    // The coefficient of the time asked for last (at the rate it was asked at): settings that
+    // hold still cost no division per call.
+    struct CoefficientCache
+    {
+        float of (float milliseconds, const ProcessBlock& block) noexcept
+        {
+            if (milliseconds != time || block.sampleRate != rate)
+            {
+                time = milliseconds;
+                rate = block.sampleRate;
+                coefficient = block.timeConstantCoefficient (milliseconds);
+            }
+            return coefficient;
+        }
+
+        float time = std::numeric_limits<float>::quiet_NaN();
+        double rate = 0.0;
+        float coefficient = 1.0f;
+    };
+    CoefficientCache attackCoefficients, releaseCoefficients;
+
     int activeChannels() const noexcept;
     BiquadFilterParameters smoothing() const noexcept;
 };

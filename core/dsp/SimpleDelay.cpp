@@ -72,10 +72,14 @@ void SimpleDelay::process (float* buffer, std::size_t numSamples, std::size_t ch
         vec::copy (x, line.samples + w, first);
         vec::copy (x + first, line.samples, k - first);
 
-        const std::size_t r = (w + size - d) % size;
-        const std::size_t firstOut = std::min (k, size - r);
-        vec::copy (line.samples + r, x, firstOut);
-        vec::copy (line.samples, x + firstOut, k - firstOut);
+        // With no delay the samples read back are the ones just stored.
+        if (d > 0)
+        {
+            const std::size_t r = (w + size - d) % size;
+            const std::size_t firstOut = std::min (k, size - r);
+            vec::copy (line.samples + r, x, firstOut);
+            vec::copy (line.samples, x + firstOut, k - firstOut);
+        }
 
         w = (w + k) % size;
     }

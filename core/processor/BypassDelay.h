@@ -8,11 +8,17 @@
 class BypassDelay
 {
 public:
+    // Allocates. Delays up to maxDelaySamples are honoured; longer ones are held at it.
     void prepare (int numChannels, int maxDelaySamples);
     // Feeds the input and, when replace is set, writes the input delayed by delaySamples in its place.
     void process (juce::AudioBuffer<float>& buffer, int numChannels, int delaySamples, bool replace) noexcept;
 
 private:
+    // Room beyond the longest delay: a stretch is at most the ring's length less the delay, so
+    // without it a delay at the limit would be copied a sample or two at a time.
+    static constexpr int slack = 1024;
+
     juce::AudioBuffer<float> ring;
+    int maxDelay = 0;
     int writePosition = 0;
 };

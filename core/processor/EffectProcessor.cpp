@@ -10,6 +10,35 @@ EffectProcessor::EffectProcessor (FilterDSPKernel* k, PresetParser* parser, cons
         outputBusChannels.push_back (new float*[2] { nullptr, nullptr });
     filterKernel->inputChannels = inputBusChannels;
     filterKernel->outputChannels = outputBusChannels;
+    inputRoutes.resize (inputBusChannels.size());
+    outputRoutes.resize (outputBusChannels.size());
+    updateChannelRoutes();
+}
+
+void EffectProcessor::processorLayoutsChanged()
+{
+    PluginProcessor::processorLayoutsChanged();
+    updateChannelRoutes();
+}
+
+void EffectProcessor::updateChannelRoutes()
+{
+    const int mainOutChannels = getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0;
+    auto route = [this] (ChannelRoute& r, bool isInput, int busIndex, int channelLimit)
+    {
+        const auto* bus = getBus (isInput, busIndex);
+        for (int c = 0; c < 2; ++c)
+        {
+            r[static_cast<std::size_t> (c)] = -1;
+            if (bus == nullptr || ! bus->isEnabled() || c >= bus->getNumberOfChannels() || c >= channelLimit)
+                continue;
+            r[static_cast<std::size_t> (c)] = getChannelIndexInProcessBlockBuffer (isInput, busIndex, c);
+        }
+    };
+    for (std::size_t b = 0; b < inputRoutes.size(); ++b)
+        route (inputRoutes[b], true, static_cast<int> (b), 2);
+    for (std::size_t b = 0; b < outputRoutes.size(); ++b)
+        route (outputRoutes[b], false, static_cast<int> (b), mainOutChannels);
 }
 
 EffectProcessor::~EffectProcessor()
@@ -28,23 +57,17 @@ void EffectProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     bypassDelay.process (buffer, getMainBusNumInputChannels(), getLatencySamples(), false);
 
     const int total = buffer.getNumSamples();
-    const int mainOutChannels = getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0;
 
     // Output channels beyond the inputs start silent.
     for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
         buffer.clear (ch, 0, total);
 
-    auto fillTable = [&buffer] (float** table, const juce::AudioProcessor::Bus* bus, int busIndex,
-                                bool isInput, int channelLimit, int offset, const juce::AudioProcessor& proc)
+    auto fillTable = [&buffer] (float** table, const ChannelRoute& route, int offset)
     {
-        for (int c = 0; c < 2; ++c)
+        for (std::size_t c = 0; c < 2; ++c)
         {
-            table[c] = nullptr;
-            if (bus == nullptr || ! bus->isEnabled() || c >= bus->getNumberOfChannels() || c >= channelLimit)
-                continue;
-            const int index = proc.getChannelIndexInProcessBlockBuffer (isInput, busIndex, c);
-            if (index >= 0 && index < buffer.getNumChannels())
-                table[c] = buffer.getWritePointer (index) + offset;
+            const int index = route[c];
+            table[c] = index >= 0 && index < buffer.getNumChannels() ? buffer.getWritePointer (index) + offset : nullptr;
         }
     };
 
@@ -53,11 +76,10 @@ void EffectProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     {
         const int n = juce::jmin (total - offset, static_cast<int> (DSPKernel::maxBlockSize));
 
-        for (int b = 0; b < static_cast<int> (inputBusChannels.size()); ++b)
-            fillTable (inputBusChannels[static_cast<std::size_t> (b)], getBus (true, b), b, true, 2, offset, *this);
-        for (int b = 0; b < static_cast<int> (outputBusChannels.size()); ++b)
-            fillTable (outputBusChannels[static_cast<std::size_t> (b)], getBus (false, b), b, false,
-                       mainOutChannels, offset, *this);
+        for (std::size_t b = 0; b < inputBusChannels.size(); ++b)
+            fillTable (inputBusChannels[b], inputRoutes[b], offset);
+        for (std::size_t b = 0; b < outputBusChannels.size(); ++b)
+            fillTable (outputBusChannels[b], outputRoutes[b], offset);
 
         for (int b = 0; b < static_cast<int> (outputBusChannels.size()); ++b)
             filterKernel->process (static_cast<std::size_t> (n), 0, b);
