@@ -40,9 +40,14 @@ void BiquadFilter::reset()
         s->reset();
 }
 
+std::size_t BiquadFilter::stateIndex (std::size_t channel, int section) const noexcept
+{
+    return channel + static_cast<std::size_t> (section) * static_cast<std::size_t> (numChannels);
+}
+
 vec::BiquadCascade* BiquadFilter::currentCascadeAt (std::size_t channel, int section) const noexcept
 {
-    const std::size_t index = channel + static_cast<std::size_t> (section) * static_cast<std::size_t> (numChannels);
+    const std::size_t index = stateIndex (channel, section);
     if (index >= states.size())
         return nullptr;
     auto* state = static_cast<CascadeBiquadState*> (states[index]);
@@ -70,11 +75,11 @@ void BiquadFilter::updateCoefficients (float f, float r, float g) noexcept
     }
 }
 
-void BiquadFilter::process (float* buffer, std::size_t numSamples, std::size_t channel, BiquadFilterParameters params)
+template <typename FilterStretch>
+void BiquadFilter::forEachStretch (std::size_t numSamples, const BiquadFilterParameters& params, FilterStretch&& filter)
 {
-    if (channel >= static_cast<std::size_t> (std::max (numChannels, 0)))
-        return;
-
+    // Per-sample frequency and resonance take new coefficients every blockSize samples; constant
+    // ones keep one set for the whole call.
     const bool perSample = params.frequency.useBuffer && params.resonance.useBuffer;
     const std::size_t stretch = perSample && blockSize > 0 ? std::min<std::size_t> (blockSize, numSamples) : numSamples;
     const int sections = std::min (sectionsPerChannel, sectionsToAllocate);
@@ -83,16 +88,24 @@ void BiquadFilter::process (float* buffer, std::size_t numSamples, std::size_t c
     {
         const std::size_t k = std::min (stretch, numSamples - p);
         updateCoefficients (params.frequency.at (p), params.resonance.at (p), params.gain.at (p));
-
         for (int s = 0; s < sections; ++s)
-        {
-            if (auto* cascade = currentCascadeAt (channel, s))
-            {
-                cascade->process (buffer + p, k);
-                states[channel + static_cast<std::size_t> (s) * static_cast<std::size_t> (numChannels)]->chunkProcessed();
-            }
-        }
+            filter (s, p, k);
     }
+}
+
+void BiquadFilter::process (float* buffer, std::size_t numSamples, std::size_t channel, BiquadFilterParameters params)
+{
+    if (channel >= static_cast<std::size_t> (std::max (numChannels, 0)))
+        return;
+
+    forEachStretch (numSamples, params, [&] (int s, std::size_t p, std::size_t k)
+    {
+        if (auto* cascade = currentCascadeAt (channel, s))
+        {
+            cascade->process (buffer + p, k);
+            states[stateIndex (channel, s)]->chunkProcessed();
+        }
+    });
 }
 
 void BiquadFilter::processChannels (float* const* buffers, std::size_t count, std::size_t numSamples,
@@ -106,26 +119,16 @@ void BiquadFilter::processChannels (float* const* buffers, std::size_t count, st
         return;
     }
 
-    const bool perSample = params.frequency.useBuffer && params.resonance.useBuffer;
-    const std::size_t stretch = perSample && blockSize > 0 ? std::min<std::size_t> (blockSize, numSamples) : numSamples;
-    const int sections = std::min (sectionsPerChannel, sectionsToAllocate);
-
-    for (std::size_t p = 0; p < numSamples; p += stretch)
+    forEachStretch (numSamples, params, [&] (int s, std::size_t p, std::size_t k)
     {
-        const std::size_t k = std::min (stretch, numSamples - p);
-        updateCoefficients (params.frequency.at (p), params.resonance.at (p), params.gain.at (p));
-
-        for (int s = 0; s < sections; ++s)
-        {
-            auto* left = currentCascadeAt (0, s);
-            auto* right = currentCascadeAt (1, s);
-            if (left == nullptr || right == nullptr)
-                continue;
-            vec::BiquadCascade::processPair (*left, buffers[0] + p, *right, buffers[1] + p, k);
-            for (std::size_t c = 0; c < 2; ++c)
-                states[c + static_cast<std::size_t> (s) * static_cast<std::size_t> (numChannels)]->chunkProcessed();
-        }
-    }
+        auto* left = currentCascadeAt (0, s);
+        auto* right = currentCascadeAt (1, s);
+        if (left == nullptr || right == nullptr)
+            return;
+        vec::BiquadCascade::processPair (*left, buffers[0] + p, *right, buffers[1] + p, k);
+        for (std::size_t c = 0; c < 2; ++c)
+            states[stateIndex (c, s)]->chunkProcessed();
+    });
 }
 
 void BiquadFilter::settleAt (std::size_t channel, float input, BiquadFilterParameters params)

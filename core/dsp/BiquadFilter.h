@@ -89,6 +89,11 @@ public:
 
 private:
     void updateCoefficients (float f, float r, float g) noexcept;
+    // Runs filter (section, start, length) over the call in stretches of one coefficient set.
+    template <typename FilterStretch>
+    void forEachStretch (std::size_t numSamples, const BiquadFilterParameters& params, FilterStretch&& filter);
+    // Where a channel's section sits in states.
+    std::size_t stateIndex (std::size_t channel, int section) const noexcept;
     // The cascade of a channel's section with the current coefficients as its taps; null if absent.
     vec::BiquadCascade* currentCascadeAt (std::size_t channel, int section) const noexcept;
     void deleteStates();

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-// Block routines shared by the parameter mappings, the ramps and the processing blocks. Source and
+// Plain block routines; the processing blocks take their time constants from here. Source and
 // destination may be the same buffer.
 
 // dst[i] = a * src[i] + b

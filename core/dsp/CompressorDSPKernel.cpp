@@ -44,13 +44,15 @@ CompressorDSPKernel::CompressorDSPKernel()
     lowPass->blockSize = blockLength;
 
     // Every ramped parameter has its block-buffer entry from the start, so the audio thread
-    // never grows the list.
+    // never grows the list. Entries live apart from the list, so their addresses stay put.
     for (auto* p : parameterList->params)
-        if (p->holder->ramp != nullptr)
-            bufferList->ensureIndex (p->index);
-    for (auto* p : parameterList->params)
+    {
         if (auto* ramp = p->holder->ramp)
+        {
+            bufferList->ensureIndex (p->index);
             rampSlots.push_back ({ p->index, ramp, &(*bufferList)[p->index] });
+        }
+    }
 
     // A kernel never runs on values outside the parameters' ranges (a zero ratio or knee): every
     // parameter starts at its default, as the processor would set it.

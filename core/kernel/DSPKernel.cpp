@@ -96,12 +96,16 @@ void DSPKernel::setParameterValue (int index, float v, std::uint64_t)
     if (p == nullptr || ! std::isfinite (v))
         return;
 
-    const float s = p->dspScale;
+    // The value in the kernel's units, held inside the range (a negative scale turns it over).
+    const auto scaledInRange = [p, v]
+    {
+        const float s = p->dspScale;
+        return std::clamp (v * s, std::min (s * p->min, s * p->max), std::max (s * p->min, s * p->max));
+    };
+
     if (p->isImmediate())
     {
-        const float lo = std::min (s * p->min, s * p->max);
-        const float hi = std::max (s * p->min, s * p->max);
-        p->holder->value.store (std::clamp (v * s, lo, hi));
+        p->holder->value.store (scaledInRange());
         discreteParameterChanged (index, v);
         return;
     }
@@ -120,9 +124,7 @@ void DSPKernel::setParameterValue (int index, float v, std::uint64_t)
     }
     else
     {
-        const float lo = std::min (s * p->min, s * p->max);
-        const float hi = std::max (s * p->min, s * p->max);
-        target = std::clamp (v * s, lo, hi);
+        target = scaledInRange();
     }
 
     if (p->holder->roundToInteger)
@@ -185,7 +187,7 @@ std::vector<std::pair<Parameter*, float>> DSPKernel::randomizeParameters()
         else
         {
             const float r = static_cast<float> (k) / 32767.0f;
-            v = p->fromNormalised != nullptr ? p->fromNormalisedValue (r) : p->min + (p->max - p->min) * r;
+            v = p->fromNormalisedValue (r);
             if (p->unit == Unit::integer)
                 v = std::round (v);
         }

@@ -60,7 +60,8 @@ public:
     std::vector<float*> displayTable;
     std::vector<bool*> displayFlags;
 
-    // Kernel buffers, ramps and blocks hold this many samples; longer host blocks arrive in chunks.
+    // Kernel buffers, ramps and blocks hold this many samples; a kernel's process takes longer
+    // host blocks in stretches of this length.
     static constexpr std::size_t maxBlockSize = 4096;
 
 protected:

@@ -7,20 +7,19 @@ namespace SafeXml
 {
 namespace
 {
-// Position just past the first occurrence of token at or after from, or npos.
-std::size_t skipPast (const char* s, std::size_t n, std::size_t from, const char* token)
-{
-    const auto length = std::strlen (token);
-    for (std::size_t i = from; i + length <= n; ++i)
-        if (std::memcmp (s + i, token, length) == 0)
-            return i + length;
-    return std::string::npos;
-}
-
 bool startsWith (const char* s, std::size_t n, std::size_t at, const char* token)
 {
     const auto length = std::strlen (token);
     return at + length <= n && std::memcmp (s + at, token, length) == 0;
+}
+
+// Position just past the first occurrence of token at or after from, or npos.
+std::size_t skipPast (const char* s, std::size_t n, std::size_t from, const char* token)
+{
+    for (std::size_t i = from; i < n; ++i)
+        if (startsWith (s, n, i, token))
+            return i + std::strlen (token);
+    return std::string::npos;
 }
 
 // Position just past the '>' that closes the markup starting at from, skipping quoted values; sets

@@ -62,26 +62,20 @@ void EffectProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
         buffer.clear (ch, 0, total);
 
-    auto fillTable = [&buffer] (float** table, const ChannelRoute& route, int offset)
+    auto fillTable = [&buffer] (float** table, const ChannelRoute& route)
     {
         for (std::size_t c = 0; c < 2; ++c)
         {
             const int index = route[c];
-            table[c] = index >= 0 && index < buffer.getNumChannels() ? buffer.getWritePointer (index) + offset : nullptr;
+            table[c] = index >= 0 && index < buffer.getNumChannels() ? buffer.getWritePointer (index) : nullptr;
         }
     };
+    for (std::size_t b = 0; b < inputBusChannels.size(); ++b)
+        fillTable (inputBusChannels[b], inputRoutes[b]);
+    for (std::size_t b = 0; b < outputBusChannels.size(); ++b)
+        fillTable (outputBusChannels[b], outputRoutes[b]);
 
-    // The kernel's buffers hold maxBlockSize samples: longer host blocks go through in chunks.
-    for (int offset = 0; offset < total; offset += static_cast<int> (DSPKernel::maxBlockSize))
-    {
-        const int n = juce::jmin (total - offset, static_cast<int> (DSPKernel::maxBlockSize));
-
-        for (std::size_t b = 0; b < inputBusChannels.size(); ++b)
-            fillTable (inputBusChannels[b], inputRoutes[b], offset);
-        for (std::size_t b = 0; b < outputBusChannels.size(); ++b)
-            fillTable (outputBusChannels[b], outputRoutes[b], offset);
-
-        for (int b = 0; b < static_cast<int> (outputBusChannels.size()); ++b)
-            filterKernel->process (static_cast<std::size_t> (n), 0, b);
-    }
+    // The kernel takes a host block of any length (in stretches its buffers hold).
+    for (int b = 0; b < static_cast<int> (outputBusChannels.size()); ++b)
+        filterKernel->process (static_cast<std::size_t> (total), 0, b);
 }

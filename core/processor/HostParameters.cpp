@@ -19,18 +19,8 @@ juce::NormalisableRange<float> makeRange (const Parameter& p)
         const Parameter* param = &p;
         return juce::NormalisableRange<float> (
             p.min, p.max,
-            [param] (float, float, float n)
-            {
-                float v = quantiseNormalised (n);
-                param->fromNormalised (param->min, param->max, &v, 1);
-                return v;
-            },
-            [param] (float, float, float value)
-            {
-                float v = value;
-                param->toNormalised (param->min, param->max, &v, 1);
-                return quantiseNormalised (v);
-            });
+            [param] (float, float, float n) { return param->fromNormalisedValue (quantiseNormalised (n)); },
+            [param] (float, float, float value) { return quantiseNormalised (param->toNormalisedValue (value)); });
     }
     return juce::NormalisableRange<float> (p.min, p.max, 0.0f, 1.0f, false);
 }

@@ -134,8 +134,13 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     for (auto* p : kernel->parameterList->params)
+    {
         if (parameterID == juce::StringRef (p->name.c_str()))
+        {
             kernel->setParameterValue (p->index, newValue, kernel->rampSamples);
+            break;
+        }
+    }
 
     presetModified = true;
     presetNameDirty = true;

@@ -1,6 +1,7 @@
 #include "core/params/CompressorParameterList.h"
 #include "core/presets/FactoryArchive.h"
 #include "core/processor/CompressorProcessor.h"
+#include "support/PresetLookup.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -83,13 +84,7 @@ protected:
     ostrel::test::ScopedTempHome home;
     CompressorProcessor processor;
 
-    PresetEntry* find (const juce::String& name)
-    {
-        for (auto* e : processor.allPresets)
-            if (e->name == name)
-                return e;
-        return nullptr;
-    }
+    PresetEntry* find (const juce::String& name) { return ostrel::test::findPreset (processor, name); }
 };
 
 TEST_F (FactoryPresets, FreshProcessorListsDefaultThenFactoryPresetsAlphabetically)

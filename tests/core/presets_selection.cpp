@@ -1,4 +1,5 @@
 #include "core/processor/CompressorProcessor.h"
+#include "support/PresetLookup.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,7 @@ protected:
     ostrel::test::ScopedTempHome home;
     CompressorProcessor processor;
 
-    PresetEntry* find (const juce::String& name)
-    {
-        for (auto* e : processor.allPresets)
-            if (e->name == name)
-                return e;
-        return nullptr;
-    }
+    PresetEntry* find (const juce::String& name) { return ostrel::test::findPreset (processor, name); }
 
     std::vector<juce::String> filteredNames()
     {

@@ -1,6 +1,7 @@
 #include "core/params/CompressorParameterList.h"
 #include "core/presets/PresetLocations.h"
 #include "core/processor/CompressorProcessor.h"
+#include "support/PresetLookup.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,7 @@ protected:
 
     juce::File folder() const { return home.documents().getChildFile ("Ostrel").getChildFile ("Ostrel Compressor"); }
 
-    PresetEntry* find (const juce::String& name) const
-    {
-        for (auto* e : processor->allPresets)
-            if (e->name == name)
-                return e;
-        return nullptr;
-    }
+    PresetEntry* find (const juce::String& name) const { return ostrel::test::findPreset (*processor, name); }
 
     std::vector<juce::String> userNames() const
     {

@@ -20,8 +20,7 @@ juce::String HeadlessHost::load (const juce::File& bundle, double sampleRate, in
         return "no such bundle: " + bundle.getFullPathName();
 
     juce::OwnedArray<juce::PluginDescription> found;
-    juce::VST3PluginFormat vst3;
-    vst3.findAllTypesForFile (found, bundle.getFullPathName());
+    formats.getFormat (0)->findAllTypesForFile (found, bundle.getFullPathName());
     if (found.isEmpty())
         return "no VST3 plug-in found in " + bundle.getFullPathName();
 

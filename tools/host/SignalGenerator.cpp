@@ -81,8 +81,10 @@ bool generate (const juce::String& description, double sampleRate, int numSample
 
 bool readWav (const juce::File& file, juce::AudioBuffer<float>& out, double& sampleRate, juce::String& error)
 {
+    // A file that cannot be opened gives no stream, and the reader must never be handed none.
+    auto stream = file.createInputStream();
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (stream != nullptr ? wav.createReaderFor (stream.release(), true) : nullptr);
     if (reader == nullptr)
     {
         error = "cannot read WAV file " + file.getFullPathName();
