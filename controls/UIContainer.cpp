@@ -117,6 +117,14 @@ void UIContainer::setTitle (std::string title)
     titleLabel->setText (name, juce::dontSendNotification);
 }
 
+void UIContainer::hideTitle()
+{
+    showTitle = false;
+    titleHeight = 0.0f;
+    titleLabel->setVisible (false);
+    resized();
+}
+
 float UIContainer::computeTitleHeight() const
 {
     return showTitle ? metrics().getSharedFont().getHeight() * 1.2f : 0.0f;
@@ -144,6 +152,33 @@ float UIContainer::rightPadding() const
 {
     const auto& m = metrics();
     return padRight ? m.scaledMetric (m.padding) : 0.0f;
+}
+
+juce::Rectangle<float> UIContainer::contentArea() const
+{
+    const float left = leftPadding(), right = rightPadding();
+    const float top = topPadding(), bottom = bottomPadding();
+    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
+    return { left, titleHeight + top, w - left - right, h - titleHeight - top - bottom };
+}
+
+juce::Rectangle<int> UIContainer::contentBounds() const
+{
+    const auto area = contentArea();
+    return { static_cast<int> (area.getX()), static_cast<int> (area.getY()), static_cast<int> (area.getWidth()),
+             static_cast<int> (area.getHeight()) };
+}
+
+void UIContainer::openEditorFor (std::initializer_list<Parameter*> parameters)
+{
+    if (delegate == nullptr)
+        return;
+    std::vector<ControlEditorEntry> entries;
+    for (auto* p : parameters)
+        if (p != nullptr)
+            entries.emplace_back (juce::String (makeDisplayName (p->name)), p);
+    if (! entries.empty())
+        delegate->openControlEditor (std::move (entries));
 }
 
 std::string UIContainer::makeDisplayName (const std::string& identifier)

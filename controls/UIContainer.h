@@ -8,6 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ public:
 
     // Renames the control (the title shows the name upper-cased).
     void setTitle (std::string title);
+    // Drops the title strip for good (a control inside another one) and lays the content out again.
+    void hideTitle();
     // Height of the title strip: 1.2 x the shared font's height while a title is shown, else 0.
     float computeTitleHeight() const;
     // Margins below the title and above the bottom edge: 2 x the scaled padding, when kept.
@@ -55,6 +58,14 @@ public:
     // Margins at the left and right edges: the scaled padding, when kept.
     float leftPadding() const;
     float rightPadding() const;
+    // The area below the title inside the paddings, where a control lays out its content.
+    juce::Rectangle<float> contentArea() const;
+    // The same area in whole pixels, each edge cut towards zero.
+    juce::Rectangle<int> contentBounds() const;
+
+    // Hands the parameters that exist to the delegate, each under its display name, in order;
+    // nothing when there is no delegate or no parameter.
+    void openEditorFor (std::initializer_list<Parameter*> parameters);
 
     // The scale values of the editor this control sits in (the shared ones outside any editor).
     const UIMetrics& metrics() const noexcept { return UIMetrics::forComponent (this); }

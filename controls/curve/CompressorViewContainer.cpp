@@ -16,11 +16,7 @@ CompressorViewContainer::~CompressorViewContainer() = default;
 void CompressorViewContainer::resized()
 {
     UIContainer::resized();
-    const float left = leftPadding(), right = rightPadding();
-    const float top = topPadding(), bottom = bottomPadding();
-    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    window->setBounds (static_cast<int> (left), static_cast<int> (titleHeight + top),
-                       static_cast<int> (w - left - right), static_cast<int> (h - titleHeight - top - bottom));
+    window->setBounds (contentBounds());
 }
 
 void CompressorViewContainer::attachToState (juce::AudioProcessorValueTreeState& state)

@@ -14,34 +14,18 @@ DoubleFilterContainer::DoubleFilterContainer (Parameter* lowCutoff, Parameter* l
     DoubleFilterContainer::setAccentColour (accentColour);
 }
 
-DoubleFilterContainer::~DoubleFilterContainer()
-{
-    if (view->state != nullptr)
-        for (const auto& span : view->spans)
-            if (! span.identifier.empty())
-                view->state->removeParameterListener (juce::String (span.identifier), this);
-    view.reset();
-}
+DoubleFilterContainer::~DoubleFilterContainer() = default;
 
 void DoubleFilterContainer::resized()
 {
     UIContainer::resized();
-    const float left = leftPadding(), right = rightPadding();
-    const float top = topPadding(), bottom = bottomPadding();
-    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    view->setBounds (static_cast<int> (left), static_cast<int> (titleHeight + top), static_cast<int> (w - left - right),
-                     static_cast<int> (h - titleHeight - top - bottom));
+    view->setBounds (contentBounds());
 }
 
 void DoubleFilterContainer::attachToState (juce::AudioProcessorValueTreeState& state)
 {
     for (std::size_t k = 0; k < view->spans.size(); ++k)
-    {
-        const juce::String id (view->spans[k].identifier);
-        view->hostParameters[k] = id.isNotEmpty() ? state.getParameter (id) : nullptr;
-        if (view->hostParameters[k] != nullptr)
-            state.addParameterListener (id, this);
-    }
+        view->hostParameters[k] = listeners.follow (state, view->spans[k].identifier);
     view->lowPassSwitch->attachToState (state);
     view->highPassSwitch->attachToState (state);
     view->state = &state;

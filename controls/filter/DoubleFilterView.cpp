@@ -47,10 +47,7 @@ DoubleFilterView::DoubleFilterView (Parameter* lowCutoff, Parameter* lowResonanc
 
     for (auto* s : { lowPassSwitch.get(), highPassSwitch.get() })
     {
-        s->showTitle = false;
-        s->titleHeight = 0.0f;
-        s->titleLabel->setVisible (false);
-        s->resized();
+        s->hideTitle();
         s->look.squareButton = false;
     }
 }
@@ -89,7 +86,6 @@ bool DoubleFilterView::refresh()
     if (takeNewDisplayValues (displaySources, displayShown))
     {
         dirty.store (true);
-        responsePath.clear();
         displayPath.clear();
     }
 

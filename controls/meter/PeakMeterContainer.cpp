@@ -12,11 +12,7 @@ PeakMeterContainer::~PeakMeterContainer() = default;
 void PeakMeterContainer::resized()
 {
     UIContainer::resized();
-    const float left = leftPadding(), right = rightPadding();
-    const float top = topPadding(), bottom = bottomPadding();
-    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    view->setBounds (static_cast<int> (left), static_cast<int> (titleHeight + top), static_cast<int> (w - left - right),
-                     static_cast<int> (h - titleHeight - top - bottom));
+    view->setBounds (contentBounds());
 }
 
 void PeakMeterContainer::attachToState (juce::AudioProcessorValueTreeState& state)

@@ -12,10 +12,11 @@ using namespace ostrel::test;
 
 namespace
 {
-struct IndexedHostLog : public juce::AudioProcessorListener
+// Gesture begins and ends by parameter index, each with the number of writes heard before it.
+struct GestureLog : public juce::AudioProcessorListener
 {
-    explicit IndexedHostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~IndexedHostLog() override { processor.removeListener (this); }
+    explicit GestureLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~GestureLog() override { processor.removeListener (this); }
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++writes; }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int i) override
@@ -87,8 +88,7 @@ protected:
                                                           rig.parameter (Threshold), rig.parameter (Ratio), "");
         view->attachToState (rig.state());
         window.place (*view, { 0, 0, 240, 240 });
-        (void) rig.state().copyState();
-        rig.processor().undoManager.clearUndoHistory();
+        startUndoHistory (rig.state());
     }
 
     void publish (float threshold, float ratio, float knee, float level, float makeUp)
@@ -123,7 +123,7 @@ TEST_F (CurveTest, DragEditsThresholdAndRatioInOneGestureAndOneUndoTransaction)
 {
     const float t0 = realValue (threshold()), r0 = realValue (ratio());
     const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    IndexedHostLog log (rig.processor());
+    GestureLog log (rig.processor());
 
     window.press (win(), { 100.0f, 100.0f }, mods);
     window.drag (win(), { 90.0f, 110.0f }, mods); // down and left: threshold down
@@ -140,8 +140,7 @@ TEST_F (CurveTest, DragEditsThresholdAndRatioInOneGestureAndOneUndoTransaction)
     EXPECT_EQ (log.events[3], "end " + ri + " after " + std::to_string (log.writes));
     EXPECT_GT (log.writes, 0);
 
-    (void) rig.state().copyState();
-    rig.processor().undoManager.undo();
+    undoLast (rig.state());
     EXPECT_FLOAT_EQ (realValue (threshold()), t0);
     EXPECT_FLOAT_EQ (realValue (ratio()), r0);
 }

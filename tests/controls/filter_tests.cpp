@@ -81,8 +81,7 @@ protected:
             rig.parameter (HighPassFilter), "Filter");
         filter->attachToState (rig.state());
         window.place (*filter, { 0, 0, 360, 200 });
-        (void) rig.state().copyState();
-        rig.processor().undoManager.clearUndoHistory();
+        startUndoHistory (rig.state());
     }
 
     void setReal (int index, float v)
@@ -120,8 +119,7 @@ TEST_F (FilterTest, BothOffAPressDoesNothing)
 TEST_F (FilterTest, DragMovesTheOnlyFilterOnWithinOneGestureAndOneUndoTransaction)
 {
     setReal (LowPassFilter, 1.0f);
-    (void) rig.state().copyState();
-    rig.processor().undoManager.clearUndoHistory();
+    startUndoHistory (rig.state());
     const float cutoff0 = value (LowPassFilterFrequency), resonance0 = value (LowPassFilterResonance);
     const float highCutoff0 = value (HighPassFilterFrequency);
     const float w = static_cast<float> (view().getWidth()), h = static_cast<float> (view().getHeight());
@@ -146,8 +144,7 @@ TEST_F (FilterTest, DragMovesTheOnlyFilterOnWithinOneGestureAndOneUndoTransactio
     EXPECT_EQ (log.events.back(), "end");
     EXPECT_FLOAT_EQ (value (HighPassFilterFrequency), highCutoff0);
 
-    (void) rig.state().copyState();
-    rig.processor().undoManager.undo();
+    undoLast (rig.state());
     EXPECT_FLOAT_EQ (value (LowPassFilterFrequency), cutoff0);
     EXPECT_FLOAT_EQ (value (LowPassFilterResonance), resonance0);
     EXPECT_FLOAT_EQ (value (LowPassFilter), 1.0f);

@@ -150,18 +150,8 @@ public:
     float value (int index) { auto& h = host (index); return h.convertFrom0to1 (h.getValue()); }
     void set (int index, float v) { auto& h = host (index); h.setValueNotifyingHost (h.convertTo0to1 (v)); }
     float* display (int index) { return proc->kernel->displayTable[static_cast<std::size_t> (index)]; }
-    // Writes pending parameter values into the state tree, as the state's own timer does, so that
-    // the undo manager has recorded them; then undoes the last transaction.
-    bool undoLast()
-    {
-        (void) proc->parameterState.copyState();
-        return proc->undoManager.undo();
-    }
-    void clearUndo()
-    {
-        (void) proc->parameterState.copyState();
-        proc->undoManager.clearUndoHistory();
-    }
+    bool undoLast() { return ostrel::test::undoLast (proc->parameterState); }
+    void clearUndo() { startUndoHistory (proc->parameterState); }
 
 private:
     ScopedTempHome home;

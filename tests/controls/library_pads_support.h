@@ -43,14 +43,12 @@ protected:
     // Flushes the parameter values into the state tree and forgets the undo history so far.
     void settle()
     {
-        (void) rig.state().copyState();
-        rig.processor().undoManager.clearUndoHistory();
+        startUndoHistory (rig.state());
     }
 
     void undo()
     {
-        (void) rig.state().copyState();
-        rig.processor().undoManager.undo();
+        undoLast (rig.state());
     }
 
     void setReal (int index, float v)

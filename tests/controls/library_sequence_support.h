@@ -121,9 +121,7 @@ public:
     void set (int i, float v) { host (i).setValueNotifyingHost (host (i).convertTo0to1 (v)); }
     // The published values of a slot (written as the audio thread would).
     float* published (int i) { return proc->kernel->displayTable[static_cast<std::size_t> (i)]; }
-    // Writes pending parameter values into the state tree, as the state's own timer does, so the
-    // undo manager has recorded them.
-    void flush() { (void) state().copyState(); }
+    void flush() { ostrel::test::flush (state()); }
     juce::UndoManager& undo() { return proc->undoManager; }
 
     // The sixteen level slots followed by the sixteen shape slots, as Parameters.
@@ -138,40 +136,6 @@ public:
 private:
     ScopedTempHome home;
     std::unique_ptr<SequenceProcessor> proc;
-};
-
-// What the host hears from the processor: value changes and change gestures, in order.
-struct IndexedHostLog : public juce::AudioProcessorListener
-{
-    explicit IndexedHostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~IndexedHostLog() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-    {
-        events.push_back ("set " + std::to_string (index));
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.push_back ("begin " + std::to_string (index));
-        ++open;
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.push_back ("end " + std::to_string (index));
-        --open;
-    }
-    int count (const std::string& prefix) const
-    {
-        int n = 0;
-        for (const auto& e : events)
-            n += e.rfind (prefix, 0) == 0 ? 1 : 0;
-        return n;
-    }
-
-    juce::AudioProcessor& processor;
-    std::vector<std::string> events;
-    int open = 0;
 };
 
 inline juce::ModifierKeys leftButton() { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier); }

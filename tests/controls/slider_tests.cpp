@@ -82,8 +82,7 @@ protected:
         slider->delegate = &delegate;
         slider->attachToState (rig.state());
         window.place (*slider, { 0, 0, 70, 240 });
-        (void) rig.state().copyState();
-        rig.processor().undoManager.clearUndoHistory();
+        startUndoHistory (rig.state());
     }
 
     juce::RangedAudioParameter& threshold() { return *rig.hostParameter (Threshold); }
@@ -111,8 +110,7 @@ TEST_F (SliderTest, DragWritesWithinOneGestureAndOneUndoTransaction)
     EXPECT_EQ (log.events.front(), "begin");
     EXPECT_EQ (log.events.back(), "end");
 
-    (void) rig.state().copyState();
-    rig.processor().undoManager.undo();
+    undoLast (rig.state());
     EXPECT_FLOAT_EQ (realValue (threshold()), before);
 }
 

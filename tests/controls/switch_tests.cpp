@@ -13,37 +13,6 @@ using namespace ostrel::test;
 
 namespace
 {
-// What the host hears from the processor: value changes and change gestures, in order.
-struct IndexedHostLog : public juce::AudioProcessorListener
-{
-    explicit IndexedHostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~IndexedHostLog() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-    {
-        events.push_back ("set " + std::to_string (index));
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.push_back ("begin " + std::to_string (index));
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.push_back ("end " + std::to_string (index));
-    }
-
-    juce::AudioProcessor& processor;
-    std::vector<std::string> events;
-};
-
-// Writes pending parameter values into the state tree, as the state's own timer does, so that
-// the undo manager has recorded them.
-void flush (juce::AudioProcessorValueTreeState& state)
-{
-    (void) state.copyState();
-}
-
 class RadioTest : public ::testing::Test
 {
 protected:

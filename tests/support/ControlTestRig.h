@@ -144,12 +144,67 @@ struct HostLog : public juce::AudioProcessorListener
     std::vector<std::string> events;
 };
 
+// The same, with the parameter index of each event ("set 3", "begin 3", "end 3"), and the number
+// of gestures still open.
+struct IndexedHostLog : public juce::AudioProcessorListener
+{
+    explicit IndexedHostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~IndexedHostLog() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        events.push_back ("set " + std::to_string (index));
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        events.push_back ("begin " + std::to_string (index));
+        ++open;
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        events.push_back ("end " + std::to_string (index));
+        --open;
+    }
+    // Events that start with the prefix ("begin" counts every gesture begun).
+    int count (const std::string& prefix) const
+    {
+        return static_cast<int> (std::count_if (events.begin(), events.end(),
+                                                [&prefix] (const std::string& e) { return e.rfind (prefix, 0) == 0; }));
+    }
+
+    juce::AudioProcessor& processor;
+    std::vector<std::string> events;
+    int open = 0;
+};
+
 // A delegate that records the entries each right click hands over.
 struct RecordingDelegate : public UIContainerDelegate
 {
     void openControlEditor (std::vector<ControlEditorEntry> entries) override { calls.push_back (std::move (entries)); }
     std::vector<std::vector<ControlEditorEntry>> calls;
 };
+
+// Writes pending parameter values into the state tree, as the state's own timer does, so that its
+// undo manager has recorded them.
+inline void flush (juce::AudioProcessorValueTreeState& state)
+{
+    (void) state.copyState();
+}
+
+// Flushes, then forgets the undo history so far: the next undo covers only what follows.
+inline void startUndoHistory (juce::AudioProcessorValueTreeState& state)
+{
+    flush (state);
+    state.undoManager->clearUndoHistory();
+}
+
+// Flushes, then undoes the last transaction; true when there was one.
+inline bool undoLast (juce::AudioProcessorValueTreeState& state)
+{
+    flush (state);
+    return state.undoManager->undo();
+}
 
 // A host parameter's value in real units.
 inline float realValue (juce::RangedAudioParameter& p)

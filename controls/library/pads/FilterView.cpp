@@ -99,11 +99,7 @@ void FilterView::rebuild()
 bool FilterView::repaintIfDirty()
 {
     if (takeNewDisplayValues (displaySources, displayShown))
-    {
         dirty.store (true);
-        responsePath.clear();
-        displayPath.clear();
-    }
 
     if (! dirty.exchange (false))
         return false;

@@ -14,5 +14,5 @@ QuarnelXYControlContainer::~QuarnelXYControlContainer() = default;
 void QuarnelXYControlContainer::attachToState (juce::AudioProcessorValueTreeState& state)
 {
     XYControlContainer<QuarnelXYControlView>::attachToState (state);
-    view->thirdParameter = listenTo (state, view->thirdSpan->identifier);
+    view->thirdParameter = listeners.follow (state, view->thirdSpan->identifier);
 }

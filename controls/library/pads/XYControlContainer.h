@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ParameterListeners.h"
 #include "controls/UIContainer.h"
 #include "controls/library/pads/XYControlView.h"
 
@@ -24,27 +25,19 @@ public:
         view->spans = { ParameterSpan (x), ParameterSpan (y) };
     }
 
-    ~XYControlContainer() override
-    {
-        stopListening();
-        view.reset();
-    }
+    ~XYControlContainer() override = default;
 
     void resized() override
     {
         UIContainer::resized();
-        const float left = leftPadding(), right = rightPadding();
-        const float top = topPadding(), bottom = bottomPadding();
-        const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-        view->setBounds (static_cast<int> (left), static_cast<int> (titleHeight + top),
-                         static_cast<int> (w - left - right), static_cast<int> (h - titleHeight - top - bottom));
+        view->setBounds (contentBounds());
     }
 
     void attachToState (juce::AudioProcessorValueTreeState& state) override
     {
         for (std::size_t k = 0; k < 2; ++k)
         {
-            view->hostParameters[k] = listenTo (state, view->spans[k].identifier);
+            view->hostParameters[k] = listeners.follow (state, view->spans[k].identifier);
             const auto* slot = view->slots[k];
             view->displaySources[k] = slot != nullptr ? DisplaySource::find (state, slot->index) : DisplaySource {};
         }
@@ -80,41 +73,13 @@ public:
 
     void mouseDown (const juce::MouseEvent& event) override
     {
-        if (! event.mods.isRightButtonDown() || delegate == nullptr)
-            return;
-        std::vector<ControlEditorEntry> entries;
-        for (std::size_t k = 0; k < 2; ++k)
-            entries.emplace_back (juce::String (makeDisplayName (view->spans[k].identifier)), view->slots[k]);
-        delegate->openControlEditor (std::move (entries));
+        if (event.mods.isRightButtonDown())
+            openEditorFor ({ view->slots[0], view->slots[1] });
     }
 
     std::unique_ptr<View> view;
 
 protected:
-    // The state's parameter with that identifier, listened to; null (and not listened to) when the
-    // state has none.
-    juce::RangedAudioParameter* listenTo (juce::AudioProcessorValueTreeState& state, const std::string& identifier)
-    {
-        if (identifier.empty())
-            return nullptr;
-        const juce::String id (identifier);
-        auto* host = state.getParameter (id);
-        if (host != nullptr)
-        {
-            state.addParameterListener (id, this);
-            listened.push_back (id);
-        }
-        return host;
-    }
-
-    void stopListening()
-    {
-        if (view != nullptr && view->state != nullptr)
-            for (const auto& id : listened)
-                view->state->removeParameterListener (id, this);
-        listened.clear();
-    }
-
-private:
-    std::vector<juce::String> listened;
+    // Declared last: the container stops hearing changes before its view goes.
+    ParameterListeners listeners { *this };
 };

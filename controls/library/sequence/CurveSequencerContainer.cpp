@@ -50,12 +50,7 @@ void CurveSequencerContainer::attachToState (juce::AudioProcessorValueTreeState&
 void CurveSequencerContainer::resized()
 {
     UIContainer::resized();
-    const float left = leftPadding(), right = rightPadding();
-    const float top = topPadding(), bottom = bottomPadding();
-    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-
-    const auto area = juce::Rectangle<float> (left, titleHeight + top, w - left - right, h - titleHeight - top - bottom)
-                          .toNearestInt();
+    const auto area = contentArea().toNearestInt();
     grid->setBounds (area);
 
     const int W = area.getWidth();

@@ -11,10 +11,7 @@ MPECurveContainer::MPECurveContainer (Parameter* curveSlot, std::string title, P
     if (switchSlot != nullptr)
     {
         bipolarSwitch = std::make_unique<OnOffContainer> (switchSlot, title, std::vector<std::string> { "Rel.", "Abs." });
-        bipolarSwitch->showTitle = false;
-        bipolarSwitch->titleHeight = 0.0f;
-        bipolarSwitch->titleLabel->setVisible (false);
-        bipolarSwitch->resized();
+        bipolarSwitch->hideTitle();
         addAndMakeVisible (*bipolarSwitch);
     }
 }
@@ -91,13 +88,10 @@ void MPECurveContainer::setAccentColour (juce::Colour colour)
 void MPECurveContainer::resized()
 {
     UIContainer::resized();
-    const float left = leftPadding(), right = rightPadding();
-    const float top = topPadding(), bottom = bottomPadding();
-    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    const float x = left, y = titleHeight + top;
-    const float W = w - left - right, H = h - titleHeight - top - bottom;
+    const auto area = contentArea();
+    const float x = area.getX(), y = area.getY(), W = area.getWidth(), H = area.getHeight();
 
-    view->setBounds (juce::Rectangle<float> (x, y, W, H).toNearestInt());
+    view->setBounds (area.toNearestInt());
     if (bipolarSwitch != nullptr)
         bipolarSwitch->setBounds (juce::Rectangle<float> (x + 0.8f * W, y + 0.7f * H, 0.2f * W, 0.3f * H).toNearestInt());
 }

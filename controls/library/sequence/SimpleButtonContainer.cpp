@@ -35,10 +35,7 @@ SimpleButtonContainer::SimpleButtonContainer (Parameter* slot, std::string title
     button->onClick = [this] { buttonClicked (button.get()); };
     look.inactive = inactive;
 
-    showTitle = false;
-    titleHeight = 0.0f;
-    titleLabel->setVisible (false);
-    resized();
+    hideTitle();
 }
 
 SimpleButtonContainer::~SimpleButtonContainer()

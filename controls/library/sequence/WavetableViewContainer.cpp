@@ -2,14 +2,6 @@
 
 namespace
 {
-void hideTitle (SliderContainer& slider)
-{
-    slider.showTitle = false;
-    slider.titleHeight = 0.0f;
-    slider.titleLabel->setVisible (false);
-    slider.resized();
-}
-
 float publishedOr (const DisplaySource& source, const juce::RangedAudioParameter* parameter)
 {
     const float fallback = parameter != nullptr ? parameter->getValue() : 0.0f;
@@ -31,8 +23,8 @@ WavetableViewContainer::WavetableViewContainer (Parameter* firstSlot, Parameter*
     buttonLook.accentColour = accentColour;
     buttonLook.inactive = inactive;
 
-    hideTitle (*positionSlider);
-    hideTitle (*secondSlider);
+    positionSlider->hideTitle();
+    secondSlider->hideTitle();
     needsTimerRefresh = true;
     showTitle = false;
 

@@ -9,48 +9,24 @@ DoubleSliderContainer::DoubleSliderContainer (Parameter* first, Parameter* secon
     view->rangeColours = std::move (colours);
 }
 
-DoubleSliderContainer::~DoubleSliderContainer()
-{
-    if (view->state != nullptr)
-        for (const auto* span : { &view->firstSpan, &view->secondSpan })
-            if (! span->identifier.empty())
-                view->state->removeParameterListener (juce::String (span->identifier), this);
-    view.reset();
-}
+DoubleSliderContainer::~DoubleSliderContainer() = default;
 
 void DoubleSliderContainer::resized()
 {
     UIContainer::resized();
-    const float left = leftPadding(), right = rightPadding();
-    const float top = topPadding(), bottom = bottomPadding();
-    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    view->setBounds (static_cast<int> (left), static_cast<int> (titleHeight + top), static_cast<int> (w - left - right),
-                     static_cast<int> (h - titleHeight - top - bottom));
+    view->setBounds (contentBounds());
 }
 
 void DoubleSliderContainer::mouseDown (const juce::MouseEvent& event)
 {
-    if (! event.mods.isRightButtonDown() || delegate == nullptr)
-        return;
-
-    std::vector<ControlEditorEntry> entries;
-    for (auto* p : { view->firstParameter, view->secondParameter })
-        if (p != nullptr)
-            entries.emplace_back (juce::String (makeDisplayName (p->name)), p);
-    if (! entries.empty())
-        delegate->openControlEditor (std::move (entries));
+    if (event.mods.isRightButtonDown())
+        openEditorFor ({ view->firstParameter, view->secondParameter });
 }
 
 void DoubleSliderContainer::attachToState (juce::AudioProcessorValueTreeState& state)
 {
-    auto lookUp = [&state] (const ParameterSpan& span) -> juce::RangedAudioParameter*
-    { return span.identifier.empty() ? nullptr : state.getParameter (juce::String (span.identifier)); };
-
-    view->firstStateParameter = lookUp (view->firstSpan);
-    view->secondStateParameter = lookUp (view->secondSpan);
-    for (const auto* span : { &view->firstSpan, &view->secondSpan })
-        if (! span->identifier.empty())
-            state.addParameterListener (juce::String (span->identifier), this);
+    view->firstStateParameter = listeners.follow (state, view->firstSpan.identifier);
+    view->secondStateParameter = listeners.follow (state, view->secondSpan.identifier);
     view->state = &state;
 
     // The thumbs start at the current values.

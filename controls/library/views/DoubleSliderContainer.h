@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ParameterListeners.h"
 #include "controls/UIContainer.h"
 #include "controls/library/views/DoubleSliderView.h"
 
@@ -28,4 +29,8 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     std::unique_ptr<DoubleSliderView> view;
+
+private:
+    // Declared last: the container stops hearing changes before its view goes.
+    ParameterListeners listeners { *this };
 };

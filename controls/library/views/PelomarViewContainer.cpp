@@ -18,12 +18,7 @@ PelomarViewContainer::~PelomarViewContainer()
 void PelomarViewContainer::resized()
 {
     UIContainer::resized();
-    const float left = leftPadding(), right = rightPadding();
-    const float top = topPadding(), bottom = bottomPadding();
-    const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    const juce::Rectangle<int> area (static_cast<int> (left), static_cast<int> (titleHeight + top),
-                                     static_cast<int> (w - left - right),
-                                     static_cast<int> (h - titleHeight - top - bottom));
+    const auto area = contentBounds();
     background->setBounds (area);
     grains->setBounds (area);
 }

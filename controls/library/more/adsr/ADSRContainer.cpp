@@ -19,10 +19,7 @@ ADSRContainer::ADSRContainer (ParameterBase* slot, std::vector<Parameter*> linke
 
         if (i < envelopeSliders)
         {
-            slider->showTitle = false;
-            slider->titleHeight = 0.0f;
-            slider->titleLabel->setVisible (false);
-            slider->resized();
+            slider->hideTitle();
             slider->slider->onValueChange = [this] { updateShape(); };
         }
         else if (p != nullptr && p->name.find ("Velocity") != std::string::npos)

@@ -9,31 +9,15 @@ MultibandCompressorBandContainer::MultibandCompressorBandContainer (Parameter* l
     addAndMakeVisible (*view);
 }
 
-MultibandCompressorBandContainer::~MultibandCompressorBandContainer()
-{
-    if (view->state != nullptr)
-    {
-        if (lowerParameter != nullptr)
-            view->state->removeParameterListener (juce::String (lowerParameter->name), this);
-        if (upperParameter != nullptr)
-            view->state->removeParameterListener (juce::String (upperParameter->name), this);
-    }
-    view.reset();
-}
+MultibandCompressorBandContainer::~MultibandCompressorBandContainer() = default;
 
 void MultibandCompressorBandContainer::attachToState (juce::AudioProcessorValueTreeState& state)
 {
     view->state = &state;
     if (lowerParameter != nullptr)
-    {
-        state.addParameterListener (juce::String (lowerParameter->name), this);
-        view->lowerHost = state.getParameter (juce::String (lowerParameter->name));
-    }
+        view->lowerHost = listeners.follow (state, lowerParameter->name);
     if (upperParameter != nullptr)
-    {
-        state.addParameterListener (juce::String (upperParameter->name), this);
-        view->upperHost = state.getParameter (juce::String (upperParameter->name));
-    }
+        view->upperHost = listeners.follow (state, upperParameter->name);
 }
 
 void MultibandCompressorBandContainer::parameterChanged (const juce::String&, float)
@@ -73,26 +57,12 @@ void MultibandCompressorBandContainer::setInactive (bool isInactive)
 
 void MultibandCompressorBandContainer::mouseDown (const juce::MouseEvent& event)
 {
-    if (! event.mods.isRightButtonDown() || delegate == nullptr)
-        return;
-
-    std::vector<ControlEditorEntry> entries;
-    for (auto* p : { lowerParameter, upperParameter })
-        if (p != nullptr)
-            entries.emplace_back (juce::String (makeDisplayName (p->name)), p);
-    if (! entries.empty())
-        delegate->openControlEditor (std::move (entries));
+    if (event.mods.isRightButtonDown())
+        openEditorFor ({ lowerParameter, upperParameter });
 }
 
 void MultibandCompressorBandContainer::resized()
 {
     UIContainer::resized();
-    const auto& m = metrics();
-    const float P = m.scaledMetric (m.padding);
-    const float x = padLeft ? P : 0.0f;
-    const float top = padTop ? 2.0f * P : 0.0f;
-    const float w = static_cast<float> (getWidth()) - (padLeft ? P : 0.0f) - (padRight ? P : 0.0f);
-    const float h = static_cast<float> (getHeight()) - titleHeight - top - (padBottom ? 2.0f * P : 0.0f);
-    view->setBounds (static_cast<int> (x), static_cast<int> (titleHeight + top), static_cast<int> (w),
-                     static_cast<int> (h));
+    view->setBounds (contentBounds());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ParameterListeners.h"
 #include "controls/UIContainer.h"
 #include "controls/library/more/multiband/MultibandCompressorBandView.h"
 
@@ -33,4 +34,6 @@ public:
 private:
     // A parameter change seen off the message thread, drawn at the next timer tick.
     std::atomic<bool> changedElsewhere { false };
+    // Declared last: the band stops hearing changes before its view goes.
+    ParameterListeners listeners { *this };
 };

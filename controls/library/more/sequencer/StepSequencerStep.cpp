@@ -5,9 +5,7 @@
 StepSequencerStep::StepSequencerStep (Parameter* slot)
     : UIContainer (slot, slot != nullptr ? slot->name : std::string())
 {
-    showTitle = false;
-    titleHeight = 0.0f;
-    titleLabel->setVisible (false);
+    hideTitle();
 }
 
 StepSequencerStep::~StepSequencerStep()
