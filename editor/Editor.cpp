@@ -20,9 +20,9 @@ namespace
 {
 int parameterValueAsInt (juce::AudioProcessorValueTreeState& state, const juce::String& identifier)
 {
-    if (state.getParameter (identifier) == nullptr)
-        return 0;
-    return (int) (float) state.getParameterAsValue (identifier).getValue();
+    // The raw value is current at once; the state tree's copy follows only when it is flushed.
+    auto* raw = state.getRawParameterValue (identifier);
+    return raw != nullptr ? (int) raw->load() : 0;
 }
 } // namespace
 
@@ -369,7 +369,8 @@ void Editor::timerCallback()
         if (control->needsTimerRefresh)
             control->refresh();
 
-    applyRules();
+    if (rulesPending.exchange (false))
+        initialiseRules();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -392,24 +393,11 @@ void Editor::initialiseRules()
     applyRules();
 }
 
-void Editor::parameterChanged (const juce::String& parameterID, float newValue)
+void Editor::parameterChanged (const juce::String&, float)
 {
-    for (auto* rule : design->getEnableRules())
-        for (auto& condition : rule->conditions)
-            if (condition.parameterIdentifier == parameterID)
-            {
-                condition.currentValue = (int) newValue;
-                rule->dirty = true;
-                break;
-            }
-
-    for (auto* rule : design->getVisibilityRules())
-        if (rule->parameterIdentifier == parameterID)
-        {
-            rule->currentValue = (int) newValue;
-            rule->dirty = true;
-            break;
-        }
+    // Called on whatever thread changed the parameter, the audio thread for host automation: only
+    // a flag is set here; the timer reads the values and applies the rules on the message thread.
+    rulesPending.store (true);
 }
 
 void Editor::applyRules()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "controls/UIContainer.h"
 #include "controls/UIMetrics.h"
 #include "editor/PluginHeaderDelegate.h"
@@ -42,6 +44,7 @@ public:
 
     // juce::AudioProcessorValueTreeState::Listener: any thread; only updates the rule values.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    std::atomic<bool> rulesPending { false }; // a rule's parameter changed since the timer last looked
 
     // PluginHeaderDelegate
     void packSelected (PresetPack* pack, int row) override;

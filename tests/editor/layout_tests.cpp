@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace ostrel::test;
 
 namespace
@@ -296,4 +298,22 @@ TEST (Layout, DropdownItemsTakeTheColourOfTheParameterTheyName)
 
     editor.reset();
     makeUp->valueLabels = nullptr;
+}
+
+TEST (Layout, AutomationOnAnotherThreadReachesTheRulesAtTheNextTick)
+{
+    ScopedSharedMetrics metrics;
+    TestProcessorRig rig;
+    auto editor = std::make_unique<Editor> (rig.processor(), new TwoPageDesign(), new ContainerBuilder());
+    ASSERT_TRUE (editor->containers.at (SourceGain)->inactive);
+
+    // A host automates on its audio thread: the editor's listener must leave the controls alone
+    // there, and the message thread's timer applies the rule.
+    std::thread audio ([&] { rig.hostParameter (Sidechain)->setValueNotifyingHost (1.0f); });
+    audio.join();
+    EXPECT_TRUE (editor->containers.at (SourceGain)->inactive);
+    EXPECT_TRUE (editor->rulesPending.load());
+    editor->timerCallback();
+    EXPECT_FALSE (editor->containers.at (SourceGain)->inactive);
+    EXPECT_FALSE (editor->rulesPending.load());
 }
