@@ -131,6 +131,48 @@ void BiquadFilter::processChannels (float* const* buffers, std::size_t count, st
     });
 }
 
+bool BiquadFilter::isSingleStretch (std::size_t numSamples, const BiquadFilterParameters& params) const noexcept
+{
+    const bool perSample = params.frequency.useBuffer && params.resonance.useBuffer;
+    const bool oneStretch = ! perSample || blockSize == 0 || blockSize >= numSamples;
+    return oneStretch && std::min (sectionsPerChannel, sectionsToAllocate) == 1;
+}
+
+void BiquadFilter::processChannelsInSeries (BiquadFilter& first, BiquadFilterParameters firstParams,
+                                            BiquadFilter& second, BiquadFilterParameters secondParams,
+                                            float* const* buffers, std::size_t count, std::size_t numSamples)
+{
+    const bool fused = count >= 2 && first.numChannels == 2 && second.numChannels == 2 && numSamples > 0
+                       && first.isSingleStretch (numSamples, firstParams)
+                       && second.isSingleStretch (numSamples, secondParams);
+    if (! fused)
+    {
+        first.processChannels (buffers, count, numSamples, firstParams);
+        second.processChannels (buffers, count, numSamples, secondParams);
+        return;
+    }
+
+    // As forEachStretch does for a single stretch: the coefficients at the first sample.
+    first.updateCoefficients (firstParams.frequency.at (0), firstParams.resonance.at (0), firstParams.gain.at (0));
+    second.updateCoefficients (secondParams.frequency.at (0), secondParams.resonance.at (0), secondParams.gain.at (0));
+    auto* firstLeft = first.currentCascadeAt (0, 0);
+    auto* firstRight = first.currentCascadeAt (1, 0);
+    auto* secondLeft = second.currentCascadeAt (0, 0);
+    auto* secondRight = second.currentCascadeAt (1, 0);
+    if (firstLeft == nullptr || firstRight == nullptr || secondLeft == nullptr || secondRight == nullptr)
+    {
+        first.processChannels (buffers, count, numSamples, firstParams);
+        second.processChannels (buffers, count, numSamples, secondParams);
+        return;
+    }
+
+    vec::BiquadCascade::processPairInSeries (*firstLeft, *firstRight, *secondLeft, *secondRight, buffers[0],
+                                             buffers[1], numSamples);
+    for (auto* filter : { &first, &second })
+        for (std::size_t c = 0; c < 2; ++c)
+            filter->states[filter->stateIndex (c, 0)]->chunkProcessed();
+}
+
 void BiquadFilter::settleAt (std::size_t channel, float input, BiquadFilterParameters params)
 {
     updateCoefficients (params.frequency.at (0), params.resonance.at (0), params.gain.at (0));

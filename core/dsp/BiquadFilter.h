@@ -67,6 +67,12 @@ public:
     // process call per channel, with two channels filtered side by side in one loop.
     void processChannels (float* const* buffers, std::size_t count, std::size_t numSamples,
                           BiquadFilterParameters params);
+    // first.processChannels (firstParams), then second.processChannels (secondParams), over the
+    // same buffers. Two channels through two single-section filters that each keep one set of
+    // coefficients for the call run in one loop, the stages overlapping.
+    static void processChannelsInSeries (BiquadFilter& first, BiquadFilterParameters firstParams, BiquadFilter& second,
+                                         BiquadFilterParameters secondParams, float* const* buffers, std::size_t count,
+                                         std::size_t numSamples);
 
     // Sets the memory of a channel's sections to the steady state of a constant input, so that
     // the filter starts at rest on that value instead of rising from zero.
@@ -89,6 +95,8 @@ public:
 
 private:
     void updateCoefficients (float f, float r, float g) noexcept;
+    // True when a call of numSamples takes one coefficient set and one section per channel.
+    bool isSingleStretch (std::size_t numSamples, const BiquadFilterParameters& params) const noexcept;
     // Runs filter (section, start, length) over the call in stretches of one coefficient set.
     template <typename FilterStretch>
     void forEachStretch (std::size_t numSamples, const BiquadFilterParameters& params, FilterStretch&& filter);

@@ -291,12 +291,14 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     }
     // Both channels of each filter run side by side.
     const auto count = static_cast<std::size_t> (channels);
-    if (hp)
-        highPass->processChannels (detectorBuffers, count, n,
-                                   { hpFrequency, valueOf (HighPassFilterResonance), ParamValue::constant (0.0f) });
-    if (lp)
-        lowPass->processChannels (detectorBuffers, count, n,
-                                  { lpFrequency, valueOf (LowPassFilterResonance), ParamValue::constant (0.0f) });
+    const BiquadFilterParameters hpSettings { hpFrequency, valueOf (HighPassFilterResonance), ParamValue::constant (0.0f) };
+    const BiquadFilterParameters lpSettings { lpFrequency, valueOf (LowPassFilterResonance), ParamValue::constant (0.0f) };
+    if (hp && lp)
+        BiquadFilter::processChannelsInSeries (*highPass, hpSettings, *lowPass, lpSettings, detectorBuffers, count, n);
+    else if (hp)
+        highPass->processChannels (detectorBuffers, count, n, hpSettings);
+    else if (lp)
+        lowPass->processChannels (detectorBuffers, count, n, lpSettings);
     for (int c = 0; c < channels; ++c)
         sourceMeter->process (detectorBuffers[c], n, static_cast<std::size_t> (c), {});
 

@@ -136,8 +136,14 @@ void DynamicsProcessBlock<P>::processDynamics (float* const* detector, float* co
     {
         const auto ch = static_cast<std::size_t> (c);
         lookAheadDelay->process (main[c], n, ch, delay);
-        vec::copy (main[c], dry[c], n);
-        vec::mul (main[c], envelope, main[c], n);
+        // The dry copy and the gain in one pass over the delayed signal.
+        float* m = main[c];
+        float* d = dry[c];
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            d[i] = m[i];
+            m[i] *= envelope[i];
+        }
     }
     // Every channel takes the same gain, so every channel's reduction reads the same.
     if (channels > 0)

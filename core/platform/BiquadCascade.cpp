@@ -155,4 +155,88 @@ void BiquadCascade::processPair (BiquadCascade& first, float* firstBuffer, Biqua
         m1[3] = keep (y2[1]);
     }
 }
+
+namespace
+{
+typedef double Pair __attribute__ ((vector_size (16)));
+
+// One section of two channels: the coefficients and memory as lane pairs.
+struct PairSection
+{
+    PairSection (const double* c0, const double* c1, const double* m0, const double* m1) noexcept
+        : b0 { c0[0], c1[0] }, b1 { c0[1], c1[1] }, b2 { c0[2], c1[2] }, a1 { c0[3], c1[3] }, a2 { c0[4], c1[4] },
+          x1 { m0[0], m1[0] }, x2 { m0[1], m1[1] }, y1 { m0[2], m1[2] }, y2 { m0[3], m1[3] }
+    {
+    }
+
+    // The same operations, in the same order, as processPair's loop.
+    Pair step (Pair x) noexcept
+    {
+        const Pair partial = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
+        const Pair y = partial - a1 * y1;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    void store (double* m0, double* m1) const noexcept
+    {
+        m0[0] = keep (x1[0]);
+        m0[1] = keep (x2[0]);
+        m0[2] = keep (y1[0]);
+        m0[3] = keep (y2[0]);
+        m1[0] = keep (x1[1]);
+        m1[1] = keep (x2[1]);
+        m1[2] = keep (y1[1]);
+        m1[3] = keep (y2[1]);
+    }
+
+    Pair b0, b1, b2, a1, a2, x1, x2, y1, y2;
+};
+
+// A stage's output as the next stage sees it: rounded to the buffer's single precision. Written as
+// a vector conversion: GCC 12 at -O2 and above dropped the rounding of the lane-by-lane casts.
+inline Pair roundedToFloat (Pair y) noexcept
+{
+    typedef float FloatPair __attribute__ ((vector_size (8)));
+    return __builtin_convertvector (__builtin_convertvector (y, FloatPair), Pair);
+}
+} // namespace
+
+void BiquadCascade::processPairInSeries (BiquadCascade& firstStageLeft, BiquadCascade& firstStageRight,
+                                         BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight,
+                                         float* left, float* right, std::size_t n) noexcept
+{
+    if (firstStageLeft.numSections != 1 || firstStageRight.numSections != 1 || secondStageLeft.numSections != 1
+        || secondStageRight.numSections != 1 || n == 0)
+    {
+        processPair (firstStageLeft, left, firstStageRight, right, n);
+        processPair (secondStageLeft, left, secondStageRight, right, n);
+        return;
+    }
+
+    PairSection first (firstStageLeft.coefficients.data(), firstStageRight.coefficients.data(),
+                       firstStageLeft.memory.data(), firstStageRight.memory.data());
+    PairSection second (secondStageLeft.coefficients.data(), secondStageRight.coefficients.data(),
+                        secondStageLeft.memory.data(), secondStageRight.memory.data());
+
+    // The second stage takes sample i - 1 while the first takes sample i.
+    Pair between = roundedToFloat (first.step (Pair { static_cast<double> (left[0]), static_cast<double> (right[0]) }));
+    for (std::size_t i = 1; i < n; ++i)
+    {
+        const Pair x { static_cast<double> (left[i]), static_cast<double> (right[i]) };
+        const Pair y = second.step (between);
+        between = roundedToFloat (first.step (x));
+        left[i - 1] = static_cast<float> (y[0]);
+        right[i - 1] = static_cast<float> (y[1]);
+    }
+    const Pair y = second.step (between);
+    left[n - 1] = static_cast<float> (y[0]);
+    right[n - 1] = static_cast<float> (y[1]);
+
+    first.store (firstStageLeft.memory.data(), firstStageRight.memory.data());
+    second.store (secondStageLeft.memory.data(), secondStageRight.memory.data());
+}
 } // namespace vec

@@ -37,6 +37,14 @@ public:
     // the two. The results are those of two separate process calls.
     static void processPair (BiquadCascade& first, float* firstBuffer, BiquadCascade& second, float* secondBuffer,
                              std::size_t n) noexcept;
+    // Two channels through two single-section filters in series (firstStage, then secondStage):
+    // the result of processPair with firstStage followed by processPair with secondStage. The
+    // second stage runs one sample behind the first in the same loop, so the processor overlaps
+    // the two stages' recursions as well as the two channels'. Cascades of other lengths take
+    // the two passes.
+    static void processPairInSeries (BiquadCascade& firstStageLeft, BiquadCascade& firstStageRight,
+                                     BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight,
+                                     float* left, float* right, std::size_t n) noexcept;
 
 private:
     int numSections;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace dsptest;
 
@@ -131,5 +132,60 @@ TEST (DspFastPaths, ChannelPairsFilterAsSingleChannels)
             together.processChannels (both, 2, 500, q);
         }
         EXPECT_EQ (a, b) << "type " << type;
+    }
+}
+
+// The detector's high- and low-pass run in one loop; the result is that of one filter after the
+// other, sample for sample, whether the settings hold still or ramp, and over calls of any length
+// (including a single sample and an empty call).
+TEST (DspFastPaths, FiltersInSeriesMatchOneAfterTheOther)
+{
+    struct Case
+    {
+        const char* what;
+        bool ramped;
+        std::size_t callLength;
+    };
+    const Case cases[] = { { "steady, 512", false, 512 }, { "steady, single samples", false, 1 },
+                           { "ramped, 300", true, 300 }, { "steady, 1000", false, 1000 } };
+    for (const auto& k : cases)
+    {
+        BiquadFilter firstApart (BiquadFilter::highPass), secondApart (BiquadFilter::lowPass);
+        BiquadFilter firstFused (BiquadFilter::highPass), secondFused (BiquadFilter::lowPass);
+        for (auto* f : { &firstApart, &secondApart, &firstFused, &secondFused })
+        {
+            f->prepare (2, 48000.0);
+            f->blockSize = 1024;
+        }
+        Channels a { sine (3000, 440.0, 48000.0, 0.5f), sine (3000, 70.0, 48000.0, 0.8f) };
+        a[0][1200] = std::numeric_limits<float>::infinity();
+        Channels b = a;
+        Signal highHz (3000), lowHz (3000);
+        for (std::size_t i = 0; i < highHz.size(); ++i)
+        {
+            highHz[i] = 60.0f + 0.05f * static_cast<float> (i);
+            lowHz[i] = 9000.0f - static_cast<float> (i);
+        }
+        const Signal resonance (3000, 1.5f);
+        for (std::size_t pos = 0; pos <= 3000; pos += k.callLength)
+        {
+            const std::size_t n = std::min (k.callLength, 3000 - pos);
+            const auto settings = [&] (const Signal& hz)
+            {
+                return k.ramped ? BiquadFilterParameters { ParamValue::perSample (hz.data() + pos),
+                                                           ParamValue::perSample (resonance.data() + pos),
+                                                           ParamValue::constant (0.0f) }
+                                : BiquadFilterParameters { ParamValue::constant (hz[pos]), ParamValue::constant (-3.0f),
+                                                           ParamValue::constant (0.0f) };
+            };
+            float* apart[2] = { a[0].data() + pos, a[1].data() + pos };
+            float* fused[2] = { b[0].data() + pos, b[1].data() + pos };
+            firstApart.processChannels (apart, 2, n, settings (highHz));
+            secondApart.processChannels (apart, 2, n, settings (lowHz));
+            BiquadFilter::processChannelsInSeries (firstFused, settings (highHz), secondFused, settings (lowHz), fused, 2, n);
+        }
+        // Bit for bit: the non-finite sample leaves NaN for the rest of its call in both.
+        for (std::size_t c = 0; c < 2; ++c)
+            EXPECT_EQ (std::memcmp (a[c].data(), b[c].data(), a[c].size() * sizeof (float)), 0) << k.what << ", channel " << c;
     }
 }
