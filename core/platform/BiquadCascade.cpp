@@ -108,54 +108,6 @@ void BiquadCascade::process (float* buffer, std::size_t n) noexcept
     }
 }
 
-void BiquadCascade::processPair (BiquadCascade& first, float* firstBuffer, BiquadCascade& second, float* secondBuffer,
-                                 std::size_t n) noexcept
-{
-    if (first.numSections != second.numSections)
-    {
-        first.process (firstBuffer, n);
-        second.process (secondBuffer, n);
-        return;
-    }
-
-    // The two channels travel as the two lanes of one vector (SSE2 on x86-64; GCC and Clang
-    // vector extensions), so each step costs the operations of one channel.
-    typedef double Pair __attribute__ ((vector_size (16)));
-    for (int s = 0; s < first.numSections; ++s)
-    {
-        const double* c0 = first.coefficients.data() + s * 5;
-        const double* c1 = second.coefficients.data() + s * 5;
-        double* m0 = first.memory.data() + static_cast<std::size_t> (s) * delayPerSection;
-        double* m1 = second.memory.data() + static_cast<std::size_t> (s) * delayPerSection;
-
-        const Pair b0 { c0[0], c1[0] }, b1 { c0[1], c1[1] }, b2 { c0[2], c1[2] };
-        const Pair a1 { c0[3], c1[3] }, a2 { c0[4], c1[4] };
-        Pair x1 { m0[0], m1[0] }, x2 { m0[1], m1[1] }, y1 { m0[2], m1[2] }, y2 { m0[3], m1[3] };
-
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            const Pair x { static_cast<double> (firstBuffer[i]), static_cast<double> (secondBuffer[i]) };
-            const Pair partial = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
-            const Pair y = partial - a1 * y1;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            firstBuffer[i] = static_cast<float> (y[0]);
-            secondBuffer[i] = static_cast<float> (y[1]);
-        }
-
-        m0[0] = keep (x1[0]);
-        m0[1] = keep (x2[0]);
-        m0[2] = keep (y1[0]);
-        m0[3] = keep (y2[0]);
-        m1[0] = keep (x1[1]);
-        m1[1] = keep (x2[1]);
-        m1[2] = keep (y1[1]);
-        m1[3] = keep (y2[1]);
-    }
-}
-
 namespace
 {
 typedef double Pair __attribute__ ((vector_size (16)));
@@ -169,7 +121,6 @@ struct PairSection
     {
     }
 
-    // The same operations, in the same order, as processPair's loop.
     Pair step (Pair x) noexcept
     {
         const Pair partial = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
@@ -204,6 +155,34 @@ inline Pair roundedToFloat (Pair y) noexcept
     return __builtin_convertvector (__builtin_convertvector (y, FloatPair), Pair);
 }
 } // namespace
+
+void BiquadCascade::processPair (BiquadCascade& first, float* firstBuffer, BiquadCascade& second, float* secondBuffer,
+                                 std::size_t n) noexcept
+{
+    if (first.numSections != second.numSections)
+    {
+        first.process (firstBuffer, n);
+        second.process (secondBuffer, n);
+        return;
+    }
+
+    // The two channels travel as the two lanes of one vector (SSE2 on x86-64; GCC and Clang
+    // vector extensions), so each step costs the operations of one channel.
+    for (int s = 0; s < first.numSections; ++s)
+    {
+        double* m0 = first.memory.data() + static_cast<std::size_t> (s) * delayPerSection;
+        double* m1 = second.memory.data() + static_cast<std::size_t> (s) * delayPerSection;
+        PairSection section (first.coefficients.data() + s * 5, second.coefficients.data() + s * 5, m0, m1);
+
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const Pair y = section.step (Pair { static_cast<double> (firstBuffer[i]), static_cast<double> (secondBuffer[i]) });
+            firstBuffer[i] = static_cast<float> (y[0]);
+            secondBuffer[i] = static_cast<float> (y[1]);
+        }
+        section.store (m0, m1);
+    }
+}
 
 void BiquadCascade::processPairInSeries (BiquadCascade& firstStageLeft, BiquadCascade& firstStageRight,
                                          BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight,
