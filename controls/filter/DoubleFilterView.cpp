@@ -196,30 +196,7 @@ void DoubleFilterView::paint (juce::Graphics& g)
     const bool showDisplay = ! inactive && hasDisplayValues();
     const bool anyOn = lowPassOn.load() || highPassOn.load();
 
-    if (showDisplay)
-    {
-        const auto c = accentColour;
-        g.setColour (juce::Colour (static_cast<juce::uint8> (c.getRed() / 2), static_cast<juce::uint8> (c.getGreen() / 2),
-                                   static_cast<juce::uint8> (c.getBlue() / 2), c.getAlpha())
-                         .withAlpha (0.4f));
-        g.fillPath (displayPath);
-    }
-
-    if (! inactive && anyOn)
-        g.setGradientFill (juce::ColourGradient (accentColour, 0.0f, h / 2.0f, accentColour.withAlpha (0.4f), 0.0f, h, false));
-    else
-        g.setGradientFill (juce::ColourGradient (accentColour.withAlpha (0.4f), 0.0f, h / 2.0f,
-                                                 accentColour.withAlpha (0.1f), 0.0f, h, false));
-    g.fillPath (responsePath);
-
-    if (showDisplay)
-    {
-        g.setColour (juce::Colours::white.withAlpha (0.5f));
-        g.strokePath (displayPath, stroke);
-    }
-
-    g.setColour (juce::Colours::white);
-    g.strokePath (responsePath, stroke);
+    FilterResponse::drawResponse (g, responsePath, displayPath, showDisplay, ! inactive && anyOn, accentColour, h, stroke);
 
     g.setColour (lowPassSwitch->accentColour);
     g.fillPath (lowPassHandlePath);

@@ -120,4 +120,32 @@ juce::Path responseArea (bool lowPassOn, float lowCutoff, float lowResonance, bo
     path.closeSubPath();
     return path;
 }
+void drawResponse (juce::Graphics& g, const juce::Path& responsePath, const juce::Path& displayPath,
+                   bool showDisplay, bool lit, juce::Colour accent, float height, const juce::PathStrokeType& stroke)
+{
+    const float h = height;
+    if (showDisplay)
+    {
+        g.setColour (juce::Colour (static_cast<juce::uint8> (accent.getRed() / 2), static_cast<juce::uint8> (accent.getGreen() / 2),
+                                   static_cast<juce::uint8> (accent.getBlue() / 2), accent.getAlpha())
+                         .withAlpha (0.4f));
+        g.fillPath (displayPath);
+    }
+
+    if (lit)
+        g.setGradientFill (juce::ColourGradient (accent, 0.0f, h / 2.0f, accent.withAlpha (0.4f), 0.0f, h, false));
+    else
+        g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.4f), 0.0f, h / 2.0f,
+                                                 accent.withAlpha (0.1f), 0.0f, h, false));
+    g.fillPath (responsePath);
+
+    if (showDisplay)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.5f));
+        g.strokePath (displayPath, stroke);
+    }
+
+    g.setColour (juce::Colours::white);
+    g.strokePath (responsePath, stroke);
+}
 } // namespace FilterResponse

@@ -45,4 +45,10 @@ juce::String readout (float frequency, float resonance);
 // The combined response of the filters that are on, as a closed area under the curve.
 juce::Path responseArea (bool lowPassOn, float lowCutoff, float lowResonance, bool highPassOn, float highCutoff,
                          float highResonance, float width, float height);
+
+// Draws a filter view's curves: the area of the live (display) response in the accent halved, when
+// shown; the response area in an accent gradient, full when lit and faded otherwise; then the live
+// outline in half-transparent white and the response outline in white.
+void drawResponse (juce::Graphics& g, const juce::Path& responsePath, const juce::Path& displayPath,
+                   bool showDisplay, bool lit, juce::Colour accent, float height, const juce::PathStrokeType& stroke);
 } // namespace FilterResponse

@@ -128,29 +128,6 @@ void FilterView::paint (juce::Graphics& g)
     const juce::PathStrokeType stroke (m, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     const bool showDisplay = showsDisplayValues();
 
-    if (showDisplay)
-    {
-        const auto c = accentColour;
-        g.setColour (juce::Colour (static_cast<juce::uint8> (c.getRed() / 2), static_cast<juce::uint8> (c.getGreen() / 2),
-                                   static_cast<juce::uint8> (c.getBlue() / 2), c.getAlpha())
-                         .withAlpha (0.4f));
-        g.fillPath (displayPath);
-    }
-
-    if (inactive)
-        g.setGradientFill (juce::ColourGradient (accentColour.withAlpha (0.4f), 0.0f, h / 2.0f,
-                                                 accentColour.withAlpha (0.1f), 0.0f, h, false));
-    else
-        g.setGradientFill (juce::ColourGradient (accentColour, 0.0f, h / 2.0f, accentColour.withAlpha (0.4f), 0.0f, h, false));
-    g.fillPath (responsePath);
-
-    if (showDisplay)
-    {
-        g.setColour (juce::Colours::white.withAlpha (0.5f));
-        g.strokePath (displayPath, stroke);
-    }
-
-    g.setColour (juce::Colours::white);
-    g.strokePath (responsePath, stroke);
+    FilterResponse::drawResponse (g, responsePath, displayPath, showDisplay, ! inactive, accentColour, h, stroke);
     g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, w, h), 0.5f * m);
 }
