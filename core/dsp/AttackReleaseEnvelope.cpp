@@ -52,37 +52,40 @@ float AttackReleaseEnvelope::approach (float g, float* out, std::size_t n, float
 {
     // With one target the envelope never crosses it (a coefficient is at most 1), so one
     // coefficient serves the whole run, and after k steps from s the envelope stands at
-    // g + (s - g) q^k with q = 1 - coefficient. Each chunk of eight starts from the last value of
-    // the one before; within a chunk the eight values are independent of each other.
+    // g + (s - g) q^k with q = 1 - coefficient. Each chunk starts from the last value of the one
+    // before (kept in a register, not read back from the output); within a chunk the values are
+    // independent of each other.
     const float c = g < s ? a : r;
-    constexpr std::size_t chunk = 8;
-    float powers[chunk];
+    constexpr std::size_t chunk = 16;
+    const std::size_t used = n < chunk ? n : chunk;
+    float powers[chunk] {};
     double p = 1.0;
-    for (auto& v : powers)
+    for (std::size_t k = 0; k < used; ++k)
     {
         p *= 1.0 - static_cast<double> (c);
-        v = static_cast<float> (p);
+        powers[k] = static_cast<float> (p);
     }
 
     // A target at or below the floor holds the envelope at 0 from the moment it reaches the floor,
     // as the steps would; above it the floor is never applied.
     const bool silentTarget = g <= silenceFloor;
+    const auto at = [g, silentTarget] (float d, float power) noexcept
+    {
+        const float v = g + d * power;
+        return (silentTarget && v <= silenceFloor) ? 0.0f : v;
+    };
     std::size_t i = 0;
     for (; i + chunk <= n; i += chunk)
     {
         const float d = s - g;
         for (std::size_t k = 0; k < chunk; ++k)
-        {
-            const float v = g + d * powers[k];
-            out[i + k] = (silentTarget && v <= silenceFloor) ? 0.0f : v;
-        }
-        s = out[i + chunk - 1];
+            out[i + k] = at (d, powers[k]);
+        s = at (d, powers[chunk - 1]);
     }
     const float d = s - g;
     for (std::size_t k = 0; i + k < n; ++k)
     {
-        const float v = g + d * powers[k];
-        out[i + k] = (silentTarget && v <= silenceFloor) ? 0.0f : v;
+        out[i + k] = at (d, powers[k]);
         s = out[i + k];
     }
     return s;

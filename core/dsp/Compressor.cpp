@@ -38,13 +38,10 @@ const float* Compressor::valuesOf (const ParamValue& v, float* buffer, std::size
     return buffer;
 }
 
-void Compressor::processDynamics (float* const* detector, float* const* main, float* const* dry,
-                                  std::size_t numSamples, CompressorParameters params)
+const float* Compressor::makeUpGains() const noexcept
 {
-    DynamicsProcessBlock::processDynamics (detector, main, dry, numSamples, params);
-    const std::size_t n = std::min (numSamples, maxBlockSize);
-    for (int c = 0; c < activeChannels(); ++c)
-        vec::mul (main[c], makeUpGain, main[c], n);
+    // No make-up is a gain of exactly 1: the multiply is left out.
+    return sidechainActive || makeUpMode == makeUpOff ? nullptr : makeUpGain;
 }
 
 float Compressor::releaseTime (float* const* detector, std::size_t numSamples, CompressorParameters params)
@@ -111,7 +108,6 @@ void Compressor::computeMakeUp (std::size_t numSamples, const float* env, Compre
 
     if (sidechainActive || makeUpMode == makeUpOff)
     {
-        vec::fill (makeUpGain, 1.0f, n);
         smoothedReductionDb = 0.0f;
         makeUpDb = 0.0f;
         return;

@@ -23,8 +23,6 @@ public:
     Compressor();
     ~Compressor() override;
 
-    void processDynamics (float* const* detector, float* const* main, float* const* dry, std::size_t numSamples,
-                          CompressorParameters params) override;
     float releaseTime (float* const* detector, std::size_t numSamples, CompressorParameters params) override;
     void computeGain (const float* levelDb, float* gainOut, std::size_t numSamples, CompressorParameters params) override;
     void computeMakeUp (std::size_t numSamples, const float* envelopeIn, CompressorParameters params) override;
@@ -35,6 +33,9 @@ public:
     float* makeUpGain;
     float* reductionDb;
     bool sidechainActive = false;
+
+protected:
+    const float* makeUpGains() const noexcept override;
 
 private:
     // The values of a setting for n samples: its own buffer, or the constant written out.

@@ -271,23 +271,26 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     const ParamValue hpFrequency = hp ? frequencyOf (HighPassFilterFrequency, highPassHz, highPassSteady) : ParamValue {};
     const ParamValue lpFrequency = lp ? frequencyOf (LowPassFilterFrequency, lowPassHz, lowPassSteady) : ParamValue {};
 
-    // Main copy and detector. Every input is copied before any output is written: the host may
-    // process in place.
+    // Detector copy (with its source gain in the same pass). The main input is read by the
+    // look-ahead line, which keeps its own copy. Every input is read before any output is
+    // written: the host may process in place.
     const int source = sidechainSource.load (std::memory_order_relaxed);
+    const float* mainInput[2] {};
     for (int c = 0; c < channels; ++c)
     {
         if (in[c] != nullptr)
-            vec::copy (in[c], mainBuffers[c], n);
+            mainInput[c] = in[c];
         else
+        {
             vec::zero (mainBuffers[c], n);
+            mainInput[c] = mainBuffers[c];
+        }
 
         const float* detectorSource = source == 1 ? side[c] : in[c];
         if (detectorSource != nullptr)
-            vec::copy (detectorSource, detectorBuffers[c], n);
+            sourceGain->process (detectorSource, detectorBuffers[c], n, { valueOf (SourceGain) });
         else
             vec::zero (detectorBuffers[c], n);
-
-        sourceGain->process (detectorBuffers[c], n, { valueOf (SourceGain) });
     }
     // Both channels of each filter run side by side.
     const auto count = static_cast<std::size_t> (channels);
@@ -299,8 +302,6 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
         highPass->processChannels (detectorBuffers, count, n, hpSettings);
     else if (lp)
         lowPass->processChannels (detectorBuffers, count, n, lpSettings);
-    for (int c = 0; c < channels; ++c)
-        sourceMeter->process (detectorBuffers[c], n, static_cast<std::size_t> (c), {});
 
     CompressorParameters params;
     params.threshold = valueOf (Threshold);
@@ -309,7 +310,9 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     params.lookAheadSamples = lookAheadSamples;
     params.ratio = valueOf (Ratio);
     params.knee = valueOf (Knee);
-    compressor->processDynamics (detectorBuffers, mainBuffers, dryBuffers, n, params);
+    compressor->processDynamics (detectorBuffers, mainInput, mainBuffers, dryBuffers, n, params);
+    // The compressor's detector meter has just measured the same filtered detector signal.
+    sourceMeter->takeLevelsOf (*compressor->detectorMeter, channels);
 
     // Output gain, meter, then listen or the linear dry/wet mix.
     const bool listening = listen.load (std::memory_order_relaxed);

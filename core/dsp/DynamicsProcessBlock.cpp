@@ -25,6 +25,7 @@ DynamicsProcessBlock<P>::DynamicsProcessBlock()
 
     smoother->prepare (1, sampleRate);
     smoother->blockSize = maxBlockSize;
+    smoother->inBlocksOfFour = true;
     smoother->settleAt (0, envelopeState, smoothing());
 }
 
@@ -80,8 +81,8 @@ float DynamicsProcessBlock<P>::releaseTime (float* const*, std::size_t, P params
 }
 
 template <typename P>
-void DynamicsProcessBlock<P>::processDynamics (float* const* detector, float* const* main, float* const* dry,
-                                               std::size_t numSamples, P params)
+void DynamicsProcessBlock<P>::processDynamics (float* const* detector, const float* const* input, float* const* main,
+                                               float* const* dry, std::size_t numSamples, P params)
 {
     const std::size_t n = std::min (numSamples, maxBlockSize);
     const int channels = activeChannels();
@@ -130,20 +131,21 @@ void DynamicsProcessBlock<P>::processDynamics (float* const* detector, float* co
     // 7. Make-up.
     computeMakeUp (n, envelope, params);
 
-    // 8-9. Look-ahead, dry copy, gain, reduction meter.
+    // 8-9. Look-ahead (the delayed signal is the dry path), gain and make-up, reduction meter.
     const SimpleDelayParameters delay { params.lookAheadSamples };
+    const float* makeUp = makeUpGains();
     for (int c = 0; c < channels; ++c)
     {
         const auto ch = static_cast<std::size_t> (c);
-        lookAheadDelay->process (main[c], n, ch, delay);
-        // The dry copy and the gain in one pass over the delayed signal.
         float* m = main[c];
-        float* d = dry[c];
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            d[i] = m[i];
-            m[i] *= envelope[i];
-        }
+        const float* d = dry[c];
+        lookAheadDelay->process (input[c], dry[c], n, ch, delay);
+        if (makeUp != nullptr)
+            for (std::size_t i = 0; i < n; ++i)
+                m[i] = d[i] * envelope[i] * makeUp[i];
+        else
+            for (std::size_t i = 0; i < n; ++i)
+                m[i] = d[i] * envelope[i];
     }
     // Every channel takes the same gain, so every channel's reduction reads the same.
     if (channels > 0)

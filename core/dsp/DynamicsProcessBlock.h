@@ -36,8 +36,14 @@ public:
 
     // detector[c] is read; main[c] becomes the delayed, gain-reduced signal; dry[c] the delayed
     // signal before any gain. n is at most maxBlockSize; one buffer per channel.
-    virtual void processDynamics (float* const* detector, float* const* main, float* const* dry,
-                                  std::size_t numSamples, P params);
+    void processDynamics (float* const* detector, float* const* main, float* const* dry, std::size_t numSamples,
+                          P params)
+    {
+        processDynamics (detector, main, main, dry, numSamples, params);
+    }
+    // The same with the main signal read from input[c] (which may be main[c]).
+    virtual void processDynamics (float* const* detector, const float* const* input, float* const* main,
+                                  float* const* dry, std::size_t numSamples, P params);
     // The release time of the call in ms.
     virtual float releaseTime (float* const* detector, std::size_t numSamples, P params);
     // levelDb to the target gain per sample (linear).
@@ -79,5 +85,8 @@ protected:
     CoefficientCache attackCoefficients, releaseCoefficients;
 
     int activeChannels() const noexcept;
+    // The make-up gain per sample that computeMakeUp left for this call, or null for none: it is
+    // applied in the same pass as the reduction.
+    virtual const float* makeUpGains() const noexcept { return nullptr; }
     BiquadFilterParameters smoothing() const noexcept;
 };

@@ -17,6 +17,11 @@ Gain::~Gain()
 
 void Gain::process (float* buffer, std::size_t numSamples, GainParameters params)
 {
+    process (buffer, buffer, numSamples, params);
+}
+
+void Gain::process (const float* input, float* buffer, std::size_t numSamples, GainParameters params)
+{
     if (! params.gain.useBuffer)
     {
         if (params.gain.value != lastDb)
@@ -24,9 +29,15 @@ void Gain::process (float* buffer, std::size_t numSamples, GainParameters params
             lastDb = params.gain.value;
             lastFactor = vec::expScalar (lastDb * decibelsToExponent);
         }
-        vec::mulC (buffer, lastFactor, buffer, numSamples);
+        // A gain of exactly 1 (0 dB, the usual setting) leaves the samples as they are.
+        if (lastFactor == 1.0f)
+            vec::copy (input, buffer, numSamples);
+        else
+            vec::mulC (input, lastFactor, buffer, numSamples);
         return;
     }
+
+    vec::copy (input, buffer, numSamples);
 
     for (std::size_t p = 0; p < numSamples; p += maxBlockSize)
     {

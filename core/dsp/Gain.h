@@ -13,6 +13,8 @@ public:
 
     void reset() override {}
     void process (float* buffer, std::size_t numSamples, GainParameters params) override;
+    // The gain from input to a separate output, in one pass.
+    void process (const float* input, float* output, std::size_t numSamples, GainParameters params);
 
     float* workBuffer; // linear gains of the current stretch
 

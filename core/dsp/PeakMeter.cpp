@@ -119,3 +119,9 @@ void PeakMeter::process (float* buffer, std::size_t numSamples, std::size_t chan
         level = std::max (level + 100.0f, 0.0f);
     levels[channel] = level;
 }
+
+void PeakMeter::takeLevelsOf (const PeakMeter& other, int channels) noexcept
+{
+    for (int c = 0; c < std::min (channels, 2); ++c)
+        levels[c] = addOffset && ! other.addOffset ? std::max (other.levels[c] + 100.0f, 0.0f) : other.levels[c];
+}

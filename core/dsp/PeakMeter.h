@@ -18,6 +18,9 @@ public:
 
     void reset() override {}
     void process (float* buffer, std::size_t numSamples, std::size_t channel, ProcessBlockParameters) override;
+    // Takes the levels of a meter that was given the same samples (the same window, whatever the
+    // call lengths) without scanning them again. `other` has no offset or the same as this one.
+    void takeLevelsOf (const PeakMeter& other, int channels) noexcept;
 
     float levels[2] { 0.0f, 0.0f };
     bool addOffset;

@@ -51,6 +51,12 @@ void SimpleDelay::reset()
 
 void SimpleDelay::process (float* buffer, std::size_t numSamples, std::size_t channel, SimpleDelayParameters params)
 {
+    process (buffer, buffer, numSamples, channel, params);
+}
+
+void SimpleDelay::process (const float* input, float* output, std::size_t numSamples, std::size_t channel,
+                           SimpleDelayParameters params)
+{
     if (channel >= lines.size())
         return;
 
@@ -66,19 +72,20 @@ void SimpleDelay::process (float* buffer, std::size_t numSamples, std::size_t ch
     for (std::size_t p = 0; p < numSamples; p += stretch)
     {
         const std::size_t k = std::min (stretch, numSamples - p);
-        float* x = buffer + p;
+        const float* x = input + p;
+        float* y = output + p;
 
         const std::size_t first = std::min (k, size - w);
         vec::copy (x, line.samples + w, first);
         vec::copy (x + first, line.samples, k - first);
 
         // With no delay the samples read back are the ones just stored.
-        if (d > 0)
+        if (d > 0 || x != y)
         {
             const std::size_t r = (w + size - d) % size;
             const std::size_t firstOut = std::min (k, size - r);
-            vec::copy (line.samples + r, x, firstOut);
-            vec::copy (line.samples, x + firstOut, k - firstOut);
+            vec::copy (line.samples + r, y, firstOut);
+            vec::copy (line.samples, y + firstOut, k - firstOut);
         }
 
         w = (w + k) % size;

@@ -33,6 +33,10 @@ public:
     void reset() override;
     // delaySamples is held inside 0 .. capacity - 1.
     void process (float* buffer, std::size_t numSamples, std::size_t channel, SimpleDelayParameters params) override;
+    // The same from input to a separate output (which may also be the input): the line itself
+    // keeps the input, so a caller needs no copy of its own.
+    void process (const float* input, float* output, std::size_t numSamples, std::size_t channel,
+                  SimpleDelayParameters params);
 
     std::uint64_t capacity;
     std::vector<DelayLine*> lines;

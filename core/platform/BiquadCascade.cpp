@@ -54,6 +54,7 @@ BiquadCascade::BiquadCascade (int sectionCount)
     // A cascade that was never given taps passes the signal through.
     for (int s = 0; s < numSections; ++s)
         coefficients[static_cast<std::size_t> (s) * 5] = 1.0f;
+    updateFourStep();
 }
 
 void BiquadCascade::setTaps (const float* taps) noexcept
@@ -78,6 +79,37 @@ void BiquadCascade::setTaps (const float* taps) noexcept
         c[3] = t[4] / a0;
         c[4] = t[5] / a0;
     }
+    updateFourStep();
+}
+
+void BiquadCascade::updateFourStep() noexcept
+{
+    // Output k of a group is linear in the group's inputs and the memory before it: running the
+    // section from each unit input (and each unit memory value) gives the weights.
+    const double* c = coefficients.data();
+    const auto run = [c] (const double (&u)[4], double x1, double x2, double y1, double y2, double (&out)[4])
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            const double y = c[0] * u[k] + c[1] * x1 + c[2] * x2 - c[4] * y2 - c[3] * y1;
+            x2 = x1;
+            x1 = u[k];
+            y2 = y1;
+            y1 = y;
+            out[k] = y;
+        }
+    };
+    for (int j = 0; j < 4; ++j)
+    {
+        double u[4] {};
+        u[j] = 1.0;
+        run (u, 0.0, 0.0, 0.0, 0.0, fourStep.input[j]);
+    }
+    const double none[4] {};
+    run (none, 1.0, 0.0, 0.0, 0.0, fourStep.memory[0]);
+    run (none, 0.0, 1.0, 0.0, 0.0, fourStep.memory[1]);
+    run (none, 0.0, 0.0, 1.0, 0.0, fourStep.memory[2]);
+    run (none, 0.0, 0.0, 0.0, 1.0, fourStep.memory[3]);
 }
 
 void BiquadCascade::getDelayLine (float* out) const noexcept
@@ -96,6 +128,55 @@ void BiquadCascade::clear() noexcept
 {
     for (auto& m : memory)
         m = 0.0;
+}
+
+namespace
+{
+typedef double Lanes __attribute__ ((vector_size (16)));
+}
+
+void BiquadCascade::processInBlocksOfFour (float* buffer, std::size_t n) noexcept
+{
+    if (numSections != 1 || n < 4)
+    {
+        process (buffer, n);
+        return;
+    }
+
+    const auto pair = [] (const double (&w)[4], int first) { return Lanes { w[first], w[first + 1] }; };
+    const FourStep& f = fourStep;
+    const Lanes in01[2] = { pair (f.input[0], 0), pair (f.input[1], 0) };
+    const Lanes in23[4] = { pair (f.input[0], 2), pair (f.input[1], 2), pair (f.input[2], 2), pair (f.input[3], 2) };
+    const Lanes x1w01 = pair (f.memory[0], 0), x2w01 = pair (f.memory[1], 0);
+    const Lanes y1w01 = pair (f.memory[2], 0), y2w01 = pair (f.memory[3], 0);
+    const Lanes x1w23 = pair (f.memory[0], 2), x2w23 = pair (f.memory[1], 2);
+    const Lanes y1w23 = pair (f.memory[2], 2), y2w23 = pair (f.memory[3], 2);
+
+    double x1 = memory[0], x2 = memory[1], y1 = memory[2], y2 = memory[3];
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const double u0 = buffer[i], u1 = buffer[i + 1], u2 = buffer[i + 2], u3 = buffer[i + 3];
+        // The inputs' and the older memory's part first: the recursion only waits on y1 and y2.
+        const Lanes from01 = in01[0] * u0 + in01[1] * u1 + x1w01 * x1 + x2w01 * x2;
+        const Lanes from23 = in23[0] * u0 + in23[1] * u1 + in23[2] * u2 + in23[3] * u3 + x1w23 * x1 + x2w23 * x2;
+        const Lanes out01 = from01 + (y1w01 * y1 + y2w01 * y2);
+        const Lanes out23 = from23 + (y1w23 * y1 + y2w23 * y2);
+        buffer[i] = static_cast<float> (out01[0]);
+        buffer[i + 1] = static_cast<float> (out01[1]);
+        buffer[i + 2] = static_cast<float> (out23[0]);
+        buffer[i + 3] = static_cast<float> (out23[1]);
+        x1 = u3;
+        x2 = u2;
+        y1 = out23[1];
+        y2 = out23[0];
+    }
+    memory[0] = x1;
+    memory[1] = x2;
+    memory[2] = y1;
+    memory[3] = y2;
+    // The last few samples step one at a time (runSection also clears decayed memory).
+    runSection (coefficients.data(), memory.data(), buffer + i, n - i);
 }
 
 void BiquadCascade::process (float* buffer, std::size_t n) noexcept

@@ -32,6 +32,12 @@ public:
 
     // Runs every section over buffer[0 .. n) in place.
     void process (float* buffer, std::size_t n) noexcept;
+    // The same for a one-section cascade, four samples at a time: each group of four outputs is
+    // computed from the four inputs and the memory alone (the section's impulse response and its
+    // response to its memory), so the recursion waits on one multiply and two adds per four
+    // samples instead of per sample. Equal to process() within double-precision rounding; the
+    // memory afterwards is the same plain signal values. Longer cascades take process().
+    void processInBlocksOfFour (float* buffer, std::size_t n) noexcept;
     // Runs two cascades of the same length (two channels of one filter) over their buffers in
     // the same loop: each recursion waits on its own previous output, so the processor overlaps
     // the two. The results are those of two separate process calls.
@@ -51,5 +57,14 @@ private:
     std::vector<float> lastTaps;      // the taps given last, so that an unchanged set costs nothing
     std::vector<double> coefficients; // b0 b1 b2 a1 a2 per section
     std::vector<double> memory;       // x1 x2 y1 y2 per section
+
+    // Section 0 as groups of four: outputs 0-1 and 2-3 as lane pairs, per input and per memory value.
+    struct FourStep
+    {
+        double input[4][4] {};  // [input j][output k]
+        double memory[4][4] {}; // [x1 x2 y1 y2][output k]
+    };
+    FourStep fourStep;
+    void updateFourStep() noexcept;
 };
 } // namespace vec

@@ -189,3 +189,44 @@ TEST (DspFastPaths, FiltersInSeriesMatchOneAfterTheOther)
             EXPECT_EQ (std::memcmp (a[c].data(), b[c].data(), a[c].size() * sizeof (float)), 0) << k.what << ", channel " << c;
     }
 }
+
+// A single channel run four samples at a time (the envelope's smoother) gives the sample-by-sample
+// outputs within double rounding, over calls of any length, with poles close to 1 (200 Hz at
+// 192 kHz) as well as far from it, and keeps its memory across calls and coefficient changes.
+TEST (DspFastPaths, FourAtATimeFollowsTheSteps)
+{
+    struct Case
+    {
+        const char* what;
+        int type;
+        float hz;
+        double rate;
+        std::size_t callLength;
+    };
+    const Case cases[] = { { "smoother at 48 kHz, 512", BiquadFilter::lowPass, 200.0f, 48000.0, 512 },
+                           { "smoother at 192 kHz, odd calls", BiquadFilter::lowPass, 200.0f, 192000.0, 37 },
+                           { "high-pass, calls shorter than four", BiquadFilter::highPass, 1000.0f, 44100.0, 3 },
+                           { "peak, 1000", BiquadFilter::peak, 3000.0f, 48000.0, 1000 } };
+    for (const auto& k : cases)
+    {
+        BiquadFilter steps (k.type), fours (k.type);
+        for (auto* f : { &steps, &fours })
+            f->prepare (1, k.rate);
+        fours.inBlocksOfFour = true;
+        Signal a (4000);
+        for (std::size_t i = 0; i < a.size(); ++i)
+            a[i] = (i / 700) % 2 == 0 ? 1.0f : 0.25f + 0.2f * static_cast<float> (std::sin (0.05 * static_cast<double> (i)));
+        Signal b = a;
+        for (std::size_t pos = 0; pos < a.size(); pos += k.callLength)
+        {
+            const std::size_t n = std::min (k.callLength, a.size() - pos);
+            // The frequency moves once on the way: the memory carries over.
+            const BiquadFilterParameters p { ParamValue::constant (pos < 2000 ? k.hz : 1.5f * k.hz), ParamValue::constant (-3.0f),
+                                             ParamValue::constant (4.0f) };
+            steps.process (a.data() + pos, n, 0, p);
+            fours.process (b.data() + pos, n, 0, p);
+        }
+        for (std::size_t i = 0; i < a.size(); ++i)
+            ASSERT_NEAR (b[i], a[i], 2e-6f * std::max (1.0f, std::fabs (a[i]))) << k.what << ", sample " << i;
+    }
+}
