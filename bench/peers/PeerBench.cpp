@@ -1,10 +1,11 @@
 // Cost per stereo frame of the whole Ostrel Compressor plug-in (the built VST3, hosted as a DAW
 // hosts it) beside the compressors Debian ships as LV2 plug-ins, all set alike and fed the same
 // programme-like signal, measured in the same loop. A tool to run by hand (bench/run-peers.sh),
-// not a test.
+// not a test. Beside them, and no peer, a do-nothing JUCE plug-in with our buses: the floor that
+// the framework's VST3 wrapper alone puts under our cost.
 //
 // ostrel_peer_bench [--seconds S] [--repeats R] [--rate HZ]... [--block N]... [--only NAME]
-//                   [--bundle PATH]
+//                   [--bundle PATH] [--floor-bundle PATH]
 
 #include "Lv2Subject.h"
 #include "Vst3Subject.h"
@@ -24,11 +25,15 @@
 #ifndef OSTREL_VST3_BUNDLE
  #define OSTREL_VST3_BUNDLE ""
 #endif
+#ifndef OSTREL_FLOOR_BUNDLE
+ #define OSTREL_FLOOR_BUNDLE ""
+#endif
 
 namespace
 {
 constexpr double goalVersusFastestPeer = 0.5; // ours / fastest peer, at every block size
 constexpr double goalSmallBlock = 1.5;        // ours at 32 / ours at 512
+const std::string floorName = "JUCE floor";
 
 // Four seconds of a stereo band at 120 beats a minute: a kick on every beat, a bass line and a
 // swelling chord of rich tones, noise bursts on the off-beats, scaled to an RMS of -12 dBFS so
@@ -131,6 +136,7 @@ struct Options
     std::vector<int> blocks;
     std::string only;
     std::string bundle = OSTREL_VST3_BUNDLE;
+    std::string floorBundle = OSTREL_FLOOR_BUNDLE;
 };
 
 bool parse (int argc, char** argv, Options& options)
@@ -145,10 +151,11 @@ bool parse (int argc, char** argv, Options& options)
         else if (a == "--block" && hasValue) options.blocks.push_back (std::atoi (argv[++i]));
         else if (a == "--only" && hasValue) options.only = argv[++i];
         else if (a == "--bundle" && hasValue) options.bundle = argv[++i];
+        else if (a == "--floor-bundle" && hasValue) options.floorBundle = argv[++i];
         else
         {
             std::fprintf (stderr, "usage: %s [--seconds S] [--repeats R] [--rate HZ]... [--block N]... "
-                                  "[--only NAME] [--bundle PATH]\n", argv[0]);
+                                  "[--only NAME] [--bundle PATH] [--floor-bundle PATH]\n", argv[0]);
             return false;
         }
     }
@@ -214,6 +221,12 @@ int main (int argc, char** argv)
                 std::vector<std::pair<std::string, float>> {
                     { "thr", -20.0f }, { "rat", 4.0f }, { "att", 5.0f }, { "rel", 100.0f }, { "kn", 6.0f }, { "mak", 0.0f } });
         } },
+        // Last, so that its column follows the peers'.
+        { floorName, [&] {
+            return std::make_unique<Vst3Subject> (floorName, juce::File (options.floorBundle),
+                                                  std::vector<std::pair<juce::String, juce::String>> {},
+                                                  std::vector<std::pair<juce::String, float>> {});
+        } },
     };
 
     if (! options.only.empty())
@@ -231,6 +244,11 @@ int main (int argc, char** argv)
     const size_t count = makers.size();
     const size_t blockCount = options.blocks.size();
     const bool oursMeasured = makers.front().first == "Ostrel";
+    // Ours first, the floor last, the peers between: only they count for the fastest peer and the goals.
+    const bool floorMeasured = makers.back().first == floorName;
+    const size_t firstPeer = oursMeasured ? 1 : 0;
+    const size_t peerEnd = floorMeasured ? count - 1 : count;
+    const bool compared = oursMeasured && peerEnd > firstPeer;
     std::printf ("Cost per stereo frame in ns (best of %d runs of %.1f s of audio each; lower is better)\n",
                  options.repeats, options.seconds);
 
@@ -273,8 +291,9 @@ int main (int argc, char** argv)
                 {
                     // A VST3 plug-in tells its host of a new latency through the message thread.
                     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-                    notes.push_back (subject->name() + ": latency " + std::to_string (subject->latency()) + " samples; "
-                                     + subject->settings());
+                    const auto settings = subject->settings();
+                    notes.push_back (subject->name() + ": latency " + std::to_string (subject->latency()) + " samples"
+                                     + (settings.empty() ? "" : "; " + settings));
                 }
                 cell.subject = std::move (subject);
             }
@@ -299,12 +318,14 @@ int main (int argc, char** argv)
                 }
             }
 
-    bool allGoalsMet = oursMeasured && count > 1;
+    bool allGoalsMet = compared;
     for (size_t r = 0; r < options.rates.size(); ++r)
     {
         const double rate = options.rates[r];
         std::vector<std::vector<double>> best (blockCount, std::vector<double> (count));
         std::vector<double> levelChange (count, std::numeric_limits<double>::quiet_NaN());
+        std::vector<double> fastest (blockCount, std::numeric_limits<double>::quiet_NaN());
+        std::vector<std::string> fastestName (blockCount);
         const auto shownBlock = std::find (options.blocks.begin(), options.blocks.end(), 512) != options.blocks.end() ? 512 : options.blocks.front();
         for (size_t b = 0; b < blockCount; ++b)
             for (size_t s = 0; s < count; ++s)
@@ -312,12 +333,18 @@ int main (int argc, char** argv)
                 best[b][s] = cellAt (r, b, s).best;
                 if (options.blocks[b] == shownBlock)
                     levelChange[s] = cellAt (r, b, s).levelChange;
+                const bool peer = s >= firstPeer && s < peerEnd;
+                if (peer && ! std::isnan (best[b][s]) && (std::isnan (fastest[b]) || best[b][s] < fastest[b]))
+                {
+                    fastest[b] = best[b][s];
+                    fastestName[b] = makers[s].first;
+                }
             }
 
         std::printf ("\n%.0f Hz\n%6s", rate, "block");
         for (const auto& m : makers)
             std::printf (" %12s", m.first.c_str());
-        if (oursMeasured && count > 1)
+        if (compared)
             std::printf (" %12s %14s", "fastest peer", "ours/fastest");
         std::printf ("\n");
 
@@ -326,20 +353,12 @@ int main (int argc, char** argv)
             std::printf ("%6d", options.blocks[b]);
             for (size_t s = 0; s < count; ++s)
                 std::printf (" %s", cell (best[b][s], 12).c_str());
-            if (oursMeasured && count > 1)
+            if (compared)
             {
-                double fastest = std::numeric_limits<double>::quiet_NaN();
-                std::string fastestName;
-                for (size_t s = 1; s < count; ++s)
-                    if (! std::isnan (best[b][s]) && (std::isnan (fastest) || best[b][s] < fastest))
-                    {
-                        fastest = best[b][s];
-                        fastestName = makers[s].first;
-                    }
-                const double ratio = best[b][0] / fastest;
+                const double ratio = best[b][0] / fastest[b];
                 const bool met = ratio <= goalVersusFastestPeer;
                 allGoalsMet = allGoalsMet && met;
-                std::printf (" %12s %s %s", fastestName.c_str(), cell (ratio, 7, 2).c_str(),
+                std::printf (" %12s %s %s", fastestName[b].c_str(), cell (ratio, 7, 2).c_str(),
                              std::isnan (ratio) ? "" : (met ? "(ok)" : "(>0.5)"));
             }
             std::printf ("\n");
@@ -350,14 +369,16 @@ int main (int argc, char** argv)
             std::printf (" %s", cell (levelChange[s], 12).c_str());
         std::printf ("   output level against input at block %d\n", shownBlock);
 
+        const auto blockAt = [&] (int block) {
+            return static_cast<size_t> (std::find (options.blocks.begin(), options.blocks.end(), block) - options.blocks.begin());
+        };
+        const auto at = [&] (int block, size_t s) {
+            const size_t b = blockAt (block);
+            return b == blockCount ? std::numeric_limits<double>::quiet_NaN() : best[b][s];
+        };
         if (oursMeasured)
         {
-            const auto at = [&] (int block) {
-                const auto found = std::find (options.blocks.begin(), options.blocks.end(), block);
-                return found == options.blocks.end() ? std::numeric_limits<double>::quiet_NaN()
-                                                     : best[static_cast<size_t> (found - options.blocks.begin())][0];
-            };
-            const double ratio = at (32) / at (512);
+            const double ratio = at (32, 0) / at (512, 0);
             if (! std::isnan (ratio))
             {
                 const bool met = ratio <= goalSmallBlock;
@@ -365,12 +386,22 @@ int main (int argc, char** argv)
                 std::printf ("ours at 32 / ours at 512: %.2f %s (goal <= %.1f)\n", ratio, met ? "(ok)" : "(missed)", goalSmallBlock);
             }
         }
+
+        // What is left of our budget at small blocks once the framework has taken its share.
+        if (const double floorAt32 = floorMeasured ? at (32, count - 1) : std::numeric_limits<double>::quiet_NaN();
+            ! std::isnan (floorAt32))
+        {
+            std::printf ("JUCE VST3 wrapper floor: %.0f ns per block at block 32 (%.1f ns per frame)", 32.0 * floorAt32, floorAt32);
+            if (const size_t b = blockAt (32); ! std::isnan (fastest[b]))
+                std::printf ("; half the fastest peer at 32 is %.1f ns per frame", 0.5 * fastest[b]);
+            std::printf ("\n");
+        }
     }
 
     std::printf ("\n");
     for (const auto& note : notes)
         std::printf ("%s\n", note.c_str());
-    if (oursMeasured && count > 1)
+    if (compared)
         std::printf ("goals (ours <= %.1f x fastest peer at every block, 32 vs 512 <= %.1f): %s\n",
                      goalVersusFastestPeer, goalSmallBlock, allGoalsMet ? "met" : "not met");
     // A plug-in that could not be measured fails the run; missed goals do not.

@@ -8,31 +8,42 @@
 #include <utility>
 #include <vector>
 
-// Our plug-in as a DAW sees it: the built VST3 bundle loaded through the headless host, processed
-// in place on its main bus with its sidechain bus fed silence. `texts` are set in real units,
-// parsed by the plug-in; `normalised` are set directly (switches and choices).
+namespace Steinberg::Vst
+{
+class IAudioProcessor;
+}
+
+// Our plug-in as a DAW sees it: the built VST3 bundle loaded and set up through the headless host,
+// then processed as a DAW processes it, by calling the plug-in's IAudioProcessor::process with the
+// host's own input and output buffers (main bus stereo, sidechain bus fed silence). The framework's
+// hosting layer is only used to load, set and prepare the plug-in: its per-block work is a host's
+// cost, as lilv's is for the LV2 peers. `texts` are set in real units, parsed by the plug-in;
+// `normalised` are set directly (switches and choices).
 class Vst3Subject final : public BenchSubject
 {
 public:
     Vst3Subject (std::string displayName, juce::File bundle,
                  std::vector<std::pair<juce::String, juce::String>> texts,
                  std::vector<std::pair<juce::String, float>> normalised);
+    ~Vst3Subject() override;
 
     std::string name() const override { return displayName; }
     std::string prepare (double sampleRate, int blockSize) override;
     void process (const float* left, const float* right, int n) override;
-    const float* output (int channel) const override { return buffer.getReadPointer (channel); }
+    const float* output (int channel) const override { return outputs.getReadPointer (channel); }
     int latency() const override { return host.latency(); }
     std::string settings() const override;
 
 private:
+    struct Direct;
+
     std::string displayName;
     juce::File bundle;
     std::vector<std::pair<juce::String, juce::String>> texts;
     std::vector<std::pair<juce::String, float>> normalised;
 
     HeadlessHost host;
-    juce::AudioBuffer<float> buffer;
-    juce::MidiBuffer midi;
-    int mainChannels = 2;
+    juce::AudioBuffer<float> inputs;  // main left, right, then the sidechain's channels
+    juce::AudioBuffer<float> outputs; // main left, right
+    std::unique_ptr<Direct> direct;
 };

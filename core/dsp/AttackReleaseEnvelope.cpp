@@ -57,14 +57,19 @@ float AttackReleaseEnvelope::approach (float g, float* out, std::size_t n, float
     // independent of each other.
     const float c = g < s ? a : r;
     constexpr std::size_t chunk = 16;
-    const std::size_t used = n < chunk ? n : chunk;
-    float powers[chunk] {};
-    double p = 1.0;
-    for (std::size_t k = 0; k < used; ++k)
-    {
-        p *= 1.0 - static_cast<double> (c);
-        powers[k] = static_cast<float> (p);
-    }
+    // q^1 .. q^16 as a tree of products (four multiplies deep rather than sixteen in a row).
+    double q[chunk];
+    q[0] = 1.0 - static_cast<double> (c);
+    q[1] = q[0] * q[0];
+    q[2] = q[1] * q[0];
+    q[3] = q[1] * q[1];
+    for (std::size_t k = 4; k < 8; ++k)
+        q[k] = q[3] * q[k - 4];
+    for (std::size_t k = 8; k < chunk; ++k)
+        q[k] = q[7] * q[k - 8];
+    float powers[chunk];
+    for (std::size_t k = 0; k < chunk; ++k)
+        powers[k] = static_cast<float> (q[k]);
 
     // A target at or below the floor holds the envelope at 0 from the moment it reaches the floor,
     // as the steps would; above it the floor is never applied.

@@ -42,11 +42,8 @@ void ParameterRamp::start (float v, std::uint64_t L, bool roundToInteger) noexce
     remaining = L;
 }
 
-void ParameterRamp::pickUp (std::uint64_t L) noexcept
+void ParameterRamp::startPosted (std::uint32_t counter, std::uint64_t L) noexcept
 {
-    const auto counter = changeCounter.load (std::memory_order_acquire);
-    if (counter == seenCounter)
-        return;
     seenCounter = counter;
     start (target.load (std::memory_order_relaxed), L, false);
 }

@@ -84,11 +84,20 @@ struct ParameterRamp
     // Audio thread: head for v over L samples, continuing from the value reached.
     void start (float v, std::uint64_t L, bool roundToInteger) noexcept;
     // Audio thread: start a ramp towards a posted target, when one was posted since the last call.
-    void pickUp (std::uint64_t L) noexcept;
+    // (The check is inline: it runs for every parameter on every block.)
+    void pickUp (std::uint64_t L) noexcept
+    {
+        const auto counter = changeCounter.load (std::memory_order_acquire);
+        if (counter != seenCounter)
+            startPosted (counter, L);
+    }
     // Audio thread: the block buffer for n samples (n at most blockCapacity).
     float* fillBlock (std::size_t n, bool& changed) noexcept;
     // Audio thread: arrive at the current target at once.
     void arrive() noexcept;
+
+    // pickUp's other half: takes the posted target seen as `counter`.
+    void startPosted (std::uint32_t counter, std::uint64_t L) noexcept;
 
     float currentValue() const noexcept { return end + static_cast<float> (remaining) * step; }
 

@@ -26,6 +26,11 @@ TEST_F (PluginAsHostSeesIt, OffersThreeStereoBuses)
     for (const auto& b : buses)
         EXPECT_EQ (b.channels, 2) << b.name;
     EXPECT_EQ (host.plugin()->getName(), "Ostrel Compressor");
+    // A host files the plug-in under its VST3 sub-categories: an effect, nothing else.
+    const auto description = host.plugin()->getPluginDescription();
+    EXPECT_EQ (description.category, "Fx");
+    EXPECT_EQ (description.manufacturerName, "Ostrel");
+    EXPECT_FALSE (description.isInstrument);
     EXPECT_FALSE (host.plugin()->acceptsMidi());
     EXPECT_FALSE (host.plugin()->producesMidi());
 }
