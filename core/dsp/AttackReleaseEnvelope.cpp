@@ -6,6 +6,8 @@
 
 #include "core/dsp/AttackReleaseEnvelope.h"
 
+#include "core/platform/VectorOps.h"
+
 namespace
 {
 // Runs shorter than this are stepped sample by sample: the closed form's setup would cost more.
@@ -39,9 +41,7 @@ float AttackReleaseEnvelope::follow (const float* target, float* out, std::size_
     while (i < n)
     {
         const float g = target[i];
-        std::size_t j = i + 1;
-        while (j < n && target[j] == g)
-            ++j;
+        const std::size_t j = i + 1 + vec::leadingEqual (target + i + 1, g, n - i - 1);
         s = j - i >= shortRun ? approach (g, out + i, j - i, a, r, s) : stepTowards (target + i, out + i, j - i, a, r, s);
         i = j;
     }

@@ -83,9 +83,7 @@ void Compressor::computeGain (const float* x, float* out, std::size_t numSamples
         while (i < n)
         {
             const float level = x[i];
-            std::size_t j = i + 1;
-            while (j < n && x[j] == level)
-                ++j;
+            const std::size_t j = i + 1 + vec::leadingEqual (x + i + 1, level, n - i - 1);
             vec::fill (out + i, vec::expScalar (curveExponent (level, T, R, W)), j - i);
             i = j;
         }

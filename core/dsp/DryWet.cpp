@@ -72,6 +72,14 @@ void DryWet::computeGains (const float* mixPercent, std::size_t n) noexcept
 void DryWet::apply (const float* dry, const float* wet, float* out, std::size_t n) const noexcept
 {
     n = std::min (n, maxBlockSize);
+    if (heldMix == heldMix)
+    {
+        // A held mix has one pair of gains: the same products without reading them per sample.
+        const float d = dryGain[0], w = wetGain[0];
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = dry[i] * d + wet[i] * w;
+        return;
+    }
     for (std::size_t i = 0; i < n; ++i)
         out[i] = dry[i] * dryGain[i] + wet[i] * wetGain[i];
 }

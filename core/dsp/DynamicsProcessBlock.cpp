@@ -109,8 +109,7 @@ void DynamicsProcessBlock<P>::processDynamics (float* const* detector, const flo
         if (level != levelRamp->target.load (std::memory_order_relaxed))
             levelRamp->post (level);
         levelRamp->pickUp (rampLength);
-        bool changed = false;
-        vec::copy (levelRamp->fillBlock (k, changed), levelBuffer + p, k);
+        levelRamp->fillInto (levelBuffer + p, k);
     }
 
     // 3. Static curve. 4-5. Attack and release, stretch by stretch as well, so that the envelope

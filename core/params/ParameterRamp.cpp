@@ -57,25 +57,41 @@ void ParameterRamp::arrive() noexcept
     holdsConstant = false;
 }
 
+void ParameterRamp::rampInto (float* out, std::size_t n) noexcept
+{
+    const float c = end + static_cast<float> (remaining) * step;
+    const float lo = std::min (c, end);
+    const float hi = std::max (c, end);
+    const float s = step;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        // Through a 32-bit index (exact below 4096): a 64-bit unsigned to float conversion has
+        // no vector instruction and would keep this loop scalar.
+        const float v = c - static_cast<float> (static_cast<std::int32_t> (i)) * s;
+        out[i] = v < lo ? lo : (v > hi ? hi : v);
+    }
+    remaining = n < remaining ? remaining - n : 0;
+}
+
+void ParameterRamp::fillInto (float* out, std::size_t n) noexcept
+{
+    n = std::min<std::size_t> (n, static_cast<std::size_t> (capacity));
+    if (remaining > 0)
+        rampInto (out, n);
+    else
+        vec::fill (out, end, n);
+    // The ramp's own buffer was not written.
+    holdsConstant = false;
+}
+
 float* ParameterRamp::fillBlock (std::size_t n, bool& changed) noexcept
 {
     n = std::min<std::size_t> (n, static_cast<std::size_t> (capacity));
 
     if (remaining > 0)
     {
-        const float c = end + static_cast<float> (remaining) * step;
-        const float lo = std::min (c, end);
-        const float hi = std::max (c, end);
-        const float s = step;
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            // Through a 32-bit index (exact below 4096): a 64-bit unsigned to float conversion has
-            // no vector instruction and would keep this loop scalar.
-            const float v = c - static_cast<float> (static_cast<std::int32_t> (i)) * s;
-            buffer[i] = v < lo ? lo : (v > hi ? hi : v);
-        }
+        rampInto (buffer, n);
         changed = true;
-        remaining = n < remaining ? remaining - n : 0;
         holdsConstant = false;
     }
     else if (! holdsConstant || filledCount != n)

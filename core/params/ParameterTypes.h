@@ -93,9 +93,13 @@ struct ParameterRamp
     }
     // Audio thread: the block buffer for n samples (n at most blockCapacity).
     float* fillBlock (std::size_t n, bool& changed) noexcept;
+    // Audio thread: the same values written to out instead of the ramp's own buffer.
+    void fillInto (float* out, std::size_t n) noexcept;
     // Audio thread: arrive at the current target at once.
     void arrive() noexcept;
 
+    // The ramp's next n values into out; the ramp moves on by n.
+    void rampInto (float* out, std::size_t n) noexcept;
     // pickUp's other half: takes the posted target seen as `counter`.
     void startPosted (std::uint32_t counter, std::uint64_t L) noexcept;
 

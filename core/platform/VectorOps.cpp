@@ -14,6 +14,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vec
 {
 namespace
@@ -120,6 +124,25 @@ void copy (const float* src, float* dst, std::size_t n) noexcept
 {
     if (src != dst && n > 0)
         std::memmove (dst, src, n * sizeof (float));
+}
+
+std::size_t leadingEqual (const float* src, float value, std::size_t n) noexcept
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight at a time while all eight match: runs of one value are long in the audio paths.
+    const __m128 v = _mm_set1_ps (value);
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m128 a = _mm_cmpeq_ps (_mm_loadu_ps (src + i), v);
+        const __m128 b = _mm_cmpeq_ps (_mm_loadu_ps (src + i + 4), v);
+        if (_mm_movemask_ps (_mm_and_ps (a, b)) != 0xf)
+            break;
+    }
+#endif
+    while (i < n && src[i] == value)
+        ++i;
+    return i;
 }
 
 void mulC (const float* src, float c, float* dst, std::size_t n) noexcept

@@ -21,6 +21,9 @@ void mul (const float* a, const float* b, float* dst, std::size_t n) noexcept;
 void add (const float* a, const float* b, float* dst, std::size_t n) noexcept;
 void sub (const float* a, const float* b, float* dst, std::size_t n) noexcept; // a[i] - b[i]
 
+// How many of src[0 .. n) from the start equal value (a NaN value matches nothing).
+std::size_t leadingEqual (const float* src, float value, std::size_t n) noexcept;
+
 // dst[i] = clamp (src[i], lo, hi)
 void clamp (const float* src, float lo, float hi, float* dst, std::size_t n) noexcept;
 
