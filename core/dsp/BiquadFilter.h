@@ -89,9 +89,6 @@ public:
     bool coefficientsDirty = false;
     std::int32_t lastType = 0;
     BiquadCoefficients coefficients;
-    // Single channels are run four samples at a time (see vec::BiquadCascade): the recursion
-    // waits less, the outputs differ from the sample-by-sample ones only in double rounding.
-    bool inBlocksOfFour = false;
 
     // Coefficient computations so far (for tests and diagnostics).
     std::uint64_t coefficientUpdates = 0;

@@ -87,7 +87,7 @@ void BiquadCascade::updateFourStep() noexcept
     // Output k of a group is linear in the group's inputs and the memory before it: running the
     // section from each unit input (and each unit memory value) gives the weights.
     const double* c = coefficients.data();
-    const auto run = [c] (const double (&u)[4], double x1, double x2, double y1, double y2, double (&out)[4])
+    const auto run = [c] (const double (&u)[4], double x1, double x2, double y1, double y2, double* out)
     {
         for (int k = 0; k < 4; ++k)
         {
@@ -106,10 +106,10 @@ void BiquadCascade::updateFourStep() noexcept
         run (u, 0.0, 0.0, 0.0, 0.0, fourStep.input[j]);
     }
     const double none[4] {};
-    run (none, 1.0, 0.0, 0.0, 0.0, fourStep.memory[0]);
-    run (none, 0.0, 1.0, 0.0, 0.0, fourStep.memory[1]);
-    run (none, 0.0, 0.0, 1.0, 0.0, fourStep.memory[2]);
-    run (none, 0.0, 0.0, 0.0, 1.0, fourStep.memory[3]);
+    run (none, 1.0, 0.0, 0.0, 0.0, fourStep.x1);
+    run (none, 0.0, 1.0, 0.0, 0.0, fourStep.x2);
+    run (none, 0.0, 0.0, 1.0, 0.0, fourStep.y1);
+    run (none, 0.0, 0.0, 0.0, 1.0, fourStep.y2);
 }
 
 void BiquadCascade::getDelayLine (float* out) const noexcept
@@ -130,57 +130,109 @@ void BiquadCascade::clear() noexcept
         m = 0.0;
 }
 
+// The group kernel works on four doubles as one value (GCC and Clang vector extensions: one AVX
+// register where the processor has AVX, two SSE2 registers otherwise). It never crosses a call
+// boundary, so the vector ABI note does not concern us (GCC gives it when the file is finished,
+// hence no pop).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace
 {
-typedef double Lanes __attribute__ ((vector_size (16)));
+typedef double Quad __attribute__ ((vector_size (32)));
+
+inline Quad load4 (const double* p) noexcept
+{
+    return Quad { p[0], p[1], p[2], p[3] };
 }
 
-void BiquadCascade::processInBlocksOfFour (float* buffer, std::size_t n) noexcept
+// One channel of a one-section cascade, a group of four samples at a time.
+struct FourStepChannel
 {
-    if (numSections != 1 || n < 4)
+    FourStepChannel (const BiquadCascade::FourStep& w, double* m) noexcept
+        : in0 (load4 (w.input[0])), in1 (load4 (w.input[1])), in2 (load4 (w.input[2])), in3 (load4 (w.input[3])),
+          wx1 (load4 (w.x1)), wx2 (load4 (w.x2)), wy1 (load4 (w.y1)), wy2 (load4 (w.y2)),
+          memory (m), x1 (m[0]), x2 (m[1]), y1 (m[2]), y2 (m[3])
     {
-        process (buffer, n);
-        return;
     }
 
-    const auto pair = [] (const double (&w)[4], int first) { return Lanes { w[first], w[first + 1] }; };
-    const FourStep& f = fourStep;
-    const Lanes in01[2] = { pair (f.input[0], 0), pair (f.input[1], 0) };
-    const Lanes in23[4] = { pair (f.input[0], 2), pair (f.input[1], 2), pair (f.input[2], 2), pair (f.input[3], 2) };
-    const Lanes x1w01 = pair (f.memory[0], 0), x2w01 = pair (f.memory[1], 0);
-    const Lanes y1w01 = pair (f.memory[2], 0), y2w01 = pair (f.memory[3], 0);
-    const Lanes x1w23 = pair (f.memory[0], 2), x2w23 = pair (f.memory[1], 2);
-    const Lanes y1w23 = pair (f.memory[2], 2), y2w23 = pair (f.memory[3], 2);
+    // Four samples in place.
+    inline void group (float* b) noexcept
+    {
+        const double u0 = b[0], u1 = b[1], u2 = b[2], u3 = b[3];
+        // The inputs' and the older inputs' part first: the recursion only waits on y1 and y2.
+        const Quad fromInputs = in0 * u0 + in1 * u1 + in2 * u2 + in3 * u3 + wx1 * x1 + wx2 * x2;
+        const Quad y = fromInputs + wy2 * y2 + wy1 * y1;
+        b[0] = static_cast<float> (y[0]);
+        b[1] = static_cast<float> (y[1]);
+        b[2] = static_cast<float> (y[2]);
+        b[3] = static_cast<float> (y[3]);
+        x1 = u3;
+        x2 = u2;
+        y1 = y[3];
+        y2 = y[2];
+    }
 
-    double x1 = memory[0], x2 = memory[1], y1 = memory[2], y2 = memory[3];
+    // The memory back to the cascade.
+    inline void store() const noexcept
+    {
+        memory[0] = x1;
+        memory[1] = x2;
+        memory[2] = y1;
+        memory[3] = y2;
+    }
+
+    Quad in0, in1, in2, in3, wx1, wx2, wy1, wy2;
+    double* memory;
+    double x1, x2, y1, y2;
+};
+
+// The group loops, compiled twice: for processors with AVX2 and FMA (x86-64-v3) and for every
+// other x86-64; the loader picks one when the plug-in is loaded. They call nothing, so they return
+// with the upper halves of the vector registers cleared, as the SSE code after them needs for
+// speed. Both return how many samples they took (a whole number of groups).
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define OSTREL_CLONED __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#else
+ #define OSTREL_CLONED
+#endif
+
+OSTREL_CLONED std::size_t groupsOfFour (const BiquadCascade::FourStep& w, double* m, float* buffer, std::size_t n) noexcept
+{
+    FourStepChannel channel (w, m);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        channel.group (buffer + i);
+    channel.store();
+    return i;
+}
+
+OSTREL_CLONED std::size_t groupsOfFourPair (const BiquadCascade::FourStep& w0, double* m0, float* b0,
+                                            const BiquadCascade::FourStep& w1, double* m1, float* b1,
+                                            std::size_t n) noexcept
+{
+    // Two independent recursions in one loop: while one waits on its memory, the other computes.
+    FourStepChannel first (w0, m0), second (w1, m1);
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4)
     {
-        const double u0 = buffer[i], u1 = buffer[i + 1], u2 = buffer[i + 2], u3 = buffer[i + 3];
-        // The inputs' and the older memory's part first: the recursion only waits on y1 and y2.
-        const Lanes from01 = in01[0] * u0 + in01[1] * u1 + x1w01 * x1 + x2w01 * x2;
-        const Lanes from23 = in23[0] * u0 + in23[1] * u1 + in23[2] * u2 + in23[3] * u3 + x1w23 * x1 + x2w23 * x2;
-        const Lanes out01 = from01 + (y1w01 * y1 + y2w01 * y2);
-        const Lanes out23 = from23 + (y1w23 * y1 + y2w23 * y2);
-        buffer[i] = static_cast<float> (out01[0]);
-        buffer[i + 1] = static_cast<float> (out01[1]);
-        buffer[i + 2] = static_cast<float> (out23[0]);
-        buffer[i + 3] = static_cast<float> (out23[1]);
-        x1 = u3;
-        x2 = u2;
-        y1 = out23[1];
-        y2 = out23[0];
+        first.group (b0 + i);
+        second.group (b1 + i);
     }
-    memory[0] = x1;
-    memory[1] = x2;
-    memory[2] = y1;
-    memory[3] = y2;
-    // The last few samples step one at a time (runSection also clears decayed memory).
-    runSection (coefficients.data(), memory.data(), buffer + i, n - i);
+    first.store();
+    second.store();
+    return i;
 }
+} // namespace
 
 void BiquadCascade::process (float* buffer, std::size_t n) noexcept
 {
+    if (numSections == 1)
+    {
+        const std::size_t done = groupsOfFour (fourStep, memory.data(), buffer, n);
+        // The last samples of the call (fewer than four) one at a time.
+        runSection (coefficients.data(), memory.data(), buffer + done, n - done);
+        return;
+    }
     for (int s = 0; s < numSections; ++s)
     {
         const double* c = coefficients.data() + s * 5;
@@ -189,114 +241,28 @@ void BiquadCascade::process (float* buffer, std::size_t n) noexcept
     }
 }
 
-namespace
-{
-typedef double Pair __attribute__ ((vector_size (16)));
-
-// One section of two channels: the coefficients and memory as lane pairs.
-struct PairSection
-{
-    PairSection (const double* c0, const double* c1, const double* m0, const double* m1) noexcept
-        : b0 { c0[0], c1[0] }, b1 { c0[1], c1[1] }, b2 { c0[2], c1[2] }, a1 { c0[3], c1[3] }, a2 { c0[4], c1[4] },
-          x1 { m0[0], m1[0] }, x2 { m0[1], m1[1] }, y1 { m0[2], m1[2] }, y2 { m0[3], m1[3] }
-    {
-    }
-
-    Pair step (Pair x) noexcept
-    {
-        const Pair partial = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
-        const Pair y = partial - a1 * y1;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-
-    void store (double* m0, double* m1) const noexcept
-    {
-        m0[0] = keep (x1[0]);
-        m0[1] = keep (x2[0]);
-        m0[2] = keep (y1[0]);
-        m0[3] = keep (y2[0]);
-        m1[0] = keep (x1[1]);
-        m1[1] = keep (x2[1]);
-        m1[2] = keep (y1[1]);
-        m1[3] = keep (y2[1]);
-    }
-
-    Pair b0, b1, b2, a1, a2, x1, x2, y1, y2;
-};
-
-// A stage's output as the next stage sees it: rounded to the buffer's single precision. Written as
-// a vector conversion: GCC 12 at -O2 and above dropped the rounding of the lane-by-lane casts.
-inline Pair roundedToFloat (Pair y) noexcept
-{
-    typedef float FloatPair __attribute__ ((vector_size (8)));
-    return __builtin_convertvector (__builtin_convertvector (y, FloatPair), Pair);
-}
-} // namespace
-
 void BiquadCascade::processPair (BiquadCascade& first, float* firstBuffer, BiquadCascade& second, float* secondBuffer,
                                  std::size_t n) noexcept
 {
-    if (first.numSections != second.numSections)
+    if (first.numSections != 1 || second.numSections != 1)
     {
         first.process (firstBuffer, n);
         second.process (secondBuffer, n);
         return;
     }
-
-    // The two channels travel as the two lanes of one vector (SSE2 on x86-64; GCC and Clang
-    // vector extensions), so each step costs the operations of one channel.
-    for (int s = 0; s < first.numSections; ++s)
-    {
-        double* m0 = first.memory.data() + static_cast<std::size_t> (s) * delayPerSection;
-        double* m1 = second.memory.data() + static_cast<std::size_t> (s) * delayPerSection;
-        PairSection section (first.coefficients.data() + s * 5, second.coefficients.data() + s * 5, m0, m1);
-
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            const Pair y = section.step (Pair { static_cast<double> (firstBuffer[i]), static_cast<double> (secondBuffer[i]) });
-            firstBuffer[i] = static_cast<float> (y[0]);
-            secondBuffer[i] = static_cast<float> (y[1]);
-        }
-        section.store (m0, m1);
-    }
+    const std::size_t done = groupsOfFourPair (first.fourStep, first.memory.data(), firstBuffer, second.fourStep,
+                                               second.memory.data(), secondBuffer, n);
+    runSection (first.coefficients.data(), first.memory.data(), firstBuffer + done, n - done);
+    runSection (second.coefficients.data(), second.memory.data(), secondBuffer + done, n - done);
 }
 
 void BiquadCascade::processPairInSeries (BiquadCascade& firstStageLeft, BiquadCascade& firstStageRight,
                                          BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight,
                                          float* left, float* right, std::size_t n) noexcept
 {
-    if (firstStageLeft.numSections != 1 || firstStageRight.numSections != 1 || secondStageLeft.numSections != 1
-        || secondStageRight.numSections != 1 || n == 0)
-    {
-        processPair (firstStageLeft, left, firstStageRight, right, n);
-        processPair (secondStageLeft, left, secondStageRight, right, n);
-        return;
-    }
-
-    PairSection first (firstStageLeft.coefficients.data(), firstStageRight.coefficients.data(),
-                       firstStageLeft.memory.data(), firstStageRight.memory.data());
-    PairSection second (secondStageLeft.coefficients.data(), secondStageRight.coefficients.data(),
-                        secondStageLeft.memory.data(), secondStageRight.memory.data());
-
-    // The second stage takes sample i - 1 while the first takes sample i.
-    Pair between = roundedToFloat (first.step (Pair { static_cast<double> (left[0]), static_cast<double> (right[0]) }));
-    for (std::size_t i = 1; i < n; ++i)
-    {
-        const Pair x { static_cast<double> (left[i]), static_cast<double> (right[i]) };
-        const Pair y = second.step (between);
-        between = roundedToFloat (first.step (x));
-        left[i - 1] = static_cast<float> (y[0]);
-        right[i - 1] = static_cast<float> (y[1]);
-    }
-    const Pair y = second.step (between);
-    left[n - 1] = static_cast<float> (y[0]);
-    right[n - 1] = static_cast<float> (y[1]);
-
-    first.store (firstStageLeft.memory.data(), firstStageRight.memory.data());
-    second.store (secondStageLeft.memory.data(), secondStageRight.memory.data());
+    // Each stage's two recursions already overlap; the second stage reads the first's output from
+    // the buffers, rounded to single precision as any stage's input is.
+    processPair (firstStageLeft, left, firstStageRight, right, n);
+    processPair (secondStageLeft, left, secondStageRight, right, n);
 }
 } // namespace vec

@@ -5,13 +5,19 @@
 
 namespace vec
 {
-// A cascade of second-order sections in direct form I that filters a buffer in place. Each section
-// keeps its last two inputs and outputs as memory; new taps leave that memory as it is, so a filter
-// whose coefficients move while it runs carries on without a restart (and, the memory being plain
-// signal values, without the state jumps of the transposed forms). Direct form I also has the
-// shortest chain from one output to the next, one multiply and one add. Samples are single
-// precision; the recursion runs in double, because in single precision the rounding of a section
-// whose poles sit close to 1 (a 200 Hz low-pass at 192 kHz) biases its DC gain by 0.1 %.
+// A cascade of second-order sections that filters a buffer in place. Each section keeps its last
+// two inputs and outputs as memory (direct form I); new taps leave that memory as it is, so a
+// filter whose coefficients move while it runs carries on without a restart (and, the memory
+// being plain signal values, without the state jumps of the transposed forms). Samples are
+// single precision; the arithmetic runs in double, because in single precision the rounding of a
+// section whose poles sit close to 1 (a 200 Hz low-pass at 192 kHz) biases its DC gain by 0.1 %.
+//
+// A one-section cascade runs four samples at a time: each group of four outputs is computed from
+// the four inputs and the memory alone (the section's impulse response and its response to its
+// memory), so the recursion waits on the memory once per four samples instead of once per sample,
+// and the four outputs travel as one vector. The last samples of a call (fewer than four) step one
+// at a time. Every path (one channel, two side by side, two stages in series) runs each channel
+// through the same operations, so their results agree bit for bit.
 class BiquadCascade
 {
 public:
@@ -32,39 +38,34 @@ public:
 
     // Runs every section over buffer[0 .. n) in place.
     void process (float* buffer, std::size_t n) noexcept;
-    // The same for a one-section cascade, four samples at a time: each group of four outputs is
-    // computed from the four inputs and the memory alone (the section's impulse response and its
-    // response to its memory), so the recursion waits on one multiply and two adds per four
-    // samples instead of per sample. Equal to process() within double-precision rounding; the
-    // memory afterwards is the same plain signal values. Longer cascades take process().
-    void processInBlocksOfFour (float* buffer, std::size_t n) noexcept;
-    // Runs two cascades of the same length (two channels of one filter) over their buffers in
-    // the same loop: each recursion waits on its own previous output, so the processor overlaps
-    // the two. The results are those of two separate process calls.
+    // Two cascades (two channels of one filter) over their buffers in the same loop: the
+    // processor overlaps the two channels' recursions. The results are those of two process calls.
     static void processPair (BiquadCascade& first, float* firstBuffer, BiquadCascade& second, float* secondBuffer,
                              std::size_t n) noexcept;
-    // Two channels through two single-section filters in series (firstStage, then secondStage):
-    // the result of processPair with firstStage followed by processPair with secondStage. The
-    // second stage runs one sample behind the first in the same loop, so the processor overlaps
-    // the two stages' recursions as well as the two channels'. Cascades of other lengths take
-    // the two passes.
+    // Two channels through two filters in series (firstStage, then secondStage): processPair
+    // with the first stage followed by processPair with the second.
     static void processPairInSeries (BiquadCascade& firstStageLeft, BiquadCascade& firstStageRight,
                                      BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight,
                                      float* left, float* right, std::size_t n) noexcept;
 
+    // Section 0 as groups of four outputs: the weight of each input and each memory value in
+    // output k of a group.
+    struct FourStep
+    {
+        alignas (32) double input[4][4] {}; // [input j][output k]
+        alignas (32) double x1[4] {};
+        alignas (32) double x2[4] {};
+        alignas (32) double y1[4] {};
+        alignas (32) double y2[4] {};
+    };
+
 private:
+    void updateFourStep() noexcept;
+
     int numSections;
     std::vector<float> lastTaps;      // the taps given last, so that an unchanged set costs nothing
     std::vector<double> coefficients; // b0 b1 b2 a1 a2 per section
     std::vector<double> memory;       // x1 x2 y1 y2 per section
-
-    // Section 0 as groups of four: outputs 0-1 and 2-3 as lane pairs, per input and per memory value.
-    struct FourStep
-    {
-        double input[4][4] {};  // [input j][output k]
-        double memory[4][4] {}; // [x1 x2 y1 y2][output k]
-    };
     FourStep fourStep;
-    void updateFourStep() noexcept;
 };
 } // namespace vec

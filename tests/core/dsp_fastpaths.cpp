@@ -190,9 +190,9 @@ TEST (DspFastPaths, FiltersInSeriesMatchOneAfterTheOther)
     }
 }
 
-// A single channel run four samples at a time (the envelope's smoother) gives the sample-by-sample
-// outputs within double rounding, over calls of any length, with poles close to 1 (200 Hz at
-// 192 kHz) as well as far from it, and keeps its memory across calls and coefficient changes.
+// The filters run four samples at a time; every output is the section's own recursion (direct
+// form I in double precision, step by step) within double rounding, over calls of any length, with
+// poles close to 1 (200 Hz at 192 kHz) as well as far from it, across a coefficient change.
 TEST (DspFastPaths, FourAtATimeFollowsTheSteps)
 {
     struct Case
@@ -209,24 +209,33 @@ TEST (DspFastPaths, FourAtATimeFollowsTheSteps)
                            { "peak, 1000", BiquadFilter::peak, 3000.0f, 48000.0, 1000 } };
     for (const auto& k : cases)
     {
-        BiquadFilter steps (k.type), fours (k.type);
-        for (auto* f : { &steps, &fours })
-            f->prepare (1, k.rate);
-        fours.inBlocksOfFour = true;
-        Signal a (4000);
-        for (std::size_t i = 0; i < a.size(); ++i)
-            a[i] = (i / 700) % 2 == 0 ? 1.0f : 0.25f + 0.2f * static_cast<float> (std::sin (0.05 * static_cast<double> (i)));
-        Signal b = a;
-        for (std::size_t pos = 0; pos < a.size(); pos += k.callLength)
+        BiquadFilter filter (k.type);
+        filter.prepare (1, k.rate);
+        Signal x (4000);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = (i / 700) % 2 == 0 ? 1.0f : 0.25f + 0.2f * static_cast<float> (std::sin (0.05 * static_cast<double> (i)));
+        Signal out = x, expected (x.size());
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (std::size_t pos = 0; pos < x.size(); pos += k.callLength)
         {
-            const std::size_t n = std::min (k.callLength, a.size() - pos);
+            const std::size_t n = std::min (k.callLength, x.size() - pos);
             // The frequency moves once on the way: the memory carries over.
             const BiquadFilterParameters p { ParamValue::constant (pos < 2000 ? k.hz : 1.5f * k.hz), ParamValue::constant (-3.0f),
                                              ParamValue::constant (4.0f) };
-            steps.process (a.data() + pos, n, 0, p);
-            fours.process (b.data() + pos, n, 0, p);
+            filter.process (out.data() + pos, n, 0, p);
+            const auto& c = filter.coefficients; // a0 is 1
+            for (std::size_t i = pos; i < pos + n; ++i)
+            {
+                const double y = double (c.b0) * x[i] + double (c.b1) * x1 + double (c.b2) * x2 - double (c.a1) * y1
+                                 - double (c.a2) * y2;
+                x2 = x1;
+                x1 = x[i];
+                y2 = y1;
+                y1 = y;
+                expected[i] = static_cast<float> (y);
+            }
         }
-        for (std::size_t i = 0; i < a.size(); ++i)
-            ASSERT_NEAR (b[i], a[i], 2e-6f * std::max (1.0f, std::fabs (a[i]))) << k.what << ", sample " << i;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            ASSERT_NEAR (out[i], expected[i], 2e-6f * std::max (1.0f, std::fabs (expected[i]))) << k.what << ", sample " << i;
     }
 }
