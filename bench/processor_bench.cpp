@@ -1,3 +1,4 @@
+#include "core/dsp/BiquadFilter.h"
 #include "core/dsp/Compressor.h"
 #include "core/dsp/PeakMeter.h"
 #include "core/processor/CompressorProcessor.h"
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 // Cost per stereo frame of the whole plug-in processor, as a host drives it: filters on, look-ahead
 // 5 ms, a moving signal that keeps the compressor working, in place on a stereo main bus with a
@@ -80,8 +82,52 @@ void peakMeterPerCall (benchmark::State& state)
         benchmark::DoNotOptimize (meter.levels[0]);
     }
 }
+// The detector's two filters in series over both channels, per stereo frame: the longest
+// recursion of the audio path.
+void detectorFiltersPerFrame (benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t> (state.range (0));
+    BiquadFilter highPass (BiquadFilter::highPass), lowPass (BiquadFilter::lowPass);
+    highPass.prepare (2, 48000.0);
+    lowPass.prepare (2, 48000.0);
+    std::vector<float> left (n), right (n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        left[i] = static_cast<float> (std::sin (0.01 * static_cast<double> (i)));
+        right[i] = static_cast<float> (std::cos (0.013 * static_cast<double> (i)));
+    }
+    const BiquadFilterParameters hp { ParamValue::constant (80.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
+    const BiquadFilterParameters lp { ParamValue::constant (9000.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
+    float* both[2] = { left.data(), right.data() };
+    for (auto _ : state)
+    {
+        BiquadFilter::processChannelsInSeries (highPass, hp, lowPass, lp, both, 2, n);
+        benchmark::DoNotOptimize (left.data());
+    }
+    state.counters["per_frame"] = benchmark::Counter (static_cast<double> (state.iterations()) * static_cast<double> (n),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The envelope's 200 Hz smoother alone, per sample.
+void smootherPerSample (benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t> (state.range (0));
+    BiquadFilter smoother (BiquadFilter::lowPass);
+    smoother.prepare (1, 48000.0);
+    std::vector<float> x (n, 0.5f);
+    const BiquadFilterParameters p { ParamValue::constant (200.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
+    for (auto _ : state)
+    {
+        smoother.process (x.data(), n, 0, p);
+        benchmark::DoNotOptimize (x.data());
+    }
+    state.counters["per_frame"] = benchmark::Counter (static_cast<double> (state.iterations()) * static_cast<double> (n),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 } // namespace
 
+BENCHMARK (detectorFiltersPerFrame)->Arg (32)->Arg (2048);
+BENCHMARK (smootherPerSample)->Arg (32)->Arg (2048);
 BENCHMARK (processorPerFrame)
     ->ArgNames ({ "rate", "block" })
     ->ArgsProduct ({ { 44100, 48000 }, { 32, 128, 512, 2048 } })

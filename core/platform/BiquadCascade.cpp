@@ -1,6 +1,8 @@
 #include "core/platform/BiquadCascade.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace vec
@@ -148,28 +150,34 @@ inline Quad load4 (const double* p) noexcept
 // One channel of a one-section cascade, a group of four samples at a time.
 struct FourStepChannel
 {
+    typedef long long Lanes __attribute__ ((vector_size (32)));
+    typedef float Floats __attribute__ ((vector_size (16)));
+
+    static inline Quad spread (double v) noexcept { return Quad { v, v, v, v }; }
+
     FourStepChannel (const BiquadCascade::FourStep& w, double* m) noexcept
         : in0 (load4 (w.input[0])), in1 (load4 (w.input[1])), in2 (load4 (w.input[2])), in3 (load4 (w.input[3])),
           wx1 (load4 (w.x1)), wx2 (load4 (w.x2)), wy1 (load4 (w.y1)), wy2 (load4 (w.y2)),
-          memory (m), x1 (m[0]), x2 (m[1]), y1 (m[2]), y2 (m[3])
+          memory (m), x1 (m[0]), x2 (m[1]), fromMemory (wx1 * x1 + wx2 * x2), y1 (spread (m[2])), y2 (spread (m[3]))
     {
     }
 
-    // Four samples in place.
-    inline void group (float* b) noexcept
+    // Four samples: u holds them in double precision, out takes the results. Each input is read
+    // into every lane straight from memory (a load, not a shuffle); the outputs leave as one vector.
+    inline void group (const double* u, float* out) noexcept
     {
-        const double u0 = b[0], u1 = b[1], u2 = b[2], u3 = b[3];
+        const Quad u0 = spread (u[0]), u1 = spread (u[1]), u2 = spread (u[2]), u3 = spread (u[3]);
         // The inputs' and the older inputs' part first: the recursion only waits on y1 and y2.
-        const Quad fromInputs = in0 * u0 + in1 * u1 + in2 * u2 + in3 * u3 + wx1 * x1 + wx2 * x2;
+        const Quad fromInputs = in0 * u0 + in1 * u1 + in2 * u2 + in3 * u3 + fromMemory;
         const Quad y = fromInputs + wy2 * y2 + wy1 * y1;
-        b[0] = static_cast<float> (y[0]);
-        b[1] = static_cast<float> (y[1]);
-        b[2] = static_cast<float> (y[2]);
-        b[3] = static_cast<float> (y[3]);
-        x1 = u3;
-        x2 = u2;
-        y1 = y[3];
-        y2 = y[2];
+        const Floats result = __builtin_convertvector (y, Floats);
+        std::memcpy (out, &result, sizeof (result));
+        // The next group's part of its older inputs is known now: one value to carry, not two.
+        x1 = u[3];
+        x2 = u[2];
+        fromMemory = wx1 * u3 + wx2 * u2;
+        y1 = __builtin_shuffle (y, Lanes { 3, 3, 3, 3 });
+        y2 = __builtin_shuffle (y, Lanes { 2, 2, 2, 2 });
     }
 
     // The memory back to the cascade.
@@ -177,13 +185,15 @@ struct FourStepChannel
     {
         memory[0] = x1;
         memory[1] = x2;
-        memory[2] = y1;
-        memory[3] = y2;
+        memory[2] = y1[0];
+        memory[3] = y2[0];
     }
 
     Quad in0, in1, in2, in3, wx1, wx2, wy1, wy2;
     double* memory;
-    double x1, x2, y1, y2;
+    double x1, x2;   // the last two inputs
+    Quad fromMemory; // their part in the next group's outputs
+    Quad y1, y2;     // the last two outputs, each in every lane
 };
 
 // The group loops, compiled twice: for processors with AVX2 and FMA (x86-64-v3) and for every
@@ -196,14 +206,36 @@ struct FourStepChannel
  #define OSTREL_CLONED
 #endif
 
+// A stretch of samples in double precision, for the groups to read their inputs from.
+constexpr std::size_t chunkLength = 64;
+struct alignas (32) Chunk
+{
+    double samples[chunkLength];
+
+    // The whole groups of in[0 .. n), n at most chunkLength; returns how many samples that is.
+    inline std::size_t take (const float* in, std::size_t n) noexcept
+    {
+        const std::size_t whole = n & ~std::size_t { 3 };
+        for (std::size_t i = 0; i < whole; ++i)
+            samples[i] = in[i];
+        return whole;
+    }
+};
+
 OSTREL_CLONED std::size_t groupsOfFour (const BiquadCascade::FourStep& w, double* m, float* buffer, std::size_t n) noexcept
 {
     FourStepChannel channel (w, m);
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4)
-        channel.group (buffer + i);
+    Chunk chunk;
+    std::size_t done = 0;
+    for (std::size_t p = 0; p < n; p += chunkLength)
+    {
+        const std::size_t k = chunk.take (buffer + p, std::min (chunkLength, n - p));
+        for (std::size_t i = 0; i < k; i += 4)
+            channel.group (chunk.samples + i, buffer + p + i);
+        done += k;
+    }
     channel.store();
-    return i;
+    return done;
 }
 
 OSTREL_CLONED std::size_t groupsOfFourPair (const BiquadCascade::FourStep& w0, double* m0, float* b0,
@@ -212,15 +244,23 @@ OSTREL_CLONED std::size_t groupsOfFourPair (const BiquadCascade::FourStep& w0, d
 {
     // Two independent recursions in one loop: while one waits on its memory, the other computes.
     FourStepChannel first (w0, m0), second (w1, m1);
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4)
+    Chunk chunk0, chunk1;
+    std::size_t done = 0;
+    for (std::size_t p = 0; p < n; p += chunkLength)
     {
-        first.group (b0 + i);
-        second.group (b1 + i);
+        const std::size_t length = std::min (chunkLength, n - p);
+        const std::size_t k = chunk0.take (b0 + p, length);
+        chunk1.take (b1 + p, length);
+        for (std::size_t i = 0; i < k; i += 4)
+        {
+            first.group (chunk0.samples + i, b0 + p + i);
+            second.group (chunk1.samples + i, b1 + p + i);
+        }
+        done += k;
     }
     first.store();
     second.store();
-    return i;
+    return done;
 }
 } // namespace
 
@@ -260,8 +300,9 @@ void BiquadCascade::processPairInSeries (BiquadCascade& firstStageLeft, BiquadCa
                                          BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight,
                                          float* left, float* right, std::size_t n) noexcept
 {
-    // Each stage's two recursions already overlap; the second stage reads the first's output from
-    // the buffers, rounded to single precision as any stage's input is.
+    // Each stage's two recursions overlap in its own loop; the second stage reads the first's
+    // output from the buffers, rounded to single precision as any stage's input is. (One loop
+    // over all four recursions holds more than the processor's registers and runs slower.)
     processPair (firstStageLeft, left, firstStageRight, right, n);
     processPair (secondStageLeft, left, secondStageRight, right, n);
 }
