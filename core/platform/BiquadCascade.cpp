@@ -84,14 +84,17 @@ void BiquadCascade::setTaps (const float* taps) noexcept
     updateFourStep();
 }
 
-void BiquadCascade::updateFourStep() noexcept
+namespace
 {
-    // Output k of a group is linear in the group's inputs and the memory before it: running the
-    // section from each unit input (and each unit memory value) gives the weights.
-    const double* c = coefficients.data();
-    const auto run = [c] (const double (&u)[4], double x1, double x2, double y1, double y2, double* out)
+// Output k of a group is linear in the group's inputs and the memory before it: running the
+// section (coefficients c: b0 b1 b2 a1 a2) from each unit input and each unit memory value gives
+// the weights.
+template <int G>
+void groupWeights (const double* c, BiquadCascade::GroupWeights<G>& w) noexcept
+{
+    const auto run = [c] (const double (&u)[G], double x1, double x2, double y1, double y2, double* out)
     {
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < G; ++k)
         {
             const double y = c[0] * u[k] + c[1] * x1 + c[2] * x2 - c[4] * y2 - c[3] * y1;
             x2 = x1;
@@ -101,17 +104,24 @@ void BiquadCascade::updateFourStep() noexcept
             out[k] = y;
         }
     };
-    for (int j = 0; j < 4; ++j)
+    for (int j = 0; j < G; ++j)
     {
-        double u[4] {};
+        double u[G] {};
         u[j] = 1.0;
-        run (u, 0.0, 0.0, 0.0, 0.0, fourStep.input[j]);
+        run (u, 0.0, 0.0, 0.0, 0.0, w.input[j]);
     }
-    const double none[4] {};
-    run (none, 1.0, 0.0, 0.0, 0.0, fourStep.x1);
-    run (none, 0.0, 1.0, 0.0, 0.0, fourStep.x2);
-    run (none, 0.0, 0.0, 1.0, 0.0, fourStep.y1);
-    run (none, 0.0, 0.0, 0.0, 1.0, fourStep.y2);
+    const double none[G] {};
+    run (none, 1.0, 0.0, 0.0, 0.0, w.x1);
+    run (none, 0.0, 1.0, 0.0, 0.0, w.x2);
+    run (none, 0.0, 0.0, 1.0, 0.0, w.y1);
+    run (none, 0.0, 0.0, 0.0, 1.0, w.y2);
+}
+} // namespace
+
+void BiquadCascade::updateFourStep() noexcept
+{
+    groupWeights (coefficients.data(), fourStep);
+    eightStepCurrent = false;
 }
 
 void BiquadCascade::getDelayLine (float* out) const noexcept
@@ -262,7 +272,101 @@ OSTREL_CLONED std::size_t groupsOfFourPair (const BiquadCascade::FourStep& w0, d
     second.store();
     return done;
 }
+// One channel, eight samples a group: outputs 0-3 and 4-7 as two vectors, both from the memory
+// before the group, so the recursion waits once per eight samples.
+struct EightStepChannel
+{
+    typedef long long Lanes __attribute__ ((vector_size (32)));
+    typedef float Floats __attribute__ ((vector_size (16)));
+
+    static inline Quad spread (double v) noexcept { return Quad { v, v, v, v }; }
+
+    EightStepChannel (const BiquadCascade::EightStep& w, double* m) noexcept
+        : weights (w), memory (m), x1 (m[0]), x2 (m[1]), y1 (spread (m[2])), y2 (spread (m[3]))
+    {
+        carry (x1, x2);
+    }
+
+    inline void carry (double last, double beforeLast) noexcept
+    {
+        const Quad a = spread (last), b = spread (beforeLast);
+        fromMemoryLow = load4 (weights.x1) * a + load4 (weights.x2) * b;
+        fromMemoryHigh = load4 (weights.x1 + 4) * a + load4 (weights.x2 + 4) * b;
+    }
+
+    inline void group (const double* u, float* out) noexcept
+    {
+        const auto& w = weights;
+        Quad low = fromMemoryLow, high = fromMemoryHigh;
+        for (int j = 0; j < 4; ++j)
+        {
+            const Quad v = spread (u[j]);
+            low += load4 (w.input[j]) * v;
+            high += load4 (w.input[j] + 4) * v;
+        }
+        for (int j = 4; j < 8; ++j)
+            high += load4 (w.input[j] + 4) * spread (u[j]);
+        low = low + load4 (w.y2) * y2 + load4 (w.y1) * y1;
+        high = high + load4 (w.y2 + 4) * y2 + load4 (w.y1 + 4) * y1;
+        const Floats first = __builtin_convertvector (low, Floats), second = __builtin_convertvector (high, Floats);
+        std::memcpy (out, &first, sizeof (first));
+        std::memcpy (out + 4, &second, sizeof (second));
+        x1 = u[7];
+        x2 = u[6];
+        carry (x1, x2);
+        y1 = __builtin_shuffle (high, Lanes { 3, 3, 3, 3 });
+        y2 = __builtin_shuffle (high, Lanes { 2, 2, 2, 2 });
+    }
+
+    inline void store() const noexcept
+    {
+        memory[0] = x1;
+        memory[1] = x2;
+        memory[2] = y1[0];
+        memory[3] = y2[0];
+    }
+
+    const BiquadCascade::EightStep& weights;
+    double* memory;
+    double x1, x2;
+    Quad fromMemoryLow, fromMemoryHigh;
+    Quad y1, y2;
+};
+
+OSTREL_CLONED std::size_t groupsOfEight (const BiquadCascade::EightStep& w, double* m, float* buffer, std::size_t n) noexcept
+{
+    EightStepChannel channel (w, m);
+    Chunk chunk;
+    std::size_t done = 0;
+    for (std::size_t p = 0; p + 8 <= n; p += chunkLength)
+    {
+        const std::size_t k = chunk.take (buffer + p, std::min (chunkLength, n - p)) & ~std::size_t { 7 };
+        for (std::size_t i = 0; i < k; i += 8)
+            channel.group (chunk.samples + i, buffer + p + i);
+        done += k;
+        if (k < chunkLength)
+            break;
+    }
+    channel.store();
+    return done;
+}
 } // namespace
+
+void BiquadCascade::processInGroupsOfEight (float* buffer, std::size_t n) noexcept
+{
+    if (numSections != 1)
+    {
+        process (buffer, n);
+        return;
+    }
+    if (! eightStepCurrent)
+    {
+        groupWeights (coefficients.data(), eightStep);
+        eightStepCurrent = true;
+    }
+    const std::size_t done = groupsOfEight (eightStep, memory.data(), buffer, n);
+    runSection (coefficients.data(), memory.data(), buffer + done, n - done);
+}
 
 void BiquadCascade::process (float* buffer, std::size_t n) noexcept
 {

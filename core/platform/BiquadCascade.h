@@ -48,16 +48,24 @@ public:
                                      BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight,
                                      float* left, float* right, std::size_t n) noexcept;
 
-    // Section 0 as groups of four outputs: the weight of each input and each memory value in
+    // A one-section cascade with a single recursion to run (nothing beside it to overlap with):
+    // eight samples a group, so the recursion waits once per eight samples. Equal to process()
+    // within double rounding; longer cascades take process().
+    void processInGroupsOfEight (float* buffer, std::size_t n) noexcept;
+
+    // Section 0 as groups of G outputs: the weight of each input and each memory value in
     // output k of a group.
-    struct FourStep
+    template <int G>
+    struct GroupWeights
     {
-        alignas (32) double input[4][4] {}; // [input j][output k]
-        alignas (32) double x1[4] {};
-        alignas (32) double x2[4] {};
-        alignas (32) double y1[4] {};
-        alignas (32) double y2[4] {};
+        alignas (32) double input[G][G] {}; // [input j][output k]
+        alignas (32) double x1[G] {};
+        alignas (32) double x2[G] {};
+        alignas (32) double y1[G] {};
+        alignas (32) double y2[G] {};
     };
+    using FourStep = GroupWeights<4>;
+    using EightStep = GroupWeights<8>;
 
 private:
     void updateFourStep() noexcept;
@@ -67,5 +75,7 @@ private:
     std::vector<double> coefficients; // b0 b1 b2 a1 a2 per section
     std::vector<double> memory;       // x1 x2 y1 y2 per section
     FourStep fourStep;
+    EightStep eightStep;      // worked out when first needed after new taps
+    bool eightStepCurrent = false;
 };
 } // namespace vec
