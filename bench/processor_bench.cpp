@@ -114,7 +114,6 @@ void smootherPerSample (benchmark::State& state)
     const auto n = static_cast<std::size_t> (state.range (0));
     BiquadFilter smoother (BiquadFilter::lowPass);
     smoother.prepare (1, 48000.0);
-    smoother.longGroups = true;
     std::vector<float> x (n, 0.5f);
     const BiquadFilterParameters p { ParamValue::constant (200.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
     for (auto _ : state)

@@ -102,10 +102,7 @@ void BiquadFilter::process (float* buffer, std::size_t numSamples, std::size_t c
     {
         if (auto* cascade = currentCascadeAt (channel, s))
         {
-            if (longGroups)
-                cascade->processInGroupsOfEight (buffer + p, k);
-            else
-                cascade->process (buffer + p, k);
+            cascade->process (buffer + p, k);
             states[stateIndex (channel, s)]->chunkProcessed();
         }
     });

@@ -89,9 +89,6 @@ public:
     bool coefficientsDirty = false;
     std::int32_t lastType = 0;
     BiquadCoefficients coefficients;
-    // A single channel whose recursion has nothing to overlap with (the envelope's smoother)
-    // runs eight samples a group (see vec::BiquadCascade); equal within double rounding.
-    bool longGroups = false;
 
     // Coefficient computations so far (for tests and diagnostics).
     std::uint64_t coefficientUpdates = 0;

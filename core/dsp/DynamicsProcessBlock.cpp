@@ -25,7 +25,6 @@ DynamicsProcessBlock<P>::DynamicsProcessBlock()
 
     smoother->prepare (1, sampleRate);
     smoother->blockSize = maxBlockSize;
-    smoother->longGroups = true;
     smoother->settleAt (0, envelopeState, smoothing());
 }
 

@@ -56,7 +56,7 @@ BiquadCascade::BiquadCascade (int sectionCount)
     // A cascade that was never given taps passes the signal through.
     for (int s = 0; s < numSections; ++s)
         coefficients[static_cast<std::size_t> (s) * 5] = 1.0f;
-    updateFourStep();
+    updateGroupWeights();
 }
 
 void BiquadCascade::setTaps (const float* taps) noexcept
@@ -81,7 +81,7 @@ void BiquadCascade::setTaps (const float* taps) noexcept
         c[3] = t[4] / a0;
         c[4] = t[5] / a0;
     }
-    updateFourStep();
+    updateGroupWeights();
 }
 
 namespace
@@ -89,9 +89,9 @@ namespace
 // Output k of a group is linear in the group's inputs and the memory before it: running the
 // section (coefficients c: b0 b1 b2 a1 a2) from each unit input and each unit memory value gives
 // the weights.
-template <int G>
-void groupWeights (const double* c, BiquadCascade::GroupWeights<G>& w) noexcept
+void groupWeights (const double* c, BiquadCascade::GroupWeights& w) noexcept
 {
+    constexpr int G = BiquadCascade::groupLength;
     const auto run = [c] (const double (&u)[G], double x1, double x2, double y1, double y2, double* out)
     {
         for (int k = 0; k < G; ++k)
@@ -118,10 +118,9 @@ void groupWeights (const double* c, BiquadCascade::GroupWeights<G>& w) noexcept
 }
 } // namespace
 
-void BiquadCascade::updateFourStep() noexcept
+void BiquadCascade::updateGroupWeights() noexcept
 {
-    groupWeights (coefficients.data(), fourStep);
-    eightStepCurrent = false;
+    groupWeights (coefficients.data(), weights);
 }
 
 void BiquadCascade::getDelayLine (float* out) const noexcept
@@ -142,8 +141,8 @@ void BiquadCascade::clear() noexcept
         m = 0.0;
 }
 
-// The group kernel works on four doubles as one value (GCC and Clang vector extensions: one AVX
-// register where the processor has AVX, two SSE2 registers otherwise). It never crosses a call
+// The group kernel works on vectors of four doubles (GCC and Clang vector extensions: one AVX
+// register where the processor has AVX, two SSE2 registers otherwise). They never cross a call
 // boundary, so the vector ABI note does not concern us (GCC gives it when the file is finished,
 // hence no pop).
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -151,149 +150,41 @@ void BiquadCascade::clear() noexcept
 namespace
 {
 typedef double Quad __attribute__ ((vector_size (32)));
+typedef long long Lanes __attribute__ ((vector_size (32)));
+typedef float Floats __attribute__ ((vector_size (16)));
 
 inline Quad load4 (const double* p) noexcept
 {
     return Quad { p[0], p[1], p[2], p[3] };
 }
 
-// One channel of a one-section cascade, a group of four samples at a time.
-struct FourStepChannel
+inline Quad spread (double v) noexcept
 {
-    typedef long long Lanes __attribute__ ((vector_size (32)));
-    typedef float Floats __attribute__ ((vector_size (16)));
-
-    static inline Quad spread (double v) noexcept { return Quad { v, v, v, v }; }
-
-    FourStepChannel (const BiquadCascade::FourStep& w, double* m) noexcept
-        : in0 (load4 (w.input[0])), in1 (load4 (w.input[1])), in2 (load4 (w.input[2])), in3 (load4 (w.input[3])),
-          wx1 (load4 (w.x1)), wx2 (load4 (w.x2)), wy1 (load4 (w.y1)), wy2 (load4 (w.y2)),
-          memory (m), x1 (m[0]), x2 (m[1]), fromMemory (wx1 * x1 + wx2 * x2), y1 (spread (m[2])), y2 (spread (m[3]))
-    {
-    }
-
-    // Four samples: u holds them in double precision, out takes the results. Each input is read
-    // into every lane straight from memory (a load, not a shuffle); the outputs leave as one vector.
-    inline void group (const double* u, float* out) noexcept
-    {
-        const Quad u0 = spread (u[0]), u1 = spread (u[1]), u2 = spread (u[2]), u3 = spread (u[3]);
-        // The inputs' and the older inputs' part first: the recursion only waits on y1 and y2.
-        const Quad fromInputs = in0 * u0 + in1 * u1 + in2 * u2 + in3 * u3 + fromMemory;
-        const Quad y = fromInputs + wy2 * y2 + wy1 * y1;
-        const Floats result = __builtin_convertvector (y, Floats);
-        std::memcpy (out, &result, sizeof (result));
-        // The next group's part of its older inputs is known now: one value to carry, not two.
-        x1 = u[3];
-        x2 = u[2];
-        fromMemory = wx1 * u3 + wx2 * u2;
-        y1 = __builtin_shuffle (y, Lanes { 3, 3, 3, 3 });
-        y2 = __builtin_shuffle (y, Lanes { 2, 2, 2, 2 });
-    }
-
-    // The memory back to the cascade.
-    inline void store() const noexcept
-    {
-        memory[0] = x1;
-        memory[1] = x2;
-        memory[2] = y1[0];
-        memory[3] = y2[0];
-    }
-
-    Quad in0, in1, in2, in3, wx1, wx2, wy1, wy2;
-    double* memory;
-    double x1, x2;   // the last two inputs
-    Quad fromMemory; // their part in the next group's outputs
-    Quad y1, y2;     // the last two outputs, each in every lane
-};
-
-// The group loops, compiled twice: for processors with AVX2 and FMA (x86-64-v3) and for every
-// other x86-64; the loader picks one when the plug-in is loaded. They call nothing, so they return
-// with the upper halves of the vector registers cleared, as the SSE code after them needs for
-// speed. Both return how many samples they took (a whole number of groups).
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
- #define OSTREL_CLONED __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
-#else
- #define OSTREL_CLONED
-#endif
-
-// A stretch of samples in double precision, for the groups to read their inputs from.
-constexpr std::size_t chunkLength = 64;
-struct alignas (32) Chunk
-{
-    double samples[chunkLength];
-
-    // The whole groups of in[0 .. n), n at most chunkLength; returns how many samples that is.
-    inline std::size_t take (const float* in, std::size_t n) noexcept
-    {
-        const std::size_t whole = n & ~std::size_t { 3 };
-        for (std::size_t i = 0; i < whole; ++i)
-            samples[i] = in[i];
-        return whole;
-    }
-};
-
-OSTREL_CLONED std::size_t groupsOfFour (const BiquadCascade::FourStep& w, double* m, float* buffer, std::size_t n) noexcept
-{
-    FourStepChannel channel (w, m);
-    Chunk chunk;
-    std::size_t done = 0;
-    for (std::size_t p = 0; p < n; p += chunkLength)
-    {
-        const std::size_t k = chunk.take (buffer + p, std::min (chunkLength, n - p));
-        for (std::size_t i = 0; i < k; i += 4)
-            channel.group (chunk.samples + i, buffer + p + i);
-        done += k;
-    }
-    channel.store();
-    return done;
+    return Quad { v, v, v, v };
 }
 
-OSTREL_CLONED std::size_t groupsOfFourPair (const BiquadCascade::FourStep& w0, double* m0, float* b0,
-                                            const BiquadCascade::FourStep& w1, double* m1, float* b1,
-                                            std::size_t n) noexcept
+// One channel of a one-section cascade, eight samples a group: outputs 0-3 and 4-7 as two vectors,
+// both from the group's inputs and the memory before the group.
+struct GroupChannel
 {
-    // Two independent recursions in one loop: while one waits on its memory, the other computes.
-    FourStepChannel first (w0, m0), second (w1, m1);
-    Chunk chunk0, chunk1;
-    std::size_t done = 0;
-    for (std::size_t p = 0; p < n; p += chunkLength)
-    {
-        const std::size_t length = std::min (chunkLength, n - p);
-        const std::size_t k = chunk0.take (b0 + p, length);
-        chunk1.take (b1 + p, length);
-        for (std::size_t i = 0; i < k; i += 4)
-        {
-            first.group (chunk0.samples + i, b0 + p + i);
-            second.group (chunk1.samples + i, b1 + p + i);
-        }
-        done += k;
-    }
-    first.store();
-    second.store();
-    return done;
-}
-// One channel, eight samples a group: outputs 0-3 and 4-7 as two vectors, both from the memory
-// before the group, so the recursion waits once per eight samples.
-struct EightStepChannel
-{
-    typedef long long Lanes __attribute__ ((vector_size (32)));
-    typedef float Floats __attribute__ ((vector_size (16)));
-
-    static inline Quad spread (double v) noexcept { return Quad { v, v, v, v }; }
-
-    EightStepChannel (const BiquadCascade::EightStep& w, double* m) noexcept
+    GroupChannel (const BiquadCascade::GroupWeights& w, double* m) noexcept
         : weights (w), memory (m), x1 (m[0]), x2 (m[1]), y1 (spread (m[2])), y2 (spread (m[3]))
     {
-        carry (x1, x2);
+        carry();
     }
 
-    inline void carry (double last, double beforeLast) noexcept
+    // The part of the next group's outputs that comes from its two older inputs, known as soon
+    // as this group's inputs are: one value carried instead of two.
+    inline void carry() noexcept
     {
-        const Quad a = spread (last), b = spread (beforeLast);
+        const Quad a = spread (x1), b = spread (x2);
         fromMemoryLow = load4 (weights.x1) * a + load4 (weights.x2) * b;
         fromMemoryHigh = load4 (weights.x1 + 4) * a + load4 (weights.x2 + 4) * b;
     }
 
+    // Eight samples: u holds them in double precision, out takes the results. Each input is read
+    // into every lane straight from memory (a load, not a shuffle); the recursion only waits on
+    // y1 and y2, once per group.
     inline void group (const double* u, float* out) noexcept
     {
         const auto& w = weights;
@@ -313,7 +204,8 @@ struct EightStepChannel
         std::memcpy (out + 4, &second, sizeof (second));
         x1 = u[7];
         x2 = u[6];
-        carry (x1, x2);
+        carry();
+        // The last two outputs, spread over the lanes by one permute each.
         y1 = __builtin_shuffle (high, Lanes { 3, 3, 3, 3 });
         y2 = __builtin_shuffle (high, Lanes { 2, 2, 2, 2 });
     }
@@ -326,54 +218,90 @@ struct EightStepChannel
         memory[3] = y2[0];
     }
 
-    const BiquadCascade::EightStep& weights;
+    const BiquadCascade::GroupWeights& weights;
     double* memory;
-    double x1, x2;
-    Quad fromMemoryLow, fromMemoryHigh;
-    Quad y1, y2;
+    double x1, x2;                       // the last two inputs
+    Quad fromMemoryLow, fromMemoryHigh;  // their part in the next group's outputs
+    Quad y1, y2;                         // the last two outputs, each in every lane
 };
 
-OSTREL_CLONED std::size_t groupsOfEight (const BiquadCascade::EightStep& w, double* m, float* buffer, std::size_t n) noexcept
+// A stretch of samples in double precision, for the groups to read their inputs from.
+constexpr std::size_t chunkLength = 64;
+constexpr std::size_t groupLength = BiquadCascade::groupLength;
+static_assert (chunkLength % groupLength == 0, "whole groups per chunk");
+
+struct alignas (32) Chunk
 {
-    EightStepChannel channel (w, m);
+    double samples[chunkLength];
+
+    // The whole groups of in[0 .. n), n at most chunkLength; returns how many samples that is.
+    inline std::size_t take (const float* in, std::size_t n) noexcept
+    {
+        const std::size_t whole = n - n % groupLength;
+        for (std::size_t i = 0; i < whole; ++i)
+            samples[i] = in[i];
+        return whole;
+    }
+};
+
+// The group loops, compiled twice: for processors with AVX2 and FMA (x86-64-v3) and for every
+// other x86-64; the loader picks one when the plug-in is loaded. They call nothing, so they return
+// with the upper halves of the vector registers cleared, as the SSE code after them needs for
+// speed. Both return how many samples they took (a whole number of groups).
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define OSTREL_CLONED __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#else
+ #define OSTREL_CLONED
+#endif
+
+OSTREL_CLONED std::size_t groups (const BiquadCascade::GroupWeights& w, double* m, float* buffer, std::size_t n) noexcept
+{
+    GroupChannel channel (w, m);
     Chunk chunk;
     std::size_t done = 0;
-    for (std::size_t p = 0; p + 8 <= n; p += chunkLength)
+    for (std::size_t p = 0; p < n; p += chunkLength)
     {
-        const std::size_t k = chunk.take (buffer + p, std::min (chunkLength, n - p)) & ~std::size_t { 7 };
-        for (std::size_t i = 0; i < k; i += 8)
+        const std::size_t k = chunk.take (buffer + p, std::min (chunkLength, n - p));
+        for (std::size_t i = 0; i < k; i += groupLength)
             channel.group (chunk.samples + i, buffer + p + i);
         done += k;
-        if (k < chunkLength)
-            break;
     }
     channel.store();
     return done;
 }
-} // namespace
 
-void BiquadCascade::processInGroupsOfEight (float* buffer, std::size_t n) noexcept
+OSTREL_CLONED std::size_t groupsOfPair (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
+                                        const BiquadCascade::GroupWeights& w1, double* m1, float* b1,
+                                        std::size_t n) noexcept
 {
-    if (numSections != 1)
+    // Two independent recursions in one loop: while one waits on its memory, the other computes.
+    GroupChannel first (w0, m0), second (w1, m1);
+    Chunk chunk0, chunk1;
+    std::size_t done = 0;
+    for (std::size_t p = 0; p < n; p += chunkLength)
     {
-        process (buffer, n);
-        return;
+        const std::size_t length = std::min (chunkLength, n - p);
+        const std::size_t k = chunk0.take (b0 + p, length);
+        chunk1.take (b1 + p, length);
+        for (std::size_t i = 0; i < k; i += groupLength)
+        {
+            first.group (chunk0.samples + i, b0 + p + i);
+            second.group (chunk1.samples + i, b1 + p + i);
+        }
+        done += k;
     }
-    if (! eightStepCurrent)
-    {
-        groupWeights (coefficients.data(), eightStep);
-        eightStepCurrent = true;
-    }
-    const std::size_t done = groupsOfEight (eightStep, memory.data(), buffer, n);
-    runSection (coefficients.data(), memory.data(), buffer + done, n - done);
+    first.store();
+    second.store();
+    return done;
 }
+} // namespace
 
 void BiquadCascade::process (float* buffer, std::size_t n) noexcept
 {
     if (numSections == 1)
     {
-        const std::size_t done = groupsOfFour (fourStep, memory.data(), buffer, n);
-        // The last samples of the call (fewer than four) one at a time.
+        const std::size_t done = groups (weights, memory.data(), buffer, n);
+        // The last samples of the call (fewer than a group) one at a time.
         runSection (coefficients.data(), memory.data(), buffer + done, n - done);
         return;
     }
@@ -394,8 +322,8 @@ void BiquadCascade::processPair (BiquadCascade& first, float* firstBuffer, Biqua
         second.process (secondBuffer, n);
         return;
     }
-    const std::size_t done = groupsOfFourPair (first.fourStep, first.memory.data(), firstBuffer, second.fourStep,
-                                               second.memory.data(), secondBuffer, n);
+    const std::size_t done = groupsOfPair (first.weights, first.memory.data(), firstBuffer, second.weights,
+                                           second.memory.data(), secondBuffer, n);
     runSection (first.coefficients.data(), first.memory.data(), firstBuffer + done, n - done);
     runSection (second.coefficients.data(), second.memory.data(), secondBuffer + done, n - done);
 }

@@ -12,12 +12,13 @@ namespace vec
 // single precision; the arithmetic runs in double, because in single precision the rounding of a
 // section whose poles sit close to 1 (a 200 Hz low-pass at 192 kHz) biases its DC gain by 0.1 %.
 //
-// A one-section cascade runs four samples at a time: each group of four outputs is computed from
-// the four inputs and the memory alone (the section's impulse response and its response to its
-// memory), so the recursion waits on the memory once per four samples instead of once per sample,
-// and the four outputs travel as one vector. The last samples of a call (fewer than four) step one
-// at a time. Every path (one channel, two side by side, two stages in series) runs each channel
-// through the same operations, so their results agree bit for bit.
+// A one-section cascade runs eight samples at a time: each group of eight outputs is computed from
+// the eight inputs and the memory alone (the section's impulse response and its response to its
+// memory), so the recursion waits on the memory once per eight samples instead of once per
+// sample, and the outputs travel as vectors. The last samples of a call (fewer than eight) step
+// one at a time. Every path (one channel, two side by side, two stages in series) runs each
+// channel through the same operations, so their results agree bit for bit, and with the
+// sample-by-sample recursion within double rounding.
 class BiquadCascade
 {
 public:
@@ -48,34 +49,26 @@ public:
                                      BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight,
                                      float* left, float* right, std::size_t n) noexcept;
 
-    // A one-section cascade with a single recursion to run (nothing beside it to overlap with):
-    // eight samples a group, so the recursion waits once per eight samples. Equal to process()
-    // within double rounding; longer cascades take process().
-    void processInGroupsOfEight (float* buffer, std::size_t n) noexcept;
+    static constexpr int groupLength = 8;
 
-    // Section 0 as groups of G outputs: the weight of each input and each memory value in
-    // output k of a group.
-    template <int G>
+    // Section 0 as groups of outputs: the weight of each input and each memory value in output k
+    // of a group.
     struct GroupWeights
     {
-        alignas (32) double input[G][G] {}; // [input j][output k]
-        alignas (32) double x1[G] {};
-        alignas (32) double x2[G] {};
-        alignas (32) double y1[G] {};
-        alignas (32) double y2[G] {};
+        alignas (32) double input[groupLength][groupLength] {}; // [input j][output k]
+        alignas (32) double x1[groupLength] {};
+        alignas (32) double x2[groupLength] {};
+        alignas (32) double y1[groupLength] {};
+        alignas (32) double y2[groupLength] {};
     };
-    using FourStep = GroupWeights<4>;
-    using EightStep = GroupWeights<8>;
 
 private:
-    void updateFourStep() noexcept;
+    void updateGroupWeights() noexcept;
 
     int numSections;
     std::vector<float> lastTaps;      // the taps given last, so that an unchanged set costs nothing
     std::vector<double> coefficients; // b0 b1 b2 a1 a2 per section
     std::vector<double> memory;       // x1 x2 y1 y2 per section
-    FourStep fourStep;
-    EightStep eightStep;      // worked out when first needed after new taps
-    bool eightStepCurrent = false;
+    GroupWeights weights;
 };
 } // namespace vec

@@ -190,10 +190,10 @@ TEST (DspFastPaths, FiltersInSeriesMatchOneAfterTheOther)
     }
 }
 
-// The filters run four (or eight) samples at a time; every output is the section's own recursion
-// (direct form I in double precision, step by step) within double rounding, over calls of any length, with
+// The filters run eight samples at a time; every output is the section's own recursion (direct
+// form I in double precision, step by step) within double rounding, over calls of any length, with
 // poles close to 1 (200 Hz at 192 kHz) as well as far from it, across a coefficient change.
-TEST (DspFastPaths, FourAtATimeFollowsTheSteps)
+TEST (DspFastPaths, GroupsOfSamplesFollowTheSteps)
 {
     struct Case
     {
@@ -202,20 +202,16 @@ TEST (DspFastPaths, FourAtATimeFollowsTheSteps)
         float hz;
         double rate;
         std::size_t callLength;
-        bool longGroups;
     };
-    const Case cases[] = { { "smoother at 48 kHz, 512", BiquadFilter::lowPass, 200.0f, 48000.0, 512, false },
-                           { "smoother at 192 kHz, odd calls", BiquadFilter::lowPass, 200.0f, 192000.0, 37, false },
-                           { "high-pass, calls shorter than four", BiquadFilter::highPass, 1000.0f, 44100.0, 3, false },
-                           { "peak, 1000", BiquadFilter::peak, 3000.0f, 48000.0, 1000, false },
-                           { "groups of eight, smoother at 192 kHz, 512", BiquadFilter::lowPass, 200.0f, 192000.0, 512, true },
-                           { "groups of eight, odd calls", BiquadFilter::lowPass, 200.0f, 48000.0, 77, true },
-                           { "groups of eight, calls shorter than eight", BiquadFilter::highPass, 1000.0f, 44100.0, 7, true } };
+    const Case cases[] = { { "smoother at 48 kHz, 512", BiquadFilter::lowPass, 200.0f, 48000.0, 512 },
+                           { "smoother at 192 kHz, odd calls", BiquadFilter::lowPass, 200.0f, 192000.0, 37 },
+                           { "high-pass, calls shorter than a group", BiquadFilter::highPass, 1000.0f, 44100.0, 7 },
+                           { "high-pass, single samples", BiquadFilter::highPass, 1000.0f, 44100.0, 1 },
+                           { "peak, 1000", BiquadFilter::peak, 3000.0f, 48000.0, 1000 } };
     for (const auto& k : cases)
     {
         BiquadFilter filter (k.type);
         filter.prepare (1, k.rate);
-        filter.longGroups = k.longGroups;
         Signal x (4000);
         for (std::size_t i = 0; i < x.size(); ++i)
             x[i] = (i / 700) % 2 == 0 ? 1.0f : 0.25f + 0.2f * static_cast<float> (std::sin (0.05 * static_cast<double> (i)));
