@@ -22,12 +22,19 @@ void BypassDelay::process (juce::AudioBuffer<float>& buffer, int numChannels, in
         float* data = buffer.getWritePointer (ch);
         float* store = ring.getWritePointer (ch);
         int w = writePosition;
+        int start = 0;
+        // Only feeding, a block longer than the ring leaves only its last samples there.
+        if (! replace && n > size)
+        {
+            start = n - size;
+            w = (w + start) % size;
+        }
 
         // In stretches that wrap neither the write nor the read position: each stretch stores the
         // input, then (when bypassed) reads back what was stored delay samples earlier. The read
         // never overtakes the write, since a stretch is at most size - delay samples long. Only
         // feeding, nothing is read back, and a stretch ends only where the write position wraps.
-        for (int done = 0; done < n;)
+        for (int done = start; done < n;)
         {
             int r = w - delay;
             if (r < 0)

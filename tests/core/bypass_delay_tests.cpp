@@ -40,21 +40,27 @@ TEST (BypassDelay, DelaysByTheLatencyForAnyBlockSizes)
     }
 }
 
+// Fed without replacing (not bypassed), the audio passes untouched and the line keeps its end, also
+// after a host block longer than the line itself.
 TEST (BypassDelay, FeedingWithoutReplacingLeavesTheAudioAndFillsTheLine)
 {
-    BypassDelay line;
-    line.prepare (1, 100);
-    juce::AudioBuffer<float> block (1, 64);
-    for (int i = 0; i < 64; ++i)
-        block.setSample (0, i, static_cast<float> (i + 1));
-    line.process (block, 1, 10, false);
-    EXPECT_EQ (block.getSample (0, 63), 64.0f);
+    for (const int fed : { 64, 3000, 3333 })
+    {
+        SCOPED_TRACE (fed);
+        BypassDelay line;
+        line.prepare (1, 100);
+        juce::AudioBuffer<float> block (1, fed);
+        for (int i = 0; i < fed; ++i)
+            block.setSample (0, i, static_cast<float> (i + 1));
+        line.process (block, 1, 10, false);
+        EXPECT_EQ (block.getSample (0, fed - 1), static_cast<float> (fed));
 
-    // switching bypass on continues from the audio already fed
-    juce::AudioBuffer<float> next (1, 4);
-    next.clear();
-    line.process (next, 1, 10, true);
-    EXPECT_EQ (next.getSample (0, 0), 55.0f);
-    EXPECT_EQ (next.getSample (0, 3), 58.0f);
+        // switching bypass on continues from the audio already fed
+        juce::AudioBuffer<float> next (1, 4);
+        next.clear();
+        line.process (next, 1, 10, true);
+        EXPECT_EQ (next.getSample (0, 0), static_cast<float> (fed - 9));
+        EXPECT_EQ (next.getSample (0, 3), static_cast<float> (fed - 6));
+    }
 }
 } // namespace
