@@ -33,19 +33,21 @@ float largestOf (const float* values) noexcept
         low = _mm_max_ps (_mm_loadu_ps (values + i), low);
         high = _mm_max_ps (_mm_loadu_ps (values + i + 4), high);
     }
-    float acc[lanes];
-    _mm_storeu_ps (acc, low);
-    _mm_storeu_ps (acc + 4, high);
+    // Across the lanes in registers (no lane is NaN: the first maximum passed over them).
+    __m128 m = _mm_max_ps (high, low);
+    m = _mm_max_ps (_mm_movehl_ps (m, m), m);
+    m = _mm_max_ss (_mm_shuffle_ps (m, m, 1), m);
+    return _mm_cvtss_f32 (m);
 #else
     float acc[lanes] {};
     for (std::size_t i = 0; i < N; i += lanes)
         for (std::size_t j = 0; j < lanes; ++j)
             acc[j] = values[i + j] > acc[j] ? values[i + j] : acc[j];
-#endif
     for (std::size_t width = lanes / 2; width > 0; width /= 2)
         for (std::size_t j = 0; j < width; ++j)
             acc[j] = acc[j + width] > acc[j] ? acc[j + width] : acc[j];
     return acc[0];
+#endif
 }
 } // namespace
 
