@@ -78,14 +78,27 @@ void Compressor::computeGain (const float* x, float* out, std::size_t numSamples
         // Steady settings: the detector level holds one value for most of a block (it ramps only
         // for a few samples after a change), so the curve is evaluated once per run of equal
         // levels. Each value is the one the per-sample path gives for that level.
+        // The runs' exponents are gathered first and taken through one block exponential.
         const float T = params.threshold.value, R = params.ratio.value, W = params.knee.value;
-        std::size_t i = 0;
-        while (i < n)
+        float* gains = scratch[0];
+        float* lengths = scratch[1]; // whole numbers below 2^24: exact as floats
+        std::size_t runs = 0;
+        for (std::size_t i = 0; i < n;)
         {
             const float level = x[i];
             const std::size_t j = i + 1 + vec::leadingEqual (x + i + 1, level, n - i - 1);
-            vec::fill (out + i, vec::expScalar (curveExponent (level, T, R, W)), j - i);
+            gains[runs] = curveExponent (level, T, R, W);
+            lengths[runs] = static_cast<float> (j - i);
+            ++runs;
             i = j;
+        }
+        vec::exp (gains, gains, runs);
+        std::size_t at = 0;
+        for (std::size_t r = 0; r < runs; ++r)
+        {
+            const auto length = static_cast<std::size_t> (lengths[r]);
+            vec::fill (out + at, gains[r], length);
+            at += length;
         }
         return;
     }

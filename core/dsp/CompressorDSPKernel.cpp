@@ -195,7 +195,10 @@ void CompressorDSPKernel::discreteParameterChanged (int index, float v)
 
 void CompressorDSPKernel::process (std::size_t numSamples, int, int)
 {
-    pickUpRamps();
+    // The posted parameter values, through the gathered ramps rather than the parameter list.
+    const auto rampLength = parameterList->rampSamples;
+    for (const auto& slot : rampSlots)
+        slot.ramp->pickUp (rampLength);
 
     if (lookAheadChanged.exchange (false, std::memory_order_acq_rel))
     {

@@ -84,7 +84,7 @@ void ParameterRamp::fillInto (float* out, std::size_t n) noexcept
     holdsConstant = false;
 }
 
-float* ParameterRamp::fillBlock (std::size_t n, bool& changed) noexcept
+float* ParameterRamp::refillBlock (std::size_t n, bool& changed) noexcept
 {
     n = std::min<std::size_t> (n, static_cast<std::size_t> (capacity));
 

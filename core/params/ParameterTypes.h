@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -92,7 +93,14 @@ struct ParameterRamp
             startPosted (counter, L);
     }
     // Audio thread: the block buffer for n samples (n at most blockCapacity).
-    float* fillBlock (std::size_t n, bool& changed) noexcept;
+    // (A ramp at rest whose buffer already holds its value for n samples returns at once: most
+    // parameters on most blocks.)
+    float* fillBlock (std::size_t n, bool& changed) noexcept
+    {
+        if (remaining == 0 && holdsConstant && filledCount == std::min<std::uint64_t> (n, capacity))
+            return buffer;
+        return refillBlock (n, changed);
+    }
     // Audio thread: the same values written to out instead of the ramp's own buffer.
     void fillInto (float* out, std::size_t n) noexcept;
     // Audio thread: arrive at the current target at once.
@@ -100,6 +108,8 @@ struct ParameterRamp
 
     // The ramp's next n values into out; the ramp moves on by n.
     void rampInto (float* out, std::size_t n) noexcept;
+    // fillBlock's other half: writes the buffer.
+    float* refillBlock (std::size_t n, bool& changed) noexcept;
     // pickUp's other half: takes the posted target seen as `counter`.
     void startPosted (std::uint32_t counter, std::uint64_t L) noexcept;
 
