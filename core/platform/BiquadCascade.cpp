@@ -57,6 +57,7 @@ BiquadCascade::BiquadCascade (int sectionCount)
     for (int s = 0; s < numSections; ++s)
         coefficients[static_cast<std::size_t> (s) * 5] = 1.0f;
     updateGroupWeights();
+    weightsCurrent = true;
 }
 
 void BiquadCascade::setTaps (const float* taps) noexcept
@@ -81,7 +82,31 @@ void BiquadCascade::setTaps (const float* taps) noexcept
         c[3] = t[4] / a0;
         c[4] = t[5] / a0;
     }
-    updateGroupWeights();
+    // The group weights cost about as much as a hundred samples stepped one at a time: short
+    // calls on taps that move on every call (a swept frequency at a small block size) are run
+    // step by step, and the weights are worked out once a set of taps has held for a whole call
+    // or a call is long enough to pay for them.
+    tapsHeld = false;
+    weightsCurrent = false;
+}
+
+bool BiquadCascade::readyForGroups (std::size_t n) noexcept
+{
+    constexpr std::size_t longCall = 128;
+    if (numSections != 1)
+        return false;
+    if (! tapsHeld && n < longCall)
+    {
+        tapsHeld = true;
+        return false;
+    }
+    tapsHeld = true;
+    if (! weightsCurrent)
+    {
+        updateGroupWeights();
+        weightsCurrent = true;
+    }
+    return true;
 }
 
 namespace
@@ -298,7 +323,12 @@ OSTREL_CLONED std::size_t groupsOfPair (const BiquadCascade::GroupWeights& w0, d
 
 void BiquadCascade::process (float* buffer, std::size_t n) noexcept
 {
-    if (numSections == 1)
+    runAlone (readyForGroups (n), buffer, n);
+}
+
+void BiquadCascade::runAlone (bool inGroups, float* buffer, std::size_t n) noexcept
+{
+    if (inGroups)
     {
         const std::size_t done = groups (weights, memory.data(), buffer, n);
         // The last samples of the call (fewer than a group) one at a time.
@@ -306,20 +336,20 @@ void BiquadCascade::process (float* buffer, std::size_t n) noexcept
         return;
     }
     for (int s = 0; s < numSections; ++s)
-    {
-        const double* c = coefficients.data() + s * 5;
-        double* m = memory.data() + static_cast<std::size_t> (s) * delayPerSection;
-        runSection (c, m, buffer, n);
-    }
+        runSection (coefficients.data() + s * 5, memory.data() + static_cast<std::size_t> (s) * delayPerSection, buffer, n);
 }
 
 void BiquadCascade::processPair (BiquadCascade& first, float* firstBuffer, BiquadCascade& second, float* secondBuffer,
                                  std::size_t n) noexcept
 {
-    if (first.numSections != 1 || second.numSections != 1)
+    // Each channel decides for itself (the same way as process() would); both in groups share
+    // one loop.
+    const bool firstInGroups = first.readyForGroups (n);
+    const bool secondInGroups = second.readyForGroups (n);
+    if (! firstInGroups || ! secondInGroups)
     {
-        first.process (firstBuffer, n);
-        second.process (secondBuffer, n);
+        first.runAlone (firstInGroups, firstBuffer, n);
+        second.runAlone (secondInGroups, secondBuffer, n);
         return;
     }
     const std::size_t done = groupsOfPair (first.weights, first.memory.data(), firstBuffer, second.weights,
