@@ -82,36 +82,14 @@ void peakMeterPerCall (benchmark::State& state)
         benchmark::DoNotOptimize (meter.levels[0]);
     }
 }
+
 // The detector's two filters in series over both channels, per stereo frame: the longest
-// recursion of the audio path.
+// recursion of the audio path. Arguments: call length, and 1 to sweep both frequencies (new
+// coefficients on every call, as while they are automated).
 void detectorFiltersPerFrame (benchmark::State& state)
 {
     const auto n = static_cast<std::size_t> (state.range (0));
-    BiquadFilter highPass (BiquadFilter::highPass), lowPass (BiquadFilter::lowPass);
-    highPass.prepare (2, 48000.0);
-    lowPass.prepare (2, 48000.0);
-    std::vector<float> left (n), right (n);
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        left[i] = static_cast<float> (std::sin (0.01 * static_cast<double> (i)));
-        right[i] = static_cast<float> (std::cos (0.013 * static_cast<double> (i)));
-    }
-    const BiquadFilterParameters hp { ParamValue::constant (80.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
-    const BiquadFilterParameters lp { ParamValue::constant (9000.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
-    float* both[2] = { left.data(), right.data() };
-    for (auto _ : state)
-    {
-        BiquadFilter::processChannelsInSeries (highPass, hp, lowPass, lp, both, 2, n);
-        benchmark::DoNotOptimize (left.data());
-    }
-    state.counters["per_frame"] = benchmark::Counter (static_cast<double> (state.iterations()) * static_cast<double> (n),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-// The detector filters while both frequencies are automated: new coefficients for every call.
-void detectorFiltersSweptPerFrame (benchmark::State& state)
-{
-    const auto n = static_cast<std::size_t> (state.range (0));
+    const bool swept = state.range (1) != 0;
     BiquadFilter highPass (BiquadFilter::highPass), lowPass (BiquadFilter::lowPass);
     highPass.prepare (2, 48000.0);
     lowPass.prepare (2, 48000.0);
@@ -125,7 +103,8 @@ void detectorFiltersSweptPerFrame (benchmark::State& state)
     float sweep = 0.0f;
     for (auto _ : state)
     {
-        sweep = sweep > 1000.0f ? 0.0f : sweep + 1.0f;
+        if (swept)
+            sweep = sweep > 1000.0f ? 0.0f : sweep + 1.0f;
         const BiquadFilterParameters hp { ParamValue::constant (80.0f + sweep), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
         const BiquadFilterParameters lp { ParamValue::constant (9000.0f - sweep), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
         BiquadFilter::processChannelsInSeries (highPass, hp, lowPass, lp, both, 2, n);
@@ -153,8 +132,7 @@ void smootherPerSample (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (detectorFiltersPerFrame)->Arg (32)->Arg (2048);
-BENCHMARK (detectorFiltersSweptPerFrame)->Arg (32)->Arg (2048);
+BENCHMARK (detectorFiltersPerFrame)->ArgNames ({ "block", "swept" })->ArgsProduct ({ { 32, 2048 }, { 0, 1 } });
 BENCHMARK (smootherPerSample)->Arg (32)->Arg (2048);
 BENCHMARK (processorPerFrame)
     ->ArgNames ({ "rate", "block" })

@@ -41,7 +41,7 @@ const float* Compressor::valuesOf (const ParamValue& v, float* buffer, std::size
 const float* Compressor::makeUpGains() const noexcept
 {
     // No make-up is a gain of exactly 1: the multiply is left out.
-    return sidechainActive || makeUpMode == makeUpOff ? nullptr : makeUpGain;
+    return makeUpApplies() ? makeUpGain : nullptr;
 }
 
 float Compressor::releaseTime (float* const* detector, std::size_t numSamples, CompressorParameters params)
@@ -117,7 +117,7 @@ void Compressor::computeMakeUp (std::size_t numSamples, const float* env, Compre
     if (n == 0)
         return;
 
-    if (sidechainActive || makeUpMode == makeUpOff)
+    if (! makeUpApplies())
     {
         smoothedReductionDb = 0.0f;
         makeUpDb = 0.0f;

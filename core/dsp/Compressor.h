@@ -38,6 +38,8 @@ protected:
     const float* makeUpGains() const noexcept override;
 
 private:
+    // Make-up applies: asked for, and not keyed by the sidechain.
+    bool makeUpApplies() const noexcept { return ! sidechainActive && makeUpMode != makeUpOff; }
     // The values of a setting for n samples: its own buffer, or the constant written out.
     const float* valuesOf (const ParamValue& v, float* scratch, std::size_t n) const noexcept;
 

@@ -195,10 +195,7 @@ void CompressorDSPKernel::discreteParameterChanged (int index, float v)
 
 void CompressorDSPKernel::process (std::size_t numSamples, int, int)
 {
-    // The posted parameter values, through the gathered ramps rather than the parameter list.
-    const auto rampLength = parameterList->rampSamples;
-    for (const auto& slot : rampSlots)
-        slot.ramp->pickUp (rampLength);
+    pickUpRamps();
 
     if (lookAheadChanged.exchange (false, std::memory_order_acq_rel))
     {

@@ -3,6 +3,7 @@
 #include "core/platform/VectorOps.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace OstrelDSP
 {
@@ -72,7 +73,7 @@ void DryWet::computeGains (const float* mixPercent, std::size_t n) noexcept
 void DryWet::apply (const float* dry, const float* wet, float* out, std::size_t n) const noexcept
 {
     n = std::min (n, maxBlockSize);
-    if (heldMix == heldMix)
+    if (! std::isnan (heldMix))
     {
         // A held mix has one pair of gains: the same products without reading them per sample.
         const float d = dryGain[0], w = wetGain[0];

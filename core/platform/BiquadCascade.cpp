@@ -95,12 +95,10 @@ bool BiquadCascade::readyForGroups (std::size_t n) noexcept
     constexpr std::size_t longCall = 128;
     if (numSections != 1)
         return false;
-    if (! tapsHeld && n < longCall)
-    {
-        tapsHeld = true;
-        return false;
-    }
+    const bool heldBefore = tapsHeld;
     tapsHeld = true;
+    if (! heldBefore && n < longCall)
+        return false;
     if (! weightsCurrent)
     {
         updateGroupWeights();

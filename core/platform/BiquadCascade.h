@@ -12,16 +12,15 @@ namespace vec
 // single precision; the arithmetic runs in double, because in single precision the rounding of a
 // section whose poles sit close to 1 (a 200 Hz low-pass at 192 kHz) biases its DC gain by 0.1 %.
 //
-// A one-section cascade whose taps hold still runs eight samples at a time: each group of eight outputs is computed from
+// A one-section cascade runs eight samples at a time: each group of eight outputs is computed from
 // the eight inputs and the memory alone (the section's impulse response and its response to its
 // memory), so the recursion waits on the memory once per eight samples instead of once per
 // sample, and the outputs travel as vectors. The last samples of a call (fewer than eight) step
-// one at a time, and so does a short call on taps that have just changed (a swept frequency sets new
-// taps on every call; the weights are worked out once taps have held for a call, or for a call
-// long enough to pay for them). Every path (one
-// channel, two side by side, two stages in series) runs each channel through the same operations,
-// so their results agree bit for bit, and with the sample-by-sample recursion within double
-// rounding.
+// one at a time, and so does a short call on taps that have just changed (a swept frequency sets
+// new taps on every call; the weights are worked out once taps have held for a call, or for a
+// call long enough to pay for them). Every path (one channel, two side by side, two stages in
+// series) runs each channel through the same operations, so their results agree bit for bit, and
+// with the sample-by-sample recursion within double rounding.
 class BiquadCascade
 {
 public:
