@@ -19,6 +19,35 @@ std::vector<juce::Colour> menuColours (juce::ComboBox& box)
     return colours;
 }
 
+// A real window on the test display holding the keyboard focus. The process counts as the
+// foreground application only while one of its real windows has the focus, as a plug-in's editor
+// has inside a host; without it a pop-up menu closes itself within a few milliseconds.
+class FocusedDesktopWindow : public juce::Component
+{
+public:
+    FocusedDesktopWindow()
+    {
+        setSize (40, 40);
+        setWantsKeyboardFocus (true);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~FocusedDesktopWindow() override { removeFromDesktop(); }
+
+    bool takeFocus()
+    {
+        for (int attempt = 0; attempt < 100 && ! juce::Process::isForegroundProcess(); ++attempt)
+        {
+            if (auto* peer = getPeer())
+                peer->grabFocus();
+            pumpMessages (10);
+        }
+        grabKeyboardFocus();
+        return juce::Process::isForegroundProcess();
+    }
+};
+
 class DropdownTest : public ::testing::Test
 {
 protected:
@@ -38,6 +67,16 @@ protected:
     }
 
     juce::String shown() const { return control->valueLabel->getText(); }
+    // The pop-up list's own window on the desktop, when one is open.
+    juce::Component* popupWindow() const
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != &window && dynamic_cast<FocusedDesktopWindow*> (c) == nullptr
+                                                     && c->isVisible())
+                return c;
+        return nullptr;
+    }
     void click (juce::Component& c) { window.leftClick (c, c.getLocalBounds().getCentre().toFloat()); }
 
     MoreRig rig;
@@ -327,6 +366,51 @@ TEST_F (DropdownTest, RendersTheChoiceBetweenTwoArrows)
     { return boundsOfPixels (image, accentInk, { x, r.getY(), 1, r.getHeight() }).getHeight(); };
     EXPECT_LT (columnHeight (left.getX() + 1, left), columnHeight (left.getRight() - 2, left));
     EXPECT_GT (columnHeight (right.getX() + 1, right), columnHeight (right.getRight() - 2, right));
+}
+
+// The pop-up list is a real window of its own on the display, as in a host: it opens, a pick
+// made in it with the keyboard writes the parameter as one undo step, and the control may be
+// destroyed (the window closed, the page changed) while the list is still open.
+TEST_F (DropdownTest, ThePopUpListOpensInItsOwnWindowAndOutlivesNothing)
+{
+    FocusedDesktopWindow host;
+    ASSERT_TRUE (host.takeFocus());
+    auto& c = make (Mode);
+    HostLog log (rig.processor());
+    c.comboBox->showPopup();
+    pumpMessages();
+    ASSERT_TRUE (c.comboBox->isPopupActive());
+    auto* popup = popupWindow();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_TRUE (popup->isShowing());
+    EXPECT_NE (popup->getPeer(), nullptr);
+    EXPECT_GT (popup->getHeight(), 0);
+
+    // Down to an item other than the current one, then return.
+    for (int i = 0; i < 3; ++i)
+        popup->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    popup->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages();
+    EXPECT_FALSE (c.comboBox->isPopupActive());
+    EXPECT_NE (rig.value (Mode), 0.0f);
+    EXPECT_EQ (rig.value (Mode), (float) (c.comboBox->getSelectedId() - 1));
+    EXPECT_TRUE (log.writesInsideGestures());
+    EXPECT_EQ (log.writes(), 1);
+    EXPECT_TRUE (rig.undoLast());
+    EXPECT_EQ (rig.value (Mode), 0.0f);
+
+    // Destroyed with the list open: the list goes with it and nothing is written.
+    c.refresh();
+    c.comboBox->showPopup();
+    pumpMessages();
+    ASSERT_NE (popupWindow(), nullptr);
+    log.events.clear();
+    control.reset();
+    pumpMessages (100);
+    EXPECT_EQ (popupWindow(), nullptr);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_EQ (log.writes(), 0);
+    EXPECT_EQ (rig.value (Mode), 0.0f);
 }
 
 TEST_F (DropdownTest, RendersThePopupList)
