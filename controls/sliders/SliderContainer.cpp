@@ -60,7 +60,7 @@ void SliderContainer::attachToState (juce::AudioProcessorValueTreeState& state)
     if (parameter == nullptr)
         return;
     if (auto* host = state.getParameter (juce::String (parameter->name)))
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*host, *slider, state.undoManager);
+        attachment = std::make_unique<SliderAttachment> (*host, *slider, state.undoManager);
 
     processor = dynamic_cast<PluginProcessor*> (&state.processor);
     findLiveSources();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/UIContainer.h"
+#include "controls/sliders/SliderAttachment.h"
 #include "controls/sliders/SliderLookAndFeel.h"
 
 #include <memory>
@@ -26,7 +27,7 @@ private:
 
 // A control for one continuous parameter: a vertical (or horizontal) slider in the slider look,
 // kept in step with its host parameter by the framework's slider attachment, which also opens one
-// undo transaction and one host change gesture per drag.
+// undo transaction and one host change gesture per drag (ended when the control goes mid-drag).
 class SliderContainer : public UIContainer
 {
 public:
@@ -42,7 +43,7 @@ public:
     SliderLookAndFeel look;
     std::unique_ptr<CustomSlider> slider;
     // Destroyed before the slider it controls.
-    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    std::unique_ptr<SliderAttachment> attachment;
     bool narrowTrack = false;
     PluginProcessor* processor = nullptr; // not owned
     const float* liveValueSource = nullptr;

@@ -188,3 +188,36 @@ TEST_F (ADSRTest, RendersTheEnvelopeOverTheSliders)
     // The two further sliders carry titles.
     EXPECT_GT (countPixels (image, isInk, c.sliders[5]->titleLabel->getBounds() + c.sliders[5]->getPosition()), 20);
 }
+
+// Attaching may change no slider value at all (a value of 0 in a range that does not start at 0
+// keeps the slider at 0), and the outline must still show the attached proportions.
+TEST_F (ADSRTest, OutlineMatchesTheSlidersRightAfterAttaching)
+{
+    std::vector<Parameter*> linked { rig.parameter (Decay), rig.parameter (Sustain), rig.parameter (Bias) };
+    control = std::make_unique<ADSRContainer> (rig.slot (Drive), linked, "Envelope");
+    control->attachToState (rig.state());
+    window.place (*control, { 0, 0, 480, 200 });
+
+    const float ADSRShape::*stages[] = { &ADSRShape::attack, &ADSRShape::decay, &ADSRShape::sustain, &ADSRShape::release };
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        auto& s = *control->sliders[k]->slider;
+        EXPECT_FLOAT_EQ (control->shape.get()->*stages[k], (float) s.valueToProportionOfLength (s.getValue())) << k;
+    }
+    // Drive and Bias sit at 0 in the middle of their ranges.
+    EXPECT_FLOAT_EQ (control->shape->attack, 0.5f);
+    EXPECT_FLOAT_EQ (control->shape->release, 0.5f);
+}
+
+TEST_F (ADSRTest, DestroyedInTheMiddleOfADragEndsTheHostGesture)
+{
+    // An envelope slider and a titled one to its right.
+    for (std::size_t k : { 1u, 4u })
+    {
+        auto& c = make ({ Decay, Sustain, Release, Tone });
+        const auto open = destroyInTheMiddleOfADrag (window, *c.sliders[k]->slider, rig.processor(),
+                                                     [this] { control.reset(); });
+        EXPECT_EQ (open.duringDrag, 1) << k;
+        EXPECT_EQ (open.afterDestroy, 0) << k;
+    }
+}

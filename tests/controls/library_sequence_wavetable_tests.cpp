@@ -214,3 +214,18 @@ TEST_F (WavetableTest, RenderedStackAndCurrentFrame)
     EXPECT_NEAR (ink.getCentreY(), control->window->getBounds().getCentreY(), 3);
     EXPECT_NEAR (ink.getHeight(), 0.9f * control->window->getHeight(), 6.0f);
 }
+
+// Destroying the control in the middle of a drag on either of its sliders ends the host gesture
+// that drag opened.
+TEST_F (WavetableTest, DestroyedInTheMiddleOfADragEndsTheHostGesture)
+{
+    for (bool second : { false, true })
+    {
+        if (control == nullptr)
+            SetUp();
+        auto& slider = *(second ? control->secondSlider : control->positionSlider)->slider;
+        const auto open = destroyInTheMiddleOfADrag (window, slider, rig.state().processor, [this] { control.reset(); });
+        EXPECT_EQ (open.duringDrag, 1) << second;
+        EXPECT_EQ (open.afterDestroy, 0) << second;
+    }
+}

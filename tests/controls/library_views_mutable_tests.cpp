@@ -309,3 +309,14 @@ TEST (MutableShortList, FewerParametersLeaveChildrenUnbound)
     EXPECT_EQ (m.knob1->look.overrideText, "2.0dB");
     EXPECT_FALSE (m.knob3->inactive);
 }
+
+// The mutable control's sliders and knobs are slider controls: destroying the whole control in
+// the middle of a drag on one of them ends the host gesture that drag opened.
+TEST_F (MutableTest, DestroyedInTheMiddleOfADragEndsTheHostGesture)
+{
+    showRows();
+    const auto open = destroyInTheMiddleOfADrag (window, *mutableControl->slider1->slider, proc,
+                                                 [this] { mutableControl.reset(); });
+    EXPECT_EQ (open.duringDrag, 1);
+    EXPECT_EQ (open.afterDestroy, 0);
+}

@@ -1,3 +1,4 @@
+#include "controls/ContainerBuilder.h"
 #include "controls/sliders/SliderContainer.h"
 #include "controls/sliders/SliderGeometry.h"
 #include "controls/sliders/WaveformPreview.h"
@@ -140,6 +141,36 @@ TEST_F (SliderTest, FollowsTheHostAndDrawsTheFillUpToTheThumb)
     EXPECT_NEAR (fill.getBottom(), area.getBottom(), 2); // the frame takes the last row
     // The value text is drawn in white.
     EXPECT_GT (countPixels (image, [] (juce::Colour c) { return coloursNear (c, juce::Colours::white, 40); }, area), 20);
+}
+
+// A slider or knob destroyed while its drag is under way (the window closed, the page changed)
+// ends the host change gesture the drag opened; otherwise a host in touch-automation mode keeps
+// the parameter touched.
+TEST (SliderContainer, DestroyedInTheMiddleOfADragEndsTheHostGesture)
+{
+    TestProcessorRig rig;
+    const struct
+    {
+        int type;
+        std::vector<std::string> labels;
+    } cases[] = { { 0, {} }, { 2, {} }, { 3, { "shape" } } };
+    for (const auto& c : cases)
+    {
+        TestWindow window { 100, 260 };
+        window.setMetrics (editorMetrics (330.0f));
+        ContainerBuilder builder;
+        std::unique_ptr<UIContainer> control (
+            builder.createContainer (rig.slot (Threshold), "Threshold", c.type, {}, c.labels, {}));
+        auto* sliderControl = dynamic_cast<SliderContainer*> (control.get());
+        ASSERT_NE (sliderControl, nullptr) << c.type;
+        control->attachToState (rig.state());
+        window.place (*control, { 0, 0, 70, 240 });
+
+        const auto open = destroyInTheMiddleOfADrag (window, *sliderControl->slider, rig.processor(),
+                                                     [&control] { control.reset(); });
+        EXPECT_EQ (open.duringDrag, 1) << "type " << c.type;
+        EXPECT_EQ (open.afterDestroy, 0) << "type " << c.type;
+    }
 }
 
 TEST (KnobContainer, DrawsItsRingAtEveryEditorScale)

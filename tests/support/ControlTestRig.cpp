@@ -269,4 +269,22 @@ bool HostLog::writesInsideGestures() const
     }
     return open == 0;
 }
+
+GesturesOpen destroyInTheMiddleOfADrag (TestWindow& window, juce::Component& target, juce::AudioProcessor& processor,
+                                        const std::function<void()>& destroy)
+{
+    IndexedHostLog log (processor);
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const auto centre = target.getLocalBounds().getCentre().toFloat();
+    window.press (target, centre, left);
+    window.drag (target, centre.translated (5.0f, -15.0f), left);
+    window.drag (target, centre.translated (10.0f, -30.0f), left);
+    GesturesOpen result;
+    result.duringDrag = log.open;
+    destroy();
+    result.afterDestroy = log.open;
+    // The button comes up over whatever is left, so that the next press starts afresh.
+    window.release (window, { 1.0f, 1.0f });
+    return result;
+}
 } // namespace ostrel::test

@@ -178,6 +178,18 @@ struct IndexedHostLog : public juce::AudioProcessorListener
     int open = 0;
 };
 
+// The host gestures a control leaves open when it is destroyed in the middle of a drag (the
+// window closed or the page changed while the button is still down): presses `target` at its
+// centre, drags it a little upwards, then runs `destroy`. Also gives the gestures open during the
+// drag, so that a test can see the drag really began one.
+struct GesturesOpen
+{
+    int duringDrag = 0;
+    int afterDestroy = 0;
+};
+GesturesOpen destroyInTheMiddleOfADrag (TestWindow& window, juce::Component& target, juce::AudioProcessor& processor,
+                                        const std::function<void()>& destroy);
+
 // A delegate that records the entries each right click hands over.
 struct RecordingDelegate : public UIContainerDelegate
 {

@@ -60,6 +60,9 @@ void ADSRContainer::attachToState (juce::AudioProcessorValueTreeState& state)
 
     for (auto& s : sliders)
         s->attachToState (state);
+    // Attaching sets each slider's range and value, but a value that stays where it was (0 in a
+    // range that does not start at 0) reports no change while its proportion does.
+    updateShape();
 }
 
 void ADSRContainer::refresh()
