@@ -261,6 +261,11 @@ void DoubleFilterView::mouseDrag (const juce::MouseEvent& event)
 
 void DoubleFilterView::mouseUp (const juce::MouseEvent&)
 {
+    // During the drag the dragged handle's hit-test position follows the mouse, which may have
+    // left the view while the values stayed pinned at an end; no listener call comes to move it
+    // back, so it is taken from the values again, where the handles are drawn.
+    if (dragging)
+        updateHandlesFromValues();
     dragging = false;
     gesture.end();
 }

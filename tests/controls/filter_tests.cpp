@@ -150,6 +150,44 @@ TEST_F (FilterTest, DragMovesTheOnlyFilterOnWithinOneGestureAndOneUndoTransactio
     EXPECT_FLOAT_EQ (value (LowPassFilter), 1.0f);
 }
 
+// A drag that ends outside the view leaves the values pinned at their ends; the next press on
+// the handle drawn there must take that handle, not the other filter's.
+TEST_F (FilterTest, APressOnADrawnHandleTakesItAfterADragEndedOutside)
+{
+    setReal (LowPassFilter, 1.0f);
+    setReal (HighPassFilter, 1.0f);
+    setReal (HighPassFilterFrequency, 5000.0f);
+    setReal (HighPassFilterResonance, 0.0f);
+    const float w = static_cast<float> (view().getWidth()), h = static_cast<float> (view().getHeight());
+
+    // Grab the low-pass handle where it is drawn and drag it far past the bottom right.
+    const auto lowPass = view().lowPassHandle().toFloat();
+    press (lowPass);
+    drag ({ w + 100.0f, h + 50.0f });
+    window.release (view(), { w + 100.0f, h + 50.0f });
+    const float cutoff = value (LowPassFilterFrequency), resonance = value (LowPassFilterResonance);
+    EXPECT_FLOAT_EQ (resonance, -24.0f);
+
+    // The stored positions are those the handles are drawn at.
+    const juce::Point<int> drawn (FilterResponse::handleX (cutoff, w), FilterResponse::handleY (resonance, h));
+    EXPECT_EQ (view().lowPassHandle(), drawn);
+
+    // A press just inside the drawn low-pass handle moves the low-pass filter only.
+    const float highCutoff = value (HighPassFilterFrequency), highResonance = value (HighPassFilterResonance);
+    const juce::Point<float> onTheHandle (static_cast<float> (drawn.x), static_cast<float> (drawn.y) - 2.0f);
+    press (onTheHandle);
+    window.release (view(), onTheHandle);
+    EXPECT_FLOAT_EQ (value (HighPassFilterFrequency), highCutoff);
+    EXPECT_FLOAT_EQ (value (HighPassFilterResonance), highResonance);
+    EXPECT_GT (value (LowPassFilterResonance), -24.0f);
+
+    // A new layout puts the handles on the values again as well.
+    filter->setBounds (0, 0, 300, 180);
+    EXPECT_EQ (view().lowPassHandle(),
+               juce::Point<int> (FilterResponse::handleX (value (LowPassFilterFrequency), static_cast<float> (view().getWidth())),
+                                 FilterResponse::handleY (value (LowPassFilterResonance), static_cast<float> (view().getHeight()))));
+}
+
 TEST_F (FilterTest, ListenerChangesRedrawAtTheNextTick)
 {
     view().refresh();

@@ -202,6 +202,32 @@ TEST_F (DoubleSliderTest, DraggingTheRangeNarrowsAgainstAnEndAndWidensBack)
     }
 }
 
+// A thumb dragged past the end of the bar comes back onto it when the drag ends, where its value
+// puts it; a press where it is drawn then takes that thumb instead of the whole range.
+TEST_F (DoubleSliderTest, AThumbDraggedPastAnEndComesBackWhereItsValueIs)
+{
+    press (0.85f);
+    ASSERT_EQ (view().dragMode, Mode::secondThumb);
+    drag (1.3f);
+    release (1.3f);
+    EXPECT_NEAR (proc.real ("HighEdge"), 20000.0f, 1.0f);
+    EXPECT_NEAR (view().secondPosition.load(), 1.0f, 1.0e-4f);
+    EXPECT_TRUE (view().needsRepaint.load());
+
+    const float low = proc.real ("LowEdge");
+    press (0.98f);
+    EXPECT_EQ (view().dragMode, Mode::secondThumb);
+    release (0.98f);
+    EXPECT_FLOAT_EQ (proc.real ("LowEdge"), low);
+
+    // Past the left end likewise.
+    press (view().firstPosition.load());
+    ASSERT_EQ (view().dragMode, Mode::firstThumb);
+    drag (-0.4f);
+    release (-0.4f);
+    EXPECT_NEAR (view().firstPosition.load(), 0.0f, 1.0e-4f);
+}
+
 TEST_F (DoubleSliderTest, ARightClickOffersBothParametersAndMovesNothing)
 {
     NamedHostLog log (proc);

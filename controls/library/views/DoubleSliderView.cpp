@@ -65,6 +65,7 @@ juce::Colour DoubleSliderView::rangeColour (std::size_t i) const
 
 void DoubleSliderView::resized()
 {
+    followValues();
     const auto font = UIMetrics::forComponent (this).getSharedFont();
     for (auto* label : { firstLabel.get(), secondLabel.get() })
     {
@@ -142,8 +143,22 @@ void DoubleSliderView::mouseUp (const juce::MouseEvent& event)
 {
     if (! event.mods.isRightButtonDown() && getWidth() > 0)
         applyDrag (proportionOf (event));
+    if (dragMode != none)
+        followValues();
     dragMode = none;
     gesture.end();
+}
+
+void DoubleSliderView::followValues()
+{
+    // A thumb dragged past an end stays where the pointer left it while its value is pinned at
+    // the end, and no change report comes to move it back; a later press must find it where the
+    // value puts it.
+    if (firstStateParameter != nullptr)
+        firstPosition.store (positionOf (HostParameterWrite::realValue (*firstStateParameter), firstSpan));
+    if (secondStateParameter != nullptr)
+        secondPosition.store (positionOf (HostParameterWrite::realValue (*secondStateParameter), secondSpan));
+    needsRepaint.store (true);
 }
 
 void DoubleSliderView::write (juce::RangedAudioParameter* target, float position, const ParameterSpan& span)

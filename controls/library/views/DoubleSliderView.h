@@ -73,6 +73,9 @@ public:
 
     static const juce::Colour defaultRangeColours[3];
 
+    // Puts both thumbs where the parameters' values are (after a drag and at every layout).
+    void followValues();
+
 private:
     float proportionOf (const juce::MouseEvent& event) const;
     void applyDrag (float p);
