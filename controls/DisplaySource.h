@@ -2,7 +2,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 
 class DSPKernel;
 
@@ -23,6 +26,17 @@ struct DisplaySource
     const float* values = nullptr; // not owned; lives as long as the kernel
     int count = 0;
 };
+
+// A published value as a view may use it for geometry: the audio side may publish anything (a
+// value that is not a number, an infinity, a huge level), and a view must neither draw nor
+// convert it unchecked. Limited to the domain the value stands for, an infinity or a value past
+// an end taking that end; nothing for a value that is not a number, which has no place at all.
+inline std::optional<float> displayValueWithin (float value, float minimum, float maximum) noexcept
+{
+    if (std::isnan (value))
+        return std::nullopt;
+    return std::clamp (value, minimum, maximum);
+}
 
 // Copies the first value of each non-empty source into shown and says whether any differed from
 // the copy drawn last, so that a view repaints only when a published value changed.

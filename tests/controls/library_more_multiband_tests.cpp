@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace ostrel::test;
 using namespace ostrel::test::more;
 
@@ -150,6 +153,34 @@ TEST_F (MultibandTest, RefreshCopiesEachBandsTwoLiveValues)
         EXPECT_EQ (view (b).shownValues[0], d[2 * b]) << b;
         EXPECT_EQ (view (b).shownValues[1], d[2 * b + 1]) << b;
     }
+}
+
+// Live levels come from the audio side: past the band's scale (even infinite or huge) they are
+// drawn at its ends, and one that is not a number keeps the level shown last, so no geometry is
+// ever built from them unchecked.
+TEST_F (MultibandTest, LiveLevelsOutsideTheScaleAreDrawnAtItsEnds)
+{
+    float* d = rig.display (BandLevels);
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float published[6] = { -12.0f, -30.0f, -infinity, infinity, 1.0e30f, -1.0e30f };
+    std::copy (published, published + 6, d);
+    control->refresh();
+    const float expected[6] = { -12.0f, -30.0f, -60.0f, 0.0f, 0.0f, -60.0f };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ (view (i / 2).shownValues[i % 2], expected[i]) << i;
+
+    for (int i = 0; i < 6; ++i)
+        d[i] = std::nanf ("");
+    control->refresh();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ (view (i / 2).shownValues[i % 2], expected[i]) << i;
+
+    // The middle band's live bar fills its whole height.
+    const auto image = snapshot (*control);
+    const auto area = view (1).getBounds() + band (1).getPosition();
+    const auto bar = boundsOfPixels (image, [] (juce::Colour p) { return coloursNear (p, juce::Colour (Palette::accent), 3); },
+                                     area);
+    EXPECT_NEAR (bar.getHeight(), area.getHeight(), 2);
 }
 
 // A display entry shorter than three bands' values is not read past its end.

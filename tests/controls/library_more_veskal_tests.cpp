@@ -113,6 +113,44 @@ TEST_F (VeskalTest, WingsOpenToAQuarterAndCloseToAPixel)
     EXPECT_EQ (control->wings[3]->getBounds(), juce::Rectangle<int> (200, 0, 50, 200));
 }
 
+// The audio side may publish anything: a wing value past an end (even an infinite or huge one)
+// draws as that end, and one that is not a number leaves the wing as it was.
+TEST_F (VeskalTest, WingValuesOutsideTheirRangeDrawAtItsEnds)
+{
+    publish (0.5f, 0.5f, 440.0f, 440.0f);
+    control->refresh();
+    const auto halfOpen = control->wings[2]->getBounds();
+
+    const float infinity = std::numeric_limits<float>::infinity();
+    publish (1.0e30f, infinity, 440.0f, 440.0f);
+    control->refresh();
+    publish (1.0f, 1.0f, 0.0f, 0.0f);
+    VeskalViewContainer closed (rig.slot (VeskalLevels), "Closed");
+    closed.attachToState (rig.state());
+    window.place (closed, { 0, 0, 400, 200 });
+    closed.refresh();
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (control->wings[i]->getBounds(), closed.wings[i]->getBounds()) << i;
+        EXPECT_EQ (control->wings[i]->fillColour(), closed.wings[i]->fillColour()) << i;
+        EXPECT_GE (control->wings[i]->getX(), 0) << i;
+        EXPECT_LE (control->wings[i]->getRight(), 400) << i;
+    }
+    window.removeChildComponent (&closed);
+
+    publish (-1.0e30f, -infinity, 440.0f, 440.0f);
+    control->refresh();
+    EXPECT_EQ (control->wings[0]->getBounds(), juce::Rectangle<int> (100, 0, 99, 200)); // open
+    EXPECT_EQ (control->wings[3]->fillColour(), juce::Colour (Palette::white));
+
+    publish (0.5f, 0.5f, 440.0f, 440.0f);
+    control->refresh();
+    publish (std::nanf (""), std::nanf (""), 440.0f, 440.0f);
+    control->refresh();
+    EXPECT_EQ (control->wings[2]->getBounds(), halfOpen);
+    EXPECT_EQ (control->wings[2]->value, 0.5f);
+}
+
 TEST_F (VeskalTest, LabelsShowNoteDeviationAndHertzWhenTheyChange)
 {
     publish (0.0f, 0.0f, 440.0f, 1000.0f);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace ostrel::test;
 using namespace ostrel::test::sequence;
@@ -285,6 +286,29 @@ TEST_F (CurveSequencerTest, PlayheadMovesFromStepToStep)
         control->refresh();
         EXPECT_EQ (control->playheadStep, control->steps[3].get());
     }
+}
+
+// The playhead's level comes from the audio side: past an end (even infinite) the dot sits at
+// that end; a level that is not a number leaves the dot where it was.
+TEST_F (CurveSequencerTest, PlayheadLevelsOutsideTheRangeStayOnTheCurveArea)
+{
+    build (32);
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float level;
+        float shown;
+    } cases[] = { { 0.4f, 0.4f }, { infinity, 1.0f }, { 1.0e30f, 1.0f }, { -infinity, 0.0f }, { std::nanf (""), 0.0f } };
+    float playhead[2] = { 5.5f, 0.0f };
+    control->playheadSource = playhead;
+    for (const auto& c : cases)
+    {
+        playhead[1] = c.level;
+        control->refresh();
+        EXPECT_EQ (control->playheadStep, control->steps[5].get()) << c.level;
+        EXPECT_FLOAT_EQ (control->steps[5]->playheadLevel, c.shown) << c.level;
+    }
+    (void) snapshot (*control->steps[5]);
 }
 
 TEST_F (CurveSequencerTest, FewerThanSixteenParametersLeaveTheRestUnbound)

@@ -1,5 +1,7 @@
 #include "controls/library/sequence/CurveSequencerContainer.h"
 
+#include "controls/DisplaySource.h"
+
 #include <cmath>
 
 CurveSequencerContainer::CurveSequencerContainer (Parameter* mainSlot, std::vector<Parameter*> linked,
@@ -119,10 +121,13 @@ void CurveSequencerContainer::refresh()
     if (! inactive && playheadSource != nullptr)
     {
         const float position = playheadSource[0];
-        const float playheadLevel = playheadSource[1];
+        // The level runs from 0 to 1; a level that is not a number leaves the dot where it was,
+        // as does a position outside the steps.
+        const auto level = displayValueWithin (playheadSource[1], 0.0f, 1.0f);
         const float whole = std::floor (position);
-        if (std::isfinite (position) && whole >= 0.0f && whole < static_cast<float> (numSteps))
+        if (level.has_value() && std::isfinite (position) && whole >= 0.0f && whole < static_cast<float> (numSteps))
         {
+            const float playheadLevel = *level;
             auto* step = steps[static_cast<std::size_t> (whole)].get();
             if (playheadStep != nullptr && playheadStep != step)
             {

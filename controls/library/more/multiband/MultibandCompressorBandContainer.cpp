@@ -1,5 +1,7 @@
 #include "controls/library/more/multiband/MultibandCompressorBandContainer.h"
 
+#include "controls/DisplaySource.h"
+
 MultibandCompressorBandContainer::MultibandCompressorBandContainer (Parameter* lower, Parameter* upper, std::string title)
     : UIContainer (lower, std::move (title)),
       view (std::make_unique<MultibandCompressorBandView>()),
@@ -33,14 +35,23 @@ void MultibandCompressorBandContainer::refresh()
     if (changedElsewhere.exchange (false))
         repaint();
 
-    if (displayValues == nullptr)
+    if (displayValues == nullptr || view->upperHost == nullptr)
         return;
-    const float a = displayValues[0], b = displayValues[1];
-    if (a == view->shownValues[0] && b == view->shownValues[1])
-        return;
-    view->shownValues[0] = a;
-    view->shownValues[1] = b;
-    view->repaint();
+    // Live levels are drawn on the band's parameter scale: one past its ends (or infinite) is
+    // drawn at that end, one that is not a number keeps the level shown last.
+    const auto& range = view->upperHost->getNormalisableRange();
+    bool changed = false;
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto value = displayValueWithin (displayValues[i], range.start, range.end);
+        if (value.has_value() && *value != view->shownValues[i])
+        {
+            view->shownValues[i] = *value;
+            changed = true;
+        }
+    }
+    if (changed)
+        view->repaint();
 }
 
 void MultibandCompressorBandContainer::setAccentColour (juce::Colour colour)

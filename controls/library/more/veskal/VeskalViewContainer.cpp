@@ -73,11 +73,16 @@ void VeskalViewContainer::refresh()
         return;
     bool changed = false;
     for (int i = 0; i < 2; ++i)
-        if (std::memcmp (&displayValues[i], &wingValues[i], sizeof (float)) != 0)
+    {
+        // A wing value runs from 0 (open) to 1 (closed); one that is not a number leaves the wing
+        // as it was.
+        const auto value = displayValueWithin (displayValues[i], 0.0f, 1.0f);
+        if (value.has_value() && *value != wingValues[i])
         {
-            wingValues[i] = displayValues[i];
+            wingValues[i] = *value;
             changed = true;
         }
+    }
     if (changed)
     {
         placeWings();
@@ -89,9 +94,7 @@ std::pair<int, int> VeskalViewContainer::wingSpan (int wing) const
 {
     const float w = static_cast<float> (getWidth());
     const float q = w / 4.0f, m = w / 2.0f;
-    float s = wingValues[wing < 2 ? 0 : 1];
-    if (! std::isfinite (s))
-        s = 0.0f;
+    const float s = wingValues[wing < 2 ? 0 : 1]; // within 0 .. 1 (taken so by refresh)
 
     const bool left = wing == 0 || wing == 2;
     const int a = left ? static_cast<int> (m - 1.0f) : static_cast<int> (m + (1.0f - s) * q);

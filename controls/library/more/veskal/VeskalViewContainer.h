@@ -31,7 +31,7 @@ public:
     std::vector<juce::Label*> labels;     // not owning
     juce::Font labelFont;
     const float* displayValues = nullptr; // display floats 0 and 1 drive the wings; null when not published
-    float wingValues[2] { 0.0f, 0.0f };
+    float wingValues[2] { 0.0f, 0.0f };  // display values 0 and 1 as last shown, limited to 0 .. 1
     float shownLabelValues[2] { 0.0f, 0.0f };
     std::vector<std::unique_ptr<VeskalWing>> wings;
 

@@ -2,6 +2,7 @@
 
 #include "controls/Palette.h"
 
+#include <algorithm>
 #include <cmath>
 
 VeskalWing::VeskalWing (int wingIndex) : index (wingIndex)
@@ -61,8 +62,8 @@ juce::Path VeskalWing::outline (float w, float h) const
 juce::Colour VeskalWing::fillColour() const
 {
     const juce::Colour base (isUpper() ? Palette::accent : Palette::white);
-    // A value below zero (or not a number) draws as an open wing.
-    const float v = value > 0.0f ? value : 0.0f;
+    // A value below zero (or not a number) draws as an open wing, one above 1 as a closed one.
+    const float v = value > 0.0f ? std::min (value, 1.0f) : 0.0f;
     const float factor = 1.0f / (2.0f - std::cos (std::sqrt (v)));
     auto channel = [factor] (juce::uint8 c) { return static_cast<juce::uint8> (static_cast<int> (c * factor)); };
     return juce::Colour (channel (base.getRed()), channel (base.getGreen()), channel (base.getBlue()), base.getAlpha());
