@@ -15,6 +15,7 @@
 #include "editor/overlays/ControlEditorOverlay.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -286,25 +287,54 @@ void Editor::paint (juce::Graphics& g)
 
 void Editor::resized()
 {
-    const float W = (float) getWidth();
-    const float H = (float) getHeight();
+    const float windowWidth = (float) getWidth();
+    const float windowHeight = (float) getHeight();
 
-    metrics.currentHeight = H;
-    UIMetrics::shared().currentHeight = H;
+    // Some hosts never ask the size constraint and set any size. The design is then laid out at
+    // the largest allowed size that fits the window, at its fixed aspect ratio, centred; the
+    // background (paint) fills the rest. A window within a pixel of the ratio (the constrainer
+    // rounds to whole pixels) is used whole.
+    float layoutWidth = windowWidth;
+    float layoutHeight = windowHeight;
+    auto* boundsConstrainer = getConstrainer();
+    const float aspectRatio = boundsConstrainer != nullptr ? (float) boundsConstrainer->getFixedAspectRatio() : 0.0f;
+    if (aspectRatio > 0.0f)
+    {
+        const float smallestHeight = (float) boundsConstrainer->getMinimumHeight();
+        const float largestHeight = (float) boundsConstrainer->getMaximumHeight();
+        const float fittingHeight = std::min (windowHeight, windowWidth / aspectRatio);
+        const float allowedHeight = std::max (smallestHeight, std::min (largestHeight, fittingHeight));
+        const float allowedWidth = allowedHeight * aspectRatio;
+        if (std::abs (allowedWidth - windowWidth) >= 1.0f || std::abs (allowedHeight - windowHeight) >= 1.0f)
+        {
+            layoutWidth = allowedWidth;
+            layoutHeight = allowedHeight;
+        }
+    }
+    // Centred; a window smaller than the smallest allowed size shows the design from its top left.
+    const float left = std::max (0.0f, 0.5f * (windowWidth - layoutWidth));
+    const float top = std::max (0.0f, 0.5f * (windowHeight - layoutHeight));
 
-    const float s = H / metrics.referenceHeight;
-    const float a = s * metrics.headerHeight;
-    const float b = s * metrics.pageSelectorHeight;
-    const float c = s * metrics.bottomHeight;
+    metrics.currentHeight = layoutHeight;
+    UIMetrics::shared().currentHeight = layoutHeight;
+
+    const float scale = layoutHeight / metrics.referenceHeight;
+    const float headerHeight = scale * metrics.headerHeight;
+    const float selectorHeight = scale * metrics.pageSelectorHeight;
+    const float bottomHeight = scale * metrics.bottomHeight;
+    const int x = (int) left;
+    const int y = (int) top;
 
     if (auto* header = getHeader())
-        header->setBounds (0, 0, (int) W, (int) a);
+        header->setBounds (x, y, (int) layoutWidth, (int) headerHeight);
     for (auto* page : design->pages)
-        page->setBounds (0, (int) (b + a), (int) W, (int) (H - a - b - c));
+        page->setBounds (x, y + (int) (selectorHeight + headerHeight), (int) layoutWidth,
+                         (int) (layoutHeight - headerHeight - selectorHeight - bottomHeight));
     if (hasPageSelector())
-        pageSelector->setBounds (0, (int) a, (int) W, (int) b);
+        pageSelector->setBounds (x, y + (int) headerHeight, (int) layoutWidth, (int) selectorHeight);
 
-    const juce::Rectangle<int> overlayArea (0, juce::roundToInt (a), juce::roundToInt (W), juce::roundToInt (H - a - c));
+    const juce::Rectangle<int> overlayArea (x, y + juce::roundToInt (headerHeight), juce::roundToInt (layoutWidth),
+                                            juce::roundToInt (layoutHeight - headerHeight - bottomHeight));
     controlEditor->setBounds (overlayArea);
     if (auto* header = getHeader())
     {
@@ -314,10 +344,11 @@ void Editor::resized()
             about->setBounds (overlayArea);
     }
 
+    // The window's own size, so that the next opening has the size the host or the user chose.
     if (constructed)
     {
-        processor->editorWidth = W;
-        processor->editorHeight = H;
+        processor->editorWidth = windowWidth;
+        processor->editorHeight = windowHeight;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "editor_EditorRig.h"
 
+#include "controls/Palette.h"
 #include "core/params/CompressorParameterList.h"
 #include "editor/layout/Page.h"
 #include "editor/layout/Section.h"
@@ -81,6 +82,64 @@ TEST (EditorWindow, ReopensAtTheLastSizeWithItsOwnReferenceValues)
 
     // Controls read the window's metrics, not the shared ones.
     EXPECT_EQ (&UIMetrics::forComponent (e.control (Threshold)), &own);
+}
+
+// Some hosts (Ardour 7 among them) never ask the size constraint and set any size. The design is
+// then laid out at the largest allowed size that fits, at its own aspect ratio, centred, with the
+// background around it.
+TEST (EditorWindow, AnySizeAHostSetsShowsTheDesignUndistortedAndCentred)
+{
+    const float aspect = 830.0f / 330.0f;
+    const struct
+    {
+        int width, height;
+        juce::Rectangle<float> design;
+    } cases[] = {
+        { 1000, 566, { 0.0f, 0.5f * (566.0f - 1000.0f / aspect), 1000.0f, 1000.0f / aspect } }, // too tall
+        { 1000, 300, { 0.5f * (1000.0f - 300.0f * aspect), 0.0f, 300.0f * aspect, 300.0f } },   // too wide
+        { 2000, 900, { 0.5f * (2000.0f - 1245.0f), 0.5f * (900.0f - 495.0f), 1245.0f, 495.0f } }, // past the largest
+        { 500, 200, { 0.0f, 0.0f, 664.0f, 264.0f } },                                             // below the smallest
+        { 830, 330, { 0.0f, 0.0f, 830.0f, 330.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        EditorRig e;
+        e.resize (c.width, c.height);
+        auto& editor = *e.editor;
+        const auto& own = editor.getUIMetrics();
+        const juce::String size = juce::String (c.width) + " x " + juce::String (c.height);
+
+        EXPECT_NEAR (own.currentHeight, c.design.getHeight(), 0.01f) << size;
+        const float headerHeight = c.design.getHeight() / own.referenceHeight * own.headerHeight;
+        const auto header = e.header().getBounds();
+        EXPECT_EQ (header, juce::Rectangle<int> ((int) c.design.getX(), (int) c.design.getY(), (int) c.design.getWidth(),
+                                                 (int) headerHeight))
+            << size;
+        const auto page = editor.design->pages[0]->getBounds();
+        EXPECT_EQ (page.getX(), header.getX()) << size;
+        EXPECT_EQ (page.getWidth(), header.getWidth()) << size;
+        EXPECT_EQ (page.getY(), header.getY() + (int) headerHeight) << size;
+        EXPECT_EQ (page.getHeight(), (int) (c.design.getHeight() - headerHeight)) << size;
+        // Design width over height stays that of the design.
+        EXPECT_NEAR ((float) page.getWidth() / (float) (page.getBottom() - header.getY()), aspect, 0.02f) << size;
+        EXPECT_EQ (editor.controlEditor->getX(), header.getX()) << size;
+        EXPECT_EQ (editor.controlEditor->getWidth(), juce::roundToInt (c.design.getWidth())) << size;
+
+        // The window keeps the size the host set, and the next opening gets it.
+        EXPECT_EQ (editor.getWidth(), c.width) << size;
+        EXPECT_FLOAT_EQ (e.processor().editorWidth, (float) c.width) << size;
+        EXPECT_FLOAT_EQ (e.processor().editorHeight, (float) c.height) << size;
+
+        // Around the design the background shows.
+        if (c.design.getY() >= 2.0f)
+        {
+            const auto image = snapshot (editor);
+            EXPECT_EQ (image.getPixelAt (c.width / 2, 1), juce::Colour (Palette::background)) << size;
+            EXPECT_EQ (image.getPixelAt (c.width / 2, c.height - 1), juce::Colour (Palette::background)) << size;
+            if (c.width == 1000)
+                saveArtefact (image, "editor-host-size-1000x566", "editor");
+        }
+    }
 }
 
 TEST (EditorWindow, ScreenshotOfTheWholeEditor)
