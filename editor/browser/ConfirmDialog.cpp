@@ -49,10 +49,20 @@ ConfirmDialog::~ConfirmDialog()
 void ConfirmDialog::setMode (int newMode)
 {
     mode = newMode;
+    cancelButton->setVisible (true);
     const bool overwrite = mode == overwriteMode;
     confirmButton->setButtonText (overwrite ? "SAVE" : "DELETE");
     message->setText (overwrite ? overwriteQuestion : deleteQuestion, juce::dontSendNotification);
     confirmButton->setColour (juce::TextButton::textColourOnId, juce::Colour (overwrite ? Palette::accent : Palette::red));
+}
+
+void ConfirmDialog::showNotice (const juce::String& text)
+{
+    mode = noticeMode;
+    cancelButton->setVisible (false);
+    confirmButton->setButtonText ("OK");
+    message->setText (text, juce::dontSendNotification);
+    confirmButton->setColour (juce::TextButton::textColourOnId, juce::Colour (Palette::accent));
 }
 
 void ConfirmDialog::confirm()
@@ -60,8 +70,9 @@ void ConfirmDialog::confirm()
     if (delegate == nullptr)
         return;
 
-    delegate->confirmed (mode);
+    // Hidden first: what the answer starts may need this dialog again (a failed save says why).
     setVisible (false);
+    delegate->confirmed (mode);
 }
 
 void ConfirmDialog::visibilityChanged()
