@@ -290,33 +290,36 @@ TEST_F (UserPresets, FavouritesSurviveAnyPresetNameAndOlderSettingsStillRead)
 
 TEST_F (UserPresets, TwoInstancesKeepEachOthersFavourites)
 {
+    auto favourite = [] (CompressorProcessor& instance, const char* name, bool on)
+    {
+        ostrel::test::findPreset (instance, name)->setFavourite (on);
+        instance.presets.saveFavourites();
+    };
+    auto isFavourite = [] (CompressorProcessor& instance, const char* name)
+    { return ostrel::test::findPreset (instance, name)->isFavourite; };
+
     auto other = std::make_unique<CompressorProcessor>();
-
-    find ("CHAMPION")->setFavourite (true);
-    processor->presets.saveFavourites();
-    ostrel::test::findPreset (*other, "LIMIT")->setFavourite (true);
-    other->presets.saveFavourites();
-    EXPECT_TRUE (ostrel::test::findPreset (*other, "CHAMPION")->isFavourite); // merged from disk
-
-    // Closing either instance, in either order, writes nothing over the other's marks.
-    processor.reset();
-    ostrel::test::findPreset (*other, "CHAMPION")->setFavourite (false);
-    other->presets.saveFavourites();
+    favourite (*processor, "CHAMPION", true);
+    favourite (*other, "LIMIT", true);
+    EXPECT_TRUE (isFavourite (*other, "CHAMPION")) << "a change merges with what is on disk";
     other.reset();
+    processor.reset();
 
     processor = std::make_unique<CompressorProcessor>();
-    EXPECT_FALSE (find ("CHAMPION")->isFavourite);
-    EXPECT_TRUE (find ("LIMIT")->isFavourite);
+    EXPECT_TRUE (isFavourite (*processor, "CHAMPION"));
+    EXPECT_TRUE (isFavourite (*processor, "LIMIT"));
 
-    // A mark made in a second instance survives the first's closing after it.
+    // Taking a mark off in one instance and adding one in another, then closing both in either
+    // order, keeps exactly both changes.
     other = std::make_unique<CompressorProcessor>();
-    ostrel::test::findPreset (*other, "BASIC")->setFavourite (true);
-    other->presets.saveFavourites();
-    other.reset();
+    favourite (*processor, "CHAMPION", false);
+    favourite (*other, "BASIC", true);
     processor.reset();
+    other.reset();
     processor = std::make_unique<CompressorProcessor>();
-    EXPECT_TRUE (find ("BASIC")->isFavourite);
-    EXPECT_TRUE (find ("LIMIT")->isFavourite);
+    EXPECT_FALSE (isFavourite (*processor, "CHAMPION"));
+    EXPECT_TRUE (isFavourite (*processor, "LIMIT"));
+    EXPECT_TRUE (isFavourite (*processor, "BASIC"));
 }
 
 TEST_F (UserPresets, FactoryPresetsStayWhenTheDocumentsFolderCannotBeCreated)

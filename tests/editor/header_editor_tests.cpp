@@ -279,7 +279,9 @@ TEST_F (PresetsInEditor, MarkingTheSelectedRowNeverLoadsAPreset)
         juce::MemoryBlock state;
         e.processor().getStateInformation (state);
         if (road != Road::reopenEditor)
+        {
             ASSERT_TRUE (presets().selectPresetByName ("DEFAULT", true));
+        }
 
         click (*header().presetNameButton);
         browser().searchField->grabKeyboardFocus();
