@@ -156,9 +156,11 @@ void PresetBrowser::selectPreset (int row, PresetEntry* preset)
     if (row >= 0 && preset != nullptr)
         rows.addRange ({ row, row + 1 });
     presetList->setSelectedRows (rows, juce::dontSendNotification);
-    if (rows.isEmpty())
+    if (! presetList->getSelectedRows().isEmpty())
+        presetList->scrollToEnsureRowIsOnscreen (row);
+
+    if (preset == nullptr)
         return;
-    presetList->scrollToEnsureRowIsOnscreen (row);
 
     saveButton->setEnabled (preset->isUser);
     deleteButton->setEnabled (preset->isUser);
