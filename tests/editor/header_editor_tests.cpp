@@ -334,6 +334,7 @@ TEST_F (PresetsInEditor, AFailedSaveSaysWhyAndKeepsTheEdits)
     EXPECT_FLOAT_EQ (threshold(), -30.0f);
     EXPECT_EQ (shownText(), "*DEFAULT");
     EXPECT_TRUE (e.processor().undoManager.canUndo());
+    saveArtefact (snapshot (*e.window), "browser_save_failed", "editor");
     click (*notice.confirmButton);
     EXPECT_FALSE (notice.isVisible());
 }
