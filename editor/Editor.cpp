@@ -4,7 +4,6 @@
 #include "controls/library/more/dropdown/DropdownListContainer.h"
 #include "controls/HostParameterWrite.h"
 #include "controls/Palette.h"
-#include "core/presets/PresetLocations.h"
 #include "core/processor/PluginProcessor.h"
 #include "editor/browser/PresetBrowser.h"
 #include "editor/design/PluginDesign.h"
@@ -38,8 +37,6 @@ Editor::Editor (PluginProcessor& owner, PluginDesign* windowDesign, ContainerBui
     design->buildHeader (processor->updateIdentifier);
     auto* header = getHeader();
     auto* browser = header->browser.get();
-    if (browser != nullptr && browser->categoriesSelector != nullptr)
-        browser->categoriesSelector->selectCategories (processor->categoryFilter);
 
     // The window's own metrics, read by everything inside it from the first layout on. On a
     // reopening the window keeps its last size, but the reference values are rebuilt from the
@@ -60,11 +57,10 @@ Editor::Editor (PluginProcessor& owner, PluginDesign* windowDesign, ContainerBui
     else
         startTimer (1000 / rate);
 
-    processor->updateCurrentPresetIndex();
     const bool restored = processor->stateWasRestored.load();
     settleRestoredPreset();
-    if (! restored && processor->currentPreset != nullptr)
-        header->showPreset (processor->currentPresetIndex);
+    if (! restored && processor->presets.currentPreset != nullptr)
+        showSelectedPreset();
 
     addAndMakeVisible (header);
     std::vector<std::string> pageNames;
@@ -91,8 +87,9 @@ Editor::Editor (PluginProcessor& owner, PluginDesign* windowDesign, ContainerBui
     }
 
     if (browser != nullptr)
-        browser->setPacks (processor->packs);
-    header->setPresetList (processor->getFilteredPresets());
+        browser->setPacks (processor->presets.packs);
+    header->setPresetList (processor->presets.getFilteredPresets());
+    showFilters();
     initialiseRules();
 
     setResizable (false, true);
@@ -352,6 +349,22 @@ void Editor::resized()
     }
 }
 
+void Editor::showFilters()
+{
+    auto* header = getHeader();
+    auto* browser = header != nullptr ? header->browser.get() : nullptr;
+    if (browser == nullptr)
+        return;
+
+    // A reopened window shows the filters the processor still applies, so the list is never
+    // narrowed by something the user cannot see.
+    const auto& presets = processor->presets;
+    const auto& packs = presets.packs;
+    const auto pack = std::find (packs.begin(), packs.end(), presets.selectedCategory);
+    browser->showFilters (pack != packs.end() ? static_cast<int> (pack - packs.begin()) : -1,
+                          presets.searchText, presets.categoryFilter);
+}
+
 void Editor::settleRestoredPreset()
 {
     auto* header = getHeader();
@@ -360,8 +373,8 @@ void Editor::settleRestoredPreset()
 
     if (processor->restoredPresetFound)
     {
-        if (processor->currentPreset != nullptr)
-            header->showPreset (processor->currentPresetIndex);
+        if (processor->presets.currentPreset != nullptr)
+            showSelectedPreset();
     }
     else
     {
@@ -378,17 +391,18 @@ void Editor::timerCallback()
 
     settleRestoredPreset();
 
-    if (processor->presetListChanged.load())
+    auto& presets = processor->presets;
+    if (presets.presetListChanged.load())
     {
         refreshPresetList();
-        processor->presetListChanged = false;
+        presets.presetListChanged = false;
     }
 
-    if (processor->presetNameDirty.load())
+    if (presets.presetNameDirty.load())
     {
-        if (processor->currentPreset != nullptr)
+        if (presets.currentPreset != nullptr)
             header->updatePresetName();
-        processor->presetNameDirty = false;
+        presets.presetNameDirty = false;
     }
 
     if (auto* undoButton = header->undoButton.get())

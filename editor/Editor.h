@@ -76,11 +76,9 @@ public:
     void applyRules();
     // Gives the header the filtered preset list and shows the selected preset's row.
     void refreshPresetList();
-
-    // The file a user preset of this name is written to, with the user preset folder created when
-    // missing. Always inside that folder; an invalid file when the name leaves nothing to name a
-    // file or the folder cannot be created.
-    juce::File getUserPresetFile (const juce::String& name);
+    // Marks the selected preset's row in the browser (none when it is not listed) and shows the
+    // loaded preset's name; never loads anything.
+    void showSelectedPreset();
 
     PluginHeader* getHeader() const noexcept;
 
@@ -103,7 +101,10 @@ private:
     void buildControls (ContainerBuilder& builder);
     // Shows the preset a host state restore named (found or not), once per restore.
     void settleRestoredPreset();
-    void loadAndShow (int index);
+    // Saves without asking, then shows the saved preset, or the reason the save failed.
+    void writePreset (const juce::String& name, const std::vector<juce::String>& categories);
+    // Shows in the browser the filters the list is under (search text, pack, categories).
+    void showFilters();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

@@ -1,10 +1,10 @@
-// What the editor does for the header's and the preset browser's requests: preset navigation,
-// saving and deleting user presets, filters, favourites, randomising, undo and redo.
+// What the editor does for the header's and the preset browser's requests: it hands preset
+// choices, saves, deletes, filters and favourites to the processor's preset store and shows the
+// outcome; randomising, undo and redo work on the parameters directly.
 
 #include "editor/Editor.h"
 
 #include "controls/HostParameterWrite.h"
-#include "core/presets/PresetLocations.h"
 #include "core/processor/PluginProcessor.h"
 #include "editor/browser/PresetBrowser.h"
 #include "editor/design/PluginDesign.h"
@@ -16,130 +16,109 @@ void Editor::refreshPresetList()
     if (header == nullptr)
         return;
 
-    header->setPresetList (processor->getFilteredPresets());
-    if (processor->selectedPreset != nullptr)
-        header->showPreset (processor->currentPresetIndex);
+    header->setPresetList (processor->presets.getFilteredPresets());
+    showSelectedPreset();
 }
 
-void Editor::loadAndShow (int index)
+void Editor::showSelectedPreset()
 {
-    if (processor->loadPreset (index, true) && processor->selectedPreset != nullptr)
-        if (auto* header = getHeader())
-            header->showPreset (index);
+    // Marks the selected preset's row of the list the browser shows; marking never loads.
+    if (auto* header = getHeader())
+        header->showPreset (processor->presets.selectedRow());
 }
 
 void Editor::packSelected (PresetPack* pack, int)
 {
-    processor->selectedCategory = pack;
+    processor->presets.selectedCategory = pack;
     refreshPresetList();
 }
 
 void Editor::presetSelected (int index)
 {
-    loadAndShow (index);
+    if (processor->presets.loadPreset (index, true))
+        showSelectedPreset();
 }
 
 void Editor::previousPreset()
 {
-    const int n = (int) processor->getFilteredPresets().size();
-    int index = processor->currentPresetIndex - 1;
-    if (index < 0 || index >= n)
-        index = n - 1;
-    processor->currentPresetIndex = index;
-    loadAndShow (index);
+    if (processor->presets.loadAdjacentPreset (-1))
+        showSelectedPreset();
 }
 
 void Editor::nextPreset()
 {
-    const int n = (int) processor->getFilteredPresets().size();
-    int index = processor->currentPresetIndex + 1;
-    if ((unsigned int) index >= (unsigned int) n)
-        index = 0;
-    processor->currentPresetIndex = index;
-    loadAndShow (index);
+    if (processor->presets.loadAdjacentPreset (1))
+        showSelectedPreset();
 }
 
 void Editor::saveCurrentPreset (PresetEntry* preset)
 {
-    if (preset == nullptr)
-        return;
-    savePreset (preset->name, preset->fileCategories);
-}
-
-juce::File Editor::getUserPresetFile (const juce::String& name)
-{
-    // The processor's helper keeps a typed name from leaving the user preset folder ("../x",
-    // "a/b", an absolute path) and finds the file an existing user preset of that name came from.
-    const auto file = processor->userPresetFile (name);
-    if (file == juce::File() || ! PresetLocations::createUserPresetFolder())
-        return {};
-    return file;
+    // The SAVE button has asked its own question already.
+    if (preset != nullptr)
+        writePreset (preset->name, preset->fileCategories);
 }
 
 void Editor::savePreset (juce::String name, std::vector<juce::String> categories)
 {
-    const auto file = getUserPresetFile (name);
-    if (file != juce::File())
+    auto* header = getHeader();
+    auto* browser = header != nullptr ? header->browser.get() : nullptr;
+    if (browser != nullptr && processor->presets.wouldOverwrite (name))
     {
-        const auto state = processor->parameterState.copyState(); // flushed and copied under the state's lock
-        if (auto xml = processor->presetParser->writePreset (state, processor->kernel->parameterList, categories))
-            xml->writeTo (file);
+        browser->confirmOverwrite ([this, name, categories] { writePreset (name, categories); });
+        return;
+    }
+    writePreset (name, categories);
+}
+
+void Editor::writePreset (const juce::String& name, const std::vector<juce::String>& categories)
+{
+    const auto result = processor->presets.savePreset (name, categories);
+    auto* header = getHeader();
+    if (header == nullptr)
+        return;
+
+    if (! result.saved)
+    {
+        if (auto* browser = header->browser.get())
+            browser->showProblem ("The preset could not be saved. " + result.problem);
+        return;
     }
 
-    processor->scanUserPresets();
-    auto* header = getHeader();
-    if (header != nullptr)
-        header->setPresetList (processor->getFilteredPresets());
-
-    if (processor->selectPresetByName (name.toUpperCase(), true) && processor->selectedPreset != nullptr
-        && header != nullptr)
-        header->showPreset (processor->currentPresetIndex);
+    header->setPresetList (processor->presets.getFilteredPresets());
+    if (auto* browser = header->browser.get())
+        browser->refreshLists();
+    showSelectedPreset();
 }
 
 void Editor::deletePreset (PresetEntry* preset)
 {
-    if (preset == nullptr)
+    if (! processor->presets.deletePreset (preset))
         return;
 
-    const auto folder = PresetLocations::userPresetFolder();
-    if (! folder.isDirectory())
-        return;
-
-    const auto file = processor->userPresetFile (preset->name);
-    if (file == juce::File() || ! file.existsAsFile() || ! file.isAChildOf (folder))
-        return;
-
-    if (! file.deleteFile())
-        return;
-
-    processor->scanUserPresets();
-    auto* header = getHeader();
-    if (header != nullptr)
+    if (auto* header = getHeader())
     {
-        header->setPresetList (processor->getFilteredPresets());
+        header->setPresetList (processor->presets.getFilteredPresets());
         if (auto* browser = header->browser.get())
             browser->refreshLists();
     }
-    processor->currentPreset = nullptr;
-    processor->selectedPreset = nullptr;
 }
 
 void Editor::categoriesSelected (std::vector<juce::String> categories)
 {
-    processor->categoryFilter = std::move (categories);
+    processor->presets.categoryFilter = std::move (categories);
     refreshPresetList();
 }
 
 void Editor::searchTextChanged (juce::String text)
 {
-    processor->searchText = std::move (text);
+    processor->presets.searchText = std::move (text);
     refreshPresetList();
 }
 
 void Editor::favouritesChanged()
 {
+    processor->presets.saveFavourites();
     refreshPresetList();
-    processor->saveFavourites();
 }
 
 void Editor::randomiseParameters()
@@ -172,6 +151,6 @@ void Editor::redo()
 
 void Editor::presetBrowserOpened()
 {
-    processor->loadFavourites();
+    processor->presets.loadFavourites();
     refreshPresetList();
 }

@@ -17,14 +17,15 @@ public:
 
     // A pack or category was chosen in the browser (null for all presets); the row is informational.
     virtual void packSelected (PresetPack* pack, int row) = 0;
-    // A row of the filtered preset list was chosen.
+    // A row of the filtered preset list was chosen by the user (marking a row reports nothing).
     virtual void presetSelected (int index) = 0;
     // The arrows beside the preset name: step through the filtered list, wrapping at both ends.
     virtual void previousPreset() = 0;
     virtual void nextPreset() = 0;
     // Saves the current parameters under the preset's own name and file categories.
     virtual void saveCurrentPreset (PresetEntry* preset) = 0;
-    // Saves the current parameters as a user preset of this name.
+    // Saves the current parameters as a user preset of this name, asking first when that would
+    // replace an existing user preset; a failed save is reported to the user.
     virtual void savePreset (juce::String name, std::vector<juce::String> categories) = 0;
     // Removes a user preset's file.
     virtual void deletePreset (PresetEntry* preset) = 0;

@@ -1,10 +1,10 @@
-#include "core/processor/PluginProcessor.h"
+#include "core/presets/PresetStore.h"
 
 #include <algorithm>
 
 // Selecting and loading presets, and the lists the editor shows.
 
-bool PluginProcessor::loadPreset (int index, bool fromFilteredList)
+bool PresetStore::loadPreset (int index, bool fromFilteredList)
 {
     if (index < 0)
         return false;
@@ -18,19 +18,20 @@ bool PluginProcessor::loadPreset (int index, bool fromFilteredList)
     if (entry == currentPreset)
         return false;
 
-    // Replaced under the state's own lock; the framework reports every changed parameter to
-    // parameterChanged at once, and the load itself does not count as a modification.
+    // Replaced under the state's own lock; the framework reports every changed parameter to the
+    // processor's listener at once, and the load itself does not count as a modification.
     parameterState.replaceState (entry->state.createCopy());
     presetModified = false;
     presetNameDirty = true;
 
-    presetLoaded (entry);
+    if (onPresetLoaded)
+        onPresetLoaded (entry);
     currentPreset = entry;
     getFilteredPresets(); // for its update of currentPresetIndex
     return true;
 }
 
-bool PluginProcessor::selectPresetByName (const juce::String& name, bool load)
+bool PresetStore::selectPresetByName (const juce::String& name, bool load)
 {
     const auto key = name.toUpperCase();
     for (std::size_t p = 0; p < allPresets.size(); ++p)
@@ -50,7 +51,7 @@ bool PluginProcessor::selectPresetByName (const juce::String& name, bool load)
     return false;
 }
 
-std::vector<PresetEntry*> PluginProcessor::getFilteredPresets()
+std::vector<PresetEntry*> PresetStore::getFilteredPresets()
 {
     const juce::String category = selectedCategory != nullptr ? selectedCategory->name : juce::String ("ALL");
     const auto search = searchText.toLowerCase();
@@ -84,29 +85,47 @@ std::vector<PresetEntry*> PluginProcessor::getFilteredPresets()
     return result;
 }
 
-void PluginProcessor::updateCurrentPresetIndex()
+void PresetStore::updateCurrentPresetIndex()
 {
     if (selectedPreset == nullptr)
         return;
 
-    const auto key = selectedPreset->name.toUpperCase();
-    for (std::size_t p = 0; p < allPresets.size(); ++p)
-    {
-        if (allPresets[p]->name == key)
-        {
-            currentPresetIndex = static_cast<int> (p);
-            return;
-        }
-    }
+    const auto found = std::find (allPresets.begin(), allPresets.end(), selectedPreset);
+    if (found != allPresets.end())
+        currentPresetIndex = static_cast<int> (found - allPresets.begin());
 }
 
-void PluginProcessor::preparePresetList()
+int PresetStore::selectedRow()
+{
+    getFilteredPresets();
+    return currentPresetIndex;
+}
+
+bool PresetStore::loadAdjacentPreset (int step)
+{
+    const int n = static_cast<int> (getFilteredPresets().size());
+    int index = currentPresetIndex + step;
+    if (step < 0 && (index < 0 || index >= n))
+        index = n - 1;
+    if (step > 0 && static_cast<unsigned int> (index) >= static_cast<unsigned int> (n))
+        index = 0;
+    currentPresetIndex = index;
+    return loadPreset (index, true);
+}
+
+void PresetStore::clearFilters()
+{
+    selectedCategory = nullptr;
+    categoryFilter.clear();
+    searchText.clear();
+}
+
+void PresetStore::preparePresetList()
 {
     // Sorting and reading the settings file allocate and touch the disk, so this runs where the
     // lists are built rather than in the first audio block.
     std::stable_sort (allPresets.begin(), allPresets.end(), presetLess);
     updateCurrentPresetIndex();
     loadFavourites();
-    presetListNeedsSort = false;
     presetListChanged = true;
 }

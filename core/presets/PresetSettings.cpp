@@ -1,16 +1,23 @@
+#include "core/platform/SafeXml.h"
 #include "core/presets/PresetLocations.h"
-#include "core/processor/PluginProcessor.h"
-
-#include <utility>
+#include "core/presets/PresetStore.h"
 
 // The settings file and the favourites kept in it.
+//
+// Favourites are stored twice: under "favouritePresets" as XML attributes, which hold any pack and
+// preset name unambiguously, and under the older "favorites" key as lines of pack "/" preset, which
+// earlier versions read. The XML list wins when it is there; the lines are read only from files
+// written before it existed.
 
 namespace
 {
-const char* const favouritesKey = "favorites";
-}
+const char* const legacyFavouritesKey = "favorites";
+const char* const favouritesKey = "favouritePresets";
+const char* const favouritesTag = "FAVOURITES";
+const char* const favouriteTag = "PRESET";
+} // namespace
 
-void PluginProcessor::createSettingsFile()
+void PresetStore::createSettingsFile()
 {
     const auto options = PresetLocations::settingsOptions();
 
@@ -21,54 +28,110 @@ void PluginProcessor::createSettingsFile()
     settingsFile->saveIfNeeded();
 }
 
-void PluginProcessor::saveFavourites()
+std::set<PresetStore::FavouriteKey> PresetStore::readStoredFavourites()
+{
+    std::set<FavouriteKey> stored;
+    if (settingsFile == nullptr)
+        return stored;
+
+    settingsFile->reload();
+
+    if (const auto xml = SafeXml::parse (settingsFile->getValue (favouritesKey, {})))
+    {
+        if (xml->hasTagName (favouritesTag))
+        {
+            for (const auto* preset : xml->getChildWithTagNameIterator (favouriteTag))
+                stored.emplace (preset->getStringAttribute ("pack"), preset->getStringAttribute ("name"));
+            return stored;
+        }
+    }
+
+    // The older lines: a line is exactly the pack name, "/" and the preset name. Presets are
+    // matched against whole lines, so quotes or a "/" inside a preset name cannot shift anything.
+    juce::StringArray lines;
+    lines.addTokens (settingsFile->getValue (legacyFavouritesKey, {}), "\n", {});
+    for (const auto& line : lines)
+    {
+        for (const auto* pack : packs)
+        {
+            const auto prefix = pack->name + "/";
+            if (line.startsWith (prefix) && line.length() > prefix.length())
+                stored.emplace (pack->name, line.substring (prefix.length()));
+        }
+    }
+    return stored;
+}
+
+void PresetStore::writeStoredFavourites (const std::set<FavouriteKey>& favourites)
 {
     if (settingsFile == nullptr)
         return;
 
-    juce::String text;
-    for (const auto* entry : allPresets)
-        if (entry->isFavourite && entry->pack != nullptr)
-            text << entry->pack->name << "/" << entry->name << "\n";
+    juce::XmlElement xml (favouritesTag);
+    juce::String lines;
+    for (const auto& [packName, presetName] : favourites)
+    {
+        auto* preset = xml.createNewChildElement (favouriteTag);
+        preset->setAttribute ("pack", packName);
+        preset->setAttribute ("name", presetName);
+        if (! (packName + presetName).containsAnyOf ("\r\n"))
+            lines << packName << "/" << presetName << "\n";
+    }
 
-    settingsFile->setValue (favouritesKey, text);
+    settingsFile->setValue (favouritesKey, xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+    settingsFile->setValue (legacyFavouritesKey, lines);
 
     const juce::ScopedLock lock (settingsFile->getLock());
     settingsFile->saveIfNeeded();
 }
 
-void PluginProcessor::loadFavourites()
+void PresetStore::applyFavourites (const std::set<FavouriteKey>& favourites)
+{
+    storedFavourites = favourites;
+    for (auto* entry : allPresets)
+    {
+        const bool favourite = entry->pack != nullptr && favourites.count ({ entry->pack->name, entry->name }) > 0;
+        if (favourite != entry->isFavourite)
+            entry->setFavourite (favourite);
+    }
+}
+
+void PresetStore::loadFavourites()
+{
+    if (settingsFile == nullptr)
+        return;
+    applyFavourites (readStoredFavourites());
+}
+
+void PresetStore::saveFavourites()
 {
     if (settingsFile == nullptr)
         return;
 
-    settingsFile->reload();
-    const auto text = settingsFile->getValue (favouritesKey, {});
-
-    // Lines of exactly two parts, pack and preset; a name holding "/" cannot be a favourite.
-    std::vector<std::pair<juce::String, juce::String>> stored;
-    juce::StringArray lines;
-    lines.addTokens (text, "\n", "\"");
-    for (const auto& line : lines)
+    // Only the marks changed here since the last read or write are applied to what is on disk
+    // now; marks another instance stored meanwhile stay.
+    auto merged = readStoredFavourites();
+    for (const auto* entry : allPresets)
     {
-        juce::StringArray parts;
-        parts.addTokens (line, "/", "\"");
-        if (parts.size() == 2)
-            stored.emplace_back (parts[0], parts[1]);
-    }
-
-    for (auto* entry : allPresets)
-    {
-        entry->setFavourite (false);
         if (entry->pack == nullptr)
             continue;
-        for (const auto& [packName, presetName] : stored)
-        {
-            if (packName == entry->pack->name && presetName == entry->name)
-            {
-                entry->setFavourite (true);
-                break;
-            }
-        }
+        const FavouriteKey key { entry->pack->name, entry->name };
+        if (entry->isFavourite == (storedFavourites.count (key) > 0))
+            continue;
+        if (entry->isFavourite)
+            merged.insert (key);
+        else
+            merged.erase (key);
     }
+
+    writeStoredFavourites (merged);
+    applyFavourites (merged);
+}
+
+void PresetStore::setFavourite (PresetEntry* preset, bool favourite)
+{
+    if (preset == nullptr || preset->isFavourite == favourite)
+        return;
+    preset->setFavourite (favourite);
+    saveFavourites();
 }

@@ -1,6 +1,7 @@
 #include "core/platform/SafeXml.h"
 #include "core/presets/PresetLocations.h"
-#include "core/processor/PluginProcessor.h"
+#include "core/presets/PresetParser.h"
+#include "core/presets/PresetStore.h"
 
 #include <algorithm>
 #include <set>
@@ -17,7 +18,7 @@ juce::String afterFirstSlash (const juce::String& s)
 }
 } // namespace
 
-void PluginProcessor::readFactoryPresets()
+void PresetStore::readFactoryPresets (const void* factoryArchive, std::size_t factoryArchiveSize)
 {
     const juce::String extension (presetExtension);
 
@@ -63,8 +64,8 @@ void PluginProcessor::readFactoryPresets()
                 if (document == nullptr)
                     continue;
 
-                const auto read = presetParser->readPreset (defaultState, document->getFirstChildElement(),
-                                                            kernel->parameterList);
+                const auto read = presetParser.readPreset (defaultState, document->getFirstChildElement(),
+                                                            &parameterList);
                 // A preset ahead of every pack folder belongs to no pack but "ALL".
                 auto* pack = current != nullptr ? current : packs.front();
                 std::vector<juce::String> extra;
@@ -84,7 +85,7 @@ void PluginProcessor::readFactoryPresets()
                     continue;
                 if (const auto document = SafeXml::parseStream (*stream))
                 {
-                    const auto info = presetParser->readPackInfo (document->getFirstChildElement());
+                    const auto info = presetParser.readPackInfo (document->getFirstChildElement());
                     current->displayName = info.name;
                     current->description = info.description;
                     current->webLink = info.webLink;
@@ -110,7 +111,7 @@ void PluginProcessor::readFactoryPresets()
     allPresets.insert (allPresets.begin(), new PresetEntry (defaultState, packs.front()));
 }
 
-void PluginProcessor::scanUserPresets()
+void PresetStore::scanUserPresets()
 {
     // The user records are made anew. Their favourite marks carry over by name, and the loaded or
     // selected preset, when it is one of them, is let go rather than left pointing at a deleted
@@ -154,8 +155,8 @@ void PluginProcessor::scanUserPresets()
         if (document == nullptr)
             continue;
 
-        const auto read = presetParser->readPreset (defaultState, document->getFirstChildElement(),
-                                                    kernel->parameterList);
+        const auto read = presetParser.readPreset (defaultState, document->getFirstChildElement(),
+                                                    &parameterList);
         auto* entry = new PresetEntry (name, read.state, userPack, true, { "USER" }, read.categories,
                                        read.properties);
         entry->file = file;
@@ -168,12 +169,35 @@ void PluginProcessor::scanUserPresets()
     updateCurrentPresetIndex();
 }
 
-juce::File PluginProcessor::userPresetFile (const juce::String& name) const
+namespace
 {
-    const auto key = name.toUpperCase();
-    for (const auto* entry : allPresets)
-        if (entry->isUser && entry->name == key && entry->file != juce::File())
-            return entry->file;
+// Names that differ only in letter case or trailing blanks show as the same row.
+juce::String sameNameKey (const juce::String& name)
+{
+    return name.trimEnd().toUpperCase();
+}
+} // namespace
 
-    return PresetLocations::presetFileIn (PresetLocations::userPresetFolder(), name, juce::String (presetExtension));
+PresetEntry* PresetStore::findUserPreset (const juce::String& name) const
+{
+    const auto key = sameNameKey (name);
+    const auto ownFile = PresetLocations::presetFileIn (PresetLocations::userPresetFolder(), name, presetExtension);
+    for (auto* entry : allPresets)
+        if (entry->isUser && entry->file != juce::File() && sameNameKey (entry->name) == key)
+            return entry;
+    // A long name is shortened on disk; the preset of that file is the same one.
+    for (auto* entry : allPresets)
+        if (entry->isUser && ownFile != juce::File() && entry->file == ownFile)
+            return entry;
+    return nullptr;
+}
+
+juce::File PresetStore::userPresetFile (const juce::String& name) const
+{
+    if (name.trim().isEmpty())
+        return {};
+    if (const auto* entry = findUserPreset (name))
+        return entry->file;
+
+    return PresetLocations::presetFileIn (PresetLocations::userPresetFolder(), name, presetExtension);
 }

@@ -65,13 +65,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::String name = currentPreset != nullptr ? currentPreset->name : juce::String ("Default");
+    const juce::String name = presets.currentPreset != nullptr ? presets.currentPreset->name : juce::String ("Default");
 
     auto copy = parameterState.copyState(); // flushed and copied under the state's own lock
 
     stateSaving (copy);
     copy.setProperty ("PresetName", name, nullptr);
-    copy.setProperty ("HasPresetBeenModified", presetModified.load(), nullptr);
+    copy.setProperty ("HasPresetBeenModified", presets.presetModified.load(), nullptr);
 
     if (auto xml = copy.createXml())
         copyXmlToBinary (*xml, destData);
@@ -134,7 +134,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     stateRestored (*xml);
 
     restoredPresetName = xml->getStringAttribute ("PresetName");
-    presetModified = xml->getBoolAttribute ("HasPresetBeenModified", false);
-    restoredPresetFound = selectPresetByName (restoredPresetName, false);
+    presets.presetModified = xml->getBoolAttribute ("HasPresetBeenModified", false);
+    restoredPresetFound = presets.selectPresetByName (restoredPresetName, false);
     stateWasRestored = true;
 }

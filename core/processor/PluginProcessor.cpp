@@ -9,15 +9,13 @@ PluginProcessor::PluginProcessor (DSPKernel* k, PresetParser* parser, const Iden
       presetParser (parser),
       presetExtension (identity.presetExtension),
       parameterState (*this, &undoManager, "Parameters", createParameterLayout (*k->parameterList)),
+      presets (parameterState, *k->parameterList, *parser, juce::String (identity.presetExtension)),
       updateIdentifier (identity.updateIdentifier),
       initialPresetName (identity.initialPresetName),
       factoryArchive (identity.factoryArchive),
       factoryArchiveSize (identity.factoryArchiveSize)
 {
-    auto* all = new PresetPack ("ALL", PresetPack::all);
-    auto* favourites = new PresetPack ("FAVOURITES", PresetPack::favourites);
-    userPack = new PresetPack ("USER", PresetPack::user);
-    packs = { all, favourites, userPack };
+    presets.onPresetLoaded = [this] (PresetEntry* entry) { presetLoaded (entry); };
 
     for (auto* p : kernel->parameterList->params)
     {
@@ -25,37 +23,32 @@ PluginProcessor::PluginProcessor (DSPKernel* k, PresetParser* parser, const Iden
         kernel->setParameterValue (p->index, p->defaultValue, kernel->rampSamples);
     }
 
-    defaultState = parameterState.copyState(); // under the state's own lock
+    presets.defaultState = parameterState.copyState(); // under the state's own lock
 
-    readFactoryPresets();
-    scanUserPresets();
+    presets.readFactoryPresets (factoryArchive, factoryArchiveSize);
+    presets.scanUserPresets();
 
+    auto* userPack = presets.userPack;
     userPack->displayName = "User Presets";
     userPack->description = "Your own amazing presets!";
     userPack->image = juce::ImageFileFormat::loadFrom (OstrelBinaryData::UserPresets_png,
                                                        static_cast<std::size_t> (OstrelBinaryData::UserPresets_pngSize));
 
-    createSettingsFile();
-    preparePresetList();
+    presets.createSettingsFile();
+    presets.preparePresetList();
 
     // The initial preset is applied here rather than at the first preparation: JUCE's VST3
     // wrapper prepares only after a host has restored a project's state, which must win.
     if (! initialPresetName.empty())
-        selectPresetByName (juce::String (initialPresetName), true);
+        presets.selectPresetByName (juce::String (initialPresetName), true);
     initialPresetApplied = true;
-    presetModified = false;
+    presets.presetModified = false;
 }
 
 PluginProcessor::~PluginProcessor()
 {
-    saveFavourites();
     for (auto* p : kernel->parameterList->params)
         parameterState.removeParameterListener (p->name, this);
-    for (auto* e : allPresets)
-        delete e;
-    for (auto* p : packs)
-        delete p;
-    settingsFile.reset();
     delete presetParser;
     // No listener reaches the kernel any more; the parameter state itself goes after this body.
     delete kernel;
@@ -142,6 +135,6 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
         }
     }
 
-    presetModified = true;
-    presetNameDirty = true;
+    presets.presetModified = true;
+    presets.presetNameDirty = true;
 }

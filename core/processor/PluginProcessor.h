@@ -2,7 +2,7 @@
 
 #include "core/kernel/DSPKernel.h"
 #include "core/presets/PresetParser.h"
-#include "core/presets/PresetRecords.h"
+#include "core/presets/PresetStore.h"
 #include "core/processor/BypassDelay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -61,28 +61,9 @@ public:
     virtual void handleMidi (juce::MidiBuffer& midi);
     virtual void stateSaving (juce::ValueTree&) {}
     virtual void stateRestored (const juce::XmlElement&) {}
-    virtual bool loadPreset (int index, bool fromFilteredList);
+    // Called by the preset store after it loaded a preset's state.
     virtual void presetLoaded (PresetEntry*) {}
     virtual bool hasBottomArea() const { return false; }
-
-    // Preset selection and sources.
-    bool selectPresetByName (const juce::String& name, bool load);
-    std::vector<PresetEntry*> getFilteredPresets();
-    void updateCurrentPresetIndex();
-    void readFactoryPresets();
-    // Reads the user preset folder again. The user records are replaced: favourite marks carry
-    // over by name, and currentPreset and selectedPreset become null when they were user records.
-    void scanUserPresets();
-    void createSettingsFile();
-    void loadFavourites();
-    void saveFavourites();
-    // Sorts the preset list and reloads the favourites; done off the audio thread.
-    void preparePresetList();
-    // The file a user preset of this name is saved to, and deleted from: the file it was read from
-    // when a user preset of that name exists (its case may differ from the upper-case name), else
-    // the name's file inside the user preset folder. Never a file outside that folder; invalid when
-    // the name leaves nothing to name a file. Creates nothing.
-    juce::File userPresetFile (const juce::String& name) const;
 
     // Builds the host parameters from the kernel's parameter list (one per automatable slot, in
     // host order, identified and named by the slot's name).
@@ -94,30 +75,17 @@ public:
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameterState;
 
-    PresetPack* selectedCategory = nullptr;
-    int currentPresetIndex = 0;
-    PresetEntry* currentPreset = nullptr;
-    PresetEntry* selectedPreset = nullptr;
-    PresetPack* userPack = nullptr;
-    std::vector<PresetPack*> packs;
-    std::vector<PresetEntry*> allPresets;
-    std::vector<juce::String> categoryFilter;
-    juce::String searchText;
+    // Every preset, the selection, the browser's filters and the favourites.
+    PresetStore presets;
 
     bool initialPresetApplied = false;
-    std::atomic<bool> presetModified { false };
-    std::atomic<bool> presetNameDirty { true };
     std::atomic<bool> stateWasRestored { false };
     bool restoredPresetFound = false;
     juce::String restoredPresetName;
-    std::atomic<bool> presetListChanged { false };
     std::string updateIdentifier;
     std::string initialPresetName;
     const void* factoryArchive;
     std::size_t factoryArchiveSize;
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
-    bool presetListNeedsSort = true;
-    juce::ValueTree defaultState;
     int currentPage = 0;
     bool editorSizeStored = false;
     float editorWidth = -1.0f;

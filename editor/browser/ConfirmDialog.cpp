@@ -49,10 +49,22 @@ ConfirmDialog::~ConfirmDialog()
 void ConfirmDialog::setMode (int newMode)
 {
     mode = newMode;
+    cancelButton->setVisible (true);
+    resized();
     const bool overwrite = mode == overwriteMode;
     confirmButton->setButtonText (overwrite ? "SAVE" : "DELETE");
     message->setText (overwrite ? overwriteQuestion : deleteQuestion, juce::dontSendNotification);
     confirmButton->setColour (juce::TextButton::textColourOnId, juce::Colour (overwrite ? Palette::accent : Palette::red));
+}
+
+void ConfirmDialog::showNotice (const juce::String& text)
+{
+    mode = noticeMode;
+    cancelButton->setVisible (false);
+    confirmButton->setButtonText ("OK");
+    message->setText (text, juce::dontSendNotification);
+    confirmButton->setColour (juce::TextButton::textColourOnId, juce::Colour (Palette::accent));
+    resized();
 }
 
 void ConfirmDialog::confirm()
@@ -60,8 +72,9 @@ void ConfirmDialog::confirm()
     if (delegate == nullptr)
         return;
 
-    delegate->confirmed (mode);
+    // Hidden first: what the answer starts may need this dialog again (a failed save says why).
     setVisible (false);
+    delegate->confirmed (mode);
 }
 
 void ConfirmDialog::visibilityChanged()
@@ -89,6 +102,8 @@ void ConfirmDialog::resized()
     const int top = static_cast<int> (panel.getY() + e + f);
     const int bw = static_cast<int> (0.5f * panel.getWidth() - g);
     const int bh = static_cast<int> (e - f);
-    confirmButton->setBounds (static_cast<int> (panel.getX()), top, bw, bh);
+    // A notice has only its OK button, in the middle.
+    const int confirmX = mode == noticeMode ? static_cast<int> (panel.getCentreX()) - bw / 2 : static_cast<int> (panel.getX());
+    confirmButton->setBounds (confirmX, top, bw, bh);
     cancelButton->setBounds (static_cast<int> (panel.getX() + 0.5f * panel.getWidth() + g), top, bw, bh);
 }

@@ -6,6 +6,7 @@
 #include "core/presets/PresetRecords.h"
 
 #include <algorithm>
+#include <utility>
 
 PresetBrowser::PresetBrowser (const std::vector<juce::String>& names, bool packs)
     : categoriesSelector (std::make_unique<CategoriesSelector>()),
@@ -78,12 +79,14 @@ PresetBrowser::PresetBrowser (const std::vector<juce::String>& names, bool packs
 
     saveButton->onClick = [this]
     {
+        pendingOverwrite = nullptr;
         confirmDialog->setMode (ConfirmDialog::overwriteMode);
         confirmDialog->setVisible (true);
     };
     saveAsButton->onClick = [this] { saveAsDialog->setVisible (true); };
     deleteButton->onClick = [this]
     {
+        pendingOverwrite = nullptr;
         confirmDialog->setMode (ConfirmDialog::deleteMode);
         confirmDialog->setVisible (true);
     };
@@ -148,7 +151,13 @@ void PresetBrowser::refreshLists()
 
 void PresetBrowser::selectPreset (int row, PresetEntry* preset)
 {
-    presetList->selectRow (row);
+    // Without notification: only a user's click or key in the list chooses (and loads) a preset.
+    juce::SparseSet<int> rows;
+    if (row >= 0 && preset != nullptr)
+        rows.addRange ({ row, row + 1 });
+    presetList->setSelectedRows (rows, juce::dontSendNotification);
+    if (! presetList->getSelectedRows().isEmpty())
+        presetList->scrollToEnsureRowIsOnscreen (row);
 
     if (preset == nullptr)
         return;
@@ -173,6 +182,31 @@ void PresetBrowser::selectPreset (int row, PresetEntry* preset)
         saveAsDialog->nameField->setText (preset->name, true);
         saveAsDialog->categoriesSelector->selectCategories (preset->fileCategories);
     }
+}
+
+void PresetBrowser::showFilters (int packRow, const juce::String& search, const std::vector<juce::String>& categories)
+{
+    juce::SparseSet<int> rows;
+    if (packRow >= 0)
+        rows.addRange ({ packRow, packRow + 1 });
+    packList->setSelectedRows (rows, juce::dontSendNotification);
+    searchField->setText (search, juce::dontSendNotification);
+    categoriesSelector->selectCategories (categories);
+}
+
+void PresetBrowser::confirmOverwrite (std::function<void()> save)
+{
+    saveAsDialog->setVisible (false);
+    pendingOverwrite = std::move (save);
+    confirmDialog->setMode (ConfirmDialog::overwriteMode);
+    confirmDialog->setVisible (true);
+}
+
+void PresetBrowser::showProblem (const juce::String& text)
+{
+    pendingOverwrite = nullptr;
+    confirmDialog->showNotice (text);
+    confirmDialog->setVisible (true);
 }
 
 void PresetBrowser::visibilityChanged()
@@ -275,7 +309,10 @@ void PresetBrowser::confirmed (int mode)
     }
     else if (mode == ConfirmDialog::overwriteMode)
     {
-        delegate->saveRequested();
+        if (auto save = std::exchange (pendingOverwrite, nullptr))
+            save();
+        else
+            delegate->saveRequested();
     }
 }
 

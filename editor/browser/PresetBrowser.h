@@ -9,6 +9,7 @@
 #include "editor/browser/SaveAsDialog.h"
 #include "editor/overlays/Overlay.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,7 +36,14 @@ public:
     void refreshLists();
     // Marks a row of the preset list as the selected preset and shows what belongs to it: SAVE and
     // DELETE for a user preset, its categories outlined, its pack, its name in the save-as dialog.
+    // Row -1 marks none. Marking is not a choice: it reports nothing to the delegate.
     void selectPreset (int row, PresetEntry* preset);
+    // Shows the filters the list is under: the pack row (-1 none), the search text, the categories.
+    void showFilters (int packRow, const juce::String& search, const std::vector<juce::String>& categories);
+    // Asks whether to overwrite an existing preset; save runs only when the user agrees.
+    void confirmOverwrite (std::function<void()> save);
+    // Tells the user what went wrong, in the browser's own dialog.
+    void showProblem (const juce::String& text);
 
     void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
@@ -66,5 +74,8 @@ public:
     std::unique_ptr<SaveAsDialog> saveAsDialog;
 
 private:
+    // The save waiting for an answer to the overwrite question; none for the SAVE button's own.
+    std::function<void()> pendingOverwrite;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
 };

@@ -198,12 +198,12 @@ void PluginHeader::showPreset (int row)
     if (processor == nullptr)
         return;
 
-    if (processor->selectedPreset != nullptr)
-        browser->selectPreset (row, processor->selectedPreset);
+    const auto& presets = processor->presets;
+    browser->selectPreset (row, presets.selectedPreset);
 
     // Nothing is loaded right after a deletion; the name shown stays until the next load.
-    if (processor->currentPreset != nullptr)
-        shownName = processor->currentPreset->name;
+    if (presets.currentPreset != nullptr)
+        shownName = presets.currentPreset->name;
     updatePresetName();
 }
 
@@ -215,7 +215,7 @@ void PluginHeader::setPresetName (const juce::String& name)
 
 void PluginHeader::updatePresetName()
 {
-    const bool modified = processor != nullptr && processor->presetModified.load();
+    const bool modified = processor != nullptr && processor->presets.presetModified.load();
     presetNameButton->setButtonText (modified ? "*" + shownName : shownName);
 }
 
@@ -287,19 +287,6 @@ void PluginHeader::packSelected (PresetItem* pack, int row)
 
     auto* chosen = pack != nullptr && pack->kind == 1 ? static_cast<PresetPack*> (pack) : nullptr;
     delegate->packSelected (chosen, row);
-
-    if (processor == nullptr || processor->selectedPreset == nullptr)
-        return;
-
-    auto* selected = processor->selectedPreset;
-    for (std::size_t i = 0; i < presetList.size(); ++i)
-    {
-        if (presetList[i]->name == selected->name)
-        {
-            browser->selectPreset (static_cast<int> (i), selected);
-            return;
-        }
-    }
 }
 
 void PluginHeader::presetSelected (int row)
@@ -313,10 +300,11 @@ void PluginHeader::saveRequested()
     if (delegate == nullptr || processor == nullptr)
         return;
 
-    if (processor->currentPreset != nullptr)
-        delegate->saveCurrentPreset (processor->currentPreset);
+    const auto& presets = processor->presets;
+    if (presets.currentPreset != nullptr)
+        delegate->saveCurrentPreset (presets.currentPreset);
     else
-        delegate->savePreset (shownName, processor->categoryFilter);
+        delegate->savePreset (shownName, presets.categoryFilter);
 }
 
 void PluginHeader::saveAsRequested (juce::String name, std::vector<juce::String> categories)
@@ -324,14 +312,14 @@ void PluginHeader::saveAsRequested (juce::String name, std::vector<juce::String>
     if (delegate == nullptr)
         return;
 
-    shownName = name;
+    // The name shown changes only when the save succeeds (to the name it was saved under).
     delegate->savePreset (name, std::move (categories));
 }
 
 void PluginHeader::deleteRequested()
 {
-    if (delegate != nullptr && processor != nullptr && processor->currentPreset != nullptr)
-        delegate->deletePreset (processor->currentPreset);
+    if (delegate != nullptr && processor != nullptr && processor->presets.currentPreset != nullptr)
+        delegate->deletePreset (processor->presets.currentPreset);
 }
 
 void PluginHeader::categoriesSelected (std::vector<juce::String> categories)

@@ -37,7 +37,8 @@ public:
 
     // Keeps the list and gives the browser a copy.
     void setPresetList (std::vector<PresetEntry*> presets);
-    // Marks the row in the browser and shows the loaded preset's name.
+    // Marks the row in the browser (none for -1) and shows the loaded preset's name; marking a row
+    // never chooses it.
     void showPreset (int row);
     // Shows a name that names no preset (a restored state's preset that does not exist here).
     void setPresetName (const juce::String& name);

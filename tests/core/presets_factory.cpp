@@ -96,47 +96,46 @@ TEST_F (FactoryPresets, FreshProcessorListsDefaultThenFactoryPresetsAlphabetical
     expected.insert (expected.begin(), "DEFAULT");
 
     std::vector<juce::String> names;
-    for (auto* e : processor.allPresets)
+    for (auto* e : processor.presets.allPresets)
         names.push_back (e->name);
     EXPECT_EQ (names, expected);
     EXPECT_EQ (names[1], "ATTACK BOOST");
     EXPECT_EQ (names[2], "BASIC");
 
-    ASSERT_EQ (processor.packs.size(), 4u);
-    EXPECT_EQ (processor.packs[0]->name, "ALL");
-    EXPECT_EQ (processor.packs[1]->name, "USER");
-    EXPECT_EQ (processor.packs[2]->name, "FAVOURITES");
-    EXPECT_EQ (processor.packs[3]->name, "FACTORY");
-    EXPECT_EQ (processor.packs[3]->packKind, PresetPack::archive);
-    EXPECT_EQ (processor.packs[3]->presetCount, 18);
+    ASSERT_EQ (processor.presets.packs.size(), 4u);
+    EXPECT_EQ (processor.presets.packs[0]->name, "ALL");
+    EXPECT_EQ (processor.presets.packs[1]->name, "USER");
+    EXPECT_EQ (processor.presets.packs[2]->name, "FAVOURITES");
+    EXPECT_EQ (processor.presets.packs[3]->name, "FACTORY");
+    EXPECT_EQ (processor.presets.packs[3]->packKind, PresetPack::archive);
+    EXPECT_EQ (processor.presets.packs[3]->presetCount, 18);
 
-    auto* defaultEntry = processor.allPresets.front();
+    auto* defaultEntry = processor.presets.allPresets.front();
     EXPECT_TRUE (defaultEntry->isDefault);
-    EXPECT_EQ (defaultEntry->pack, processor.packs[0]);
+    EXPECT_EQ (defaultEntry->pack, processor.presets.packs[0]);
 
-    for (auto* e : processor.allPresets)
+    for (auto* e : processor.presets.allPresets)
     {
         if (e->isDefault)
             continue;
-        EXPECT_EQ (e->pack, processor.packs[3]);
+        EXPECT_EQ (e->pack, processor.presets.packs[3]);
         EXPECT_FALSE (e->isUser);
         EXPECT_EQ (e->categories, (std::vector<juce::String> { "ALL", "FACTORY" })) << e->name;
         EXPECT_TRUE (e->fileCategories.empty()) << e->name;
     }
 
-    // The lists are ready before any audio block, and "Default" is loaded.
-    EXPECT_FALSE (processor.presetListNeedsSort);
-    EXPECT_EQ (processor.currentPreset, defaultEntry);
-    EXPECT_FALSE (processor.presetModified);
+    // "Default" is loaded before any audio block.
+    EXPECT_EQ (processor.presets.currentPreset, defaultEntry);
+    EXPECT_FALSE (processor.presets.presetModified);
 }
 
 TEST_F (FactoryPresets, UserPackCarriesItsNameDescriptionAndPicture)
 {
-    EXPECT_EQ (processor.userPack->displayName, "User Presets");
-    EXPECT_EQ (processor.userPack->description, "Your own amazing presets!");
-    ASSERT_TRUE (processor.userPack->image.isValid());
-    EXPECT_EQ (processor.userPack->image.getWidth(), 480);
-    EXPECT_EQ (processor.userPack->image.getHeight(), 480);
+    EXPECT_EQ (processor.presets.userPack->displayName, "User Presets");
+    EXPECT_EQ (processor.presets.userPack->description, "Your own amazing presets!");
+    ASSERT_TRUE (processor.presets.userPack->image.isValid());
+    EXPECT_EQ (processor.presets.userPack->image.getWidth(), 480);
+    EXPECT_EQ (processor.presets.userPack->image.getHeight(), 480);
 }
 
 TEST_F (FactoryPresets, ArchiveListsFoldersFirstThenPresetsInOrder)
@@ -184,10 +183,10 @@ TEST_F (FactoryPresets, LoadingAFactoryPresetSetsEveryParameter)
     for (const auto& preset : factoryTable())
     {
         const auto name = juce::String (preset.fileName).toUpperCase();
-        ASSERT_TRUE (processor.selectPresetByName (name, true)) << name;
-        ASSERT_NE (processor.currentPreset, nullptr);
-        EXPECT_EQ (processor.currentPreset->name, name);
-        EXPECT_FALSE (processor.presetModified);
+        ASSERT_TRUE (processor.presets.selectPresetByName (name, true)) << name;
+        ASSERT_NE (processor.presets.currentPreset, nullptr);
+        EXPECT_EQ (processor.presets.currentPreset->name, name);
+        EXPECT_FALSE (processor.presets.presetModified);
 
         for (const auto& [id, value] : preset.values)
         {
@@ -201,7 +200,7 @@ TEST_F (FactoryPresets, LoadingAFactoryPresetSetsEveryParameter)
     }
 
     // The mix of REVERB FINDER is stored under a key that names no parameter.
-    ASSERT_TRUE (processor.selectPresetByName ("Reverb finder", true));
+    ASSERT_TRUE (processor.presets.selectPresetByName ("Reverb finder", true));
     EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("CompressorParamEnum::DryWet")->load(), 100.0f);
     EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("HighPassFilter")->load(), 1.0f);
 }

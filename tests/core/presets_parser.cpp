@@ -31,7 +31,7 @@ protected:
     {
         auto doc = plist (dictContent);
         EXPECT_NE (doc, nullptr) << dictContent;
-        return parser.readPreset (processor.defaultState, doc != nullptr ? doc->getFirstChildElement() : nullptr,
+        return parser.readPreset (processor.presets.defaultState, doc != nullptr ? doc->getFirstChildElement() : nullptr,
                                   parameters());
     }
 
@@ -51,7 +51,7 @@ protected:
 
 TEST_F (PresetFormat, WrittenPresetReadsBackToEveryValue)
 {
-    auto state = processor.defaultState.createCopy();
+    auto state = processor.presets.defaultState.createCopy();
     const std::vector<std::pair<const char*, double>> values {
         { "Threshold", -12.345678 }, { "Ratio", 7.59892 }, { "Attack", 0.303202 }, { "Release", 1194.19 },
         { "HighPassFilterFrequency", 1172.06 }, { "LookAhead", 2 }, { "MakeUp", 0 }, { "Sidechain", 1 },
@@ -78,7 +78,7 @@ TEST_F (PresetFormat, WrittenPresetReadsBackToEveryValue)
     const auto text = written->toString();
     auto reread = SafeXml::parse (text);
     ASSERT_NE (reread, nullptr);
-    const auto result = parser.readPreset (processor.defaultState, reread->getFirstChildElement(), parameters());
+    const auto result = parser.readPreset (processor.presets.defaultState, reread->getFirstChildElement(), parameters());
     EXPECT_EQ (result.categories, (std::vector<juce::String> { "bass", "lead" }));
     for (const auto& [id, v] : values)
         EXPECT_NEAR (value (result.state, id), v, std::abs (v) * 1e-5) << id;
@@ -93,7 +93,7 @@ TEST_F (PresetFormat, WrittenPresetReadsBackToEveryValue)
 
 TEST_F (PresetFormat, WritingWithoutCategoriesWritesNoCategoriesKey)
 {
-    auto written = parser.writePreset (processor.defaultState, parameters(), {});
+    auto written = parser.writePreset (processor.presets.defaultState, parameters(), {});
     const auto keys = dictKeys (*written);
     EXPECT_EQ (keys.size(), 18u);
     EXPECT_EQ (std::count (keys.begin(), keys.end(), "Categories"), 0);
@@ -140,7 +140,7 @@ TEST_F (PresetFormat, ReadingFollowsKeysAndIgnoresWhatNamesNoParameter)
     EXPECT_DOUBLE_EQ (value (result.state, "Knee"), 6.0);
     EXPECT_TRUE (result.categories.empty());
     EXPECT_TRUE (result.properties.empty());
-    EXPECT_EQ (result.state.getNumChildren(), processor.defaultState.getNumChildren());
+    EXPECT_EQ (result.state.getNumChildren(), processor.presets.defaultState.getNumChildren());
 }
 
 TEST_F (PresetFormat, ReadsTheStandardPropertyListDoctype)
@@ -152,7 +152,7 @@ TEST_F (PresetFormat, ReadsTheStandardPropertyListDoctype)
                               "<string>bass</string></array><key>Ratio</key><real>4</real></dict></plist>";
     auto doc = SafeXml::parse (text);
     ASSERT_NE (doc, nullptr);
-    const auto result = parser.readPreset (processor.defaultState, doc->getFirstChildElement(), parameters());
+    const auto result = parser.readPreset (processor.presets.defaultState, doc->getFirstChildElement(), parameters());
     EXPECT_EQ (result.categories, (std::vector<juce::String> { "drums", "bass" }));
     EXPECT_DOUBLE_EQ (value (result.state, "Ratio"), 4.0);
 }
@@ -192,7 +192,7 @@ TEST_F (PresetFormat, ValuesAreHeldFiniteAndInsideTheirRange)
     for (const auto& c : cases)
     {
         const auto result = read (c.dict);
-        const double expected = std::isnan (c.expected) ? value (processor.defaultState, c.id) : c.expected;
+        const double expected = std::isnan (c.expected) ? value (processor.presets.defaultState, c.id) : c.expected;
         EXPECT_NEAR (value (result.state, c.id), expected, 1e-6) << c.dict;
         for (const auto& child : result.state)
         {
@@ -207,9 +207,9 @@ TEST_F (PresetFormat, ValuesAreHeldFiniteAndInsideTheirRange)
 
 TEST_F (PresetFormat, MissingDictReadsAsEmpty)
 {
-    const auto result = parser.readPreset (processor.defaultState, nullptr, parameters());
-    EXPECT_TRUE (result.state.isEquivalentTo (processor.defaultState));
-    EXPECT_FALSE (result.state == processor.defaultState); // a copy, not the base itself
+    const auto result = parser.readPreset (processor.presets.defaultState, nullptr, parameters());
+    EXPECT_TRUE (result.state.isEquivalentTo (processor.presets.defaultState));
+    EXPECT_FALSE (result.state == processor.presets.defaultState); // a copy, not the base itself
 }
 
 TEST (PackInformation, ReadsNameDescriptionLinkAndMakerMark)

@@ -19,14 +19,14 @@ protected:
     std::vector<juce::String> filteredNames()
     {
         std::vector<juce::String> names;
-        for (auto* e : processor.getFilteredPresets())
+        for (auto* e : processor.presets.getFilteredPresets())
             names.push_back (e->name);
         return names;
     }
 
     PresetPack* pack (const juce::String& name)
     {
-        for (auto* p : processor.packs)
+        for (auto* p : processor.presets.packs)
             if (p->name == name)
                 return p;
         return nullptr;
@@ -39,108 +39,108 @@ TEST_F (PresetSelection, SelectByNameIgnoresCaseAndLoadsOnlyWhenAsked)
     ASSERT_NE (champion, nullptr);
 
     const float thresholdBefore = processor.parameterState.getRawParameterValue ("Threshold")->load();
-    EXPECT_TRUE (processor.selectPresetByName ("champion", false));
-    EXPECT_EQ (processor.currentPreset, champion);
-    EXPECT_EQ (processor.selectedPreset, champion);
-    EXPECT_EQ (processor.currentPresetIndex,
-               static_cast<int> (std::find (processor.allPresets.begin(), processor.allPresets.end(), champion)
-                                 - processor.allPresets.begin()));
+    EXPECT_TRUE (processor.presets.selectPresetByName ("champion", false));
+    EXPECT_EQ (processor.presets.currentPreset, champion);
+    EXPECT_EQ (processor.presets.selectedPreset, champion);
+    EXPECT_EQ (processor.presets.currentPresetIndex,
+               static_cast<int> (std::find (processor.presets.allPresets.begin(), processor.presets.allPresets.end(), champion)
+                                 - processor.presets.allPresets.begin()));
     EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Threshold")->load(), thresholdBefore);
 
-    EXPECT_TRUE (processor.selectPresetByName ("default", false));
-    EXPECT_TRUE (processor.currentPreset->isDefault);
+    EXPECT_TRUE (processor.presets.selectPresetByName ("default", false));
+    EXPECT_TRUE (processor.presets.currentPreset->isDefault);
 
-    EXPECT_FALSE (processor.selectPresetByName ("no such preset", true));
-    EXPECT_TRUE (processor.currentPreset->isDefault);
+    EXPECT_FALSE (processor.presets.selectPresetByName ("no such preset", true));
+    EXPECT_TRUE (processor.presets.currentPreset->isDefault);
 }
 
 TEST_F (PresetSelection, LoadingTheCurrentPresetChangesNothing)
 {
-    ASSERT_TRUE (processor.selectPresetByName ("Basic", true));
+    ASSERT_TRUE (processor.presets.selectPresetByName ("Basic", true));
     processor.parameterState.getParameter ("Threshold")->setValueNotifyingHost (0.2f);
-    EXPECT_TRUE (processor.presetModified);
+    EXPECT_TRUE (processor.presets.presetModified);
 
-    const int basic = processor.currentPresetIndex;
-    EXPECT_FALSE (processor.loadPreset (basic, true));
-    EXPECT_TRUE (processor.presetModified); // the edit stays
+    const int basic = processor.presets.currentPresetIndex;
+    EXPECT_FALSE (processor.presets.loadPreset (basic, true));
+    EXPECT_TRUE (processor.presets.presetModified); // the edit stays
 
-    EXPECT_TRUE (processor.loadPreset (basic + 1, true));
-    EXPECT_FALSE (processor.presetModified);
-    EXPECT_EQ (processor.currentPreset, processor.selectedPreset);
-    EXPECT_EQ (processor.currentPresetIndex, basic + 1);
+    EXPECT_TRUE (processor.presets.loadPreset (basic + 1, true));
+    EXPECT_FALSE (processor.presets.presetModified);
+    EXPECT_EQ (processor.presets.currentPreset, processor.presets.selectedPreset);
+    EXPECT_EQ (processor.presets.currentPresetIndex, basic + 1);
 }
 
 TEST_F (PresetSelection, IndexesOutsideTheListLoadNothing)
 {
-    auto* before = processor.currentPreset;
-    const int size = static_cast<int> (processor.allPresets.size());
+    auto* before = processor.presets.currentPreset;
+    const int size = static_cast<int> (processor.presets.allPresets.size());
     for (const int index : { -1, size, size + 5 })
     {
-        EXPECT_FALSE (processor.loadPreset (index, false)) << index;
-        EXPECT_FALSE (processor.loadPreset (index, true)) << index;
+        EXPECT_FALSE (processor.presets.loadPreset (index, false)) << index;
+        EXPECT_FALSE (processor.presets.loadPreset (index, true)) << index;
     }
 
-    processor.searchText = "matches nothing";
-    EXPECT_TRUE (processor.getFilteredPresets().empty());
-    EXPECT_EQ (processor.currentPresetIndex, -1);
-    EXPECT_FALSE (processor.loadPreset (0, true));
-    EXPECT_EQ (processor.currentPreset, before);
+    processor.presets.searchText = "matches nothing";
+    EXPECT_TRUE (processor.presets.getFilteredPresets().empty());
+    EXPECT_EQ (processor.presets.currentPresetIndex, -1);
+    EXPECT_FALSE (processor.presets.loadPreset (0, true));
+    EXPECT_EQ (processor.presets.currentPreset, before);
 }
 
 TEST_F (PresetSelection, FiltersByCategorySearchAndFileCategories)
 {
     // Every preset by default.
-    EXPECT_EQ (filteredNames().size(), processor.allPresets.size());
+    EXPECT_EQ (filteredNames().size(), processor.presets.allPresets.size());
 
     // Only favourites under the FAVOURITES pack.
     find ("LIMIT")->setFavourite (true);
     find ("BEHIND")->setFavourite (true);
-    processor.selectedCategory = pack ("FAVOURITES");
+    processor.presets.selectedCategory = pack ("FAVOURITES");
     EXPECT_EQ (filteredNames(), (std::vector<juce::String> { "BEHIND", "LIMIT" }));
 
-    processor.selectedCategory = pack ("FACTORY");
+    processor.presets.selectedCategory = pack ("FACTORY");
     EXPECT_EQ (filteredNames().size(), 18u);
-    processor.selectedCategory = pack ("USER");
+    processor.presets.selectedCategory = pack ("USER");
     EXPECT_TRUE (filteredNames().empty());
-    processor.selectedCategory = nullptr;
+    processor.presets.selectedCategory = nullptr;
 
     // The search ignores case.
     for (const char* text : { "big", "BIG WALL", "bIg w" })
     {
-        processor.searchText = text;
+        processor.presets.searchText = text;
         EXPECT_EQ (filteredNames(), (std::vector<juce::String> { "THE BIG WALL" })) << text;
     }
-    processor.searchText = "hard";
+    processor.presets.searchText = "hard";
     EXPECT_EQ (filteredNames(), (std::vector<juce::String> { "HARD COMPRESSOR", "HARD SIDECHAIN" }));
-    processor.searchText = {};
+    processor.presets.searchText = {};
 
     // A category filter lists only presets whose file carries one of its texts.
     find ("CHAMPION")->fileCategories = { "bass", "drums" };
     find ("BASIC")->fileCategories = { "vocals" };
-    processor.categoryFilter = { "drums" };
+    processor.presets.categoryFilter = { "drums" };
     EXPECT_EQ (filteredNames(), (std::vector<juce::String> { "CHAMPION" }));
-    processor.categoryFilter = { "vocals", "bass" };
+    processor.presets.categoryFilter = { "vocals", "bass" };
     EXPECT_EQ (filteredNames(), (std::vector<juce::String> { "BASIC", "CHAMPION" }));
 
     // All three tests together.
-    processor.selectedCategory = pack ("FAVOURITES");
+    processor.presets.selectedCategory = pack ("FAVOURITES");
     EXPECT_TRUE (filteredNames().empty());
 }
 
 TEST_F (PresetSelection, CurrentIndexFollowsTheSelectedPresetInTheFilteredList)
 {
-    ASSERT_TRUE (processor.selectPresetByName ("LIMIT", true));
-    processor.searchText = "li";
+    ASSERT_TRUE (processor.presets.selectPresetByName ("LIMIT", true));
+    processor.presets.searchText = "li";
     EXPECT_EQ (filteredNames(), (std::vector<juce::String> { "LIGHT BOOST", "LIMIT" }));
-    EXPECT_EQ (processor.currentPresetIndex, 1);
+    EXPECT_EQ (processor.presets.currentPresetIndex, 1);
 
-    processor.searchText = "wall";
-    processor.getFilteredPresets();
-    EXPECT_EQ (processor.currentPresetIndex, -1);
+    processor.presets.searchText = "wall";
+    processor.presets.getFilteredPresets();
+    EXPECT_EQ (processor.presets.currentPresetIndex, -1);
 
-    processor.searchText = {};
-    processor.updateCurrentPresetIndex();
-    EXPECT_EQ (processor.allPresets[static_cast<std::size_t> (processor.currentPresetIndex)]->name, "LIMIT");
+    processor.presets.searchText = {};
+    processor.presets.updateCurrentPresetIndex();
+    EXPECT_EQ (processor.presets.allPresets[static_cast<std::size_t> (processor.presets.currentPresetIndex)]->name, "LIMIT");
 }
 
 TEST (PresetOrder, DefaultFirstThenCharacterCodeOrder)

@@ -26,7 +26,7 @@ protected:
     std::vector<juce::String> userNames() const
     {
         std::vector<juce::String> names;
-        for (auto* e : processor->allPresets)
+        for (auto* e : processor->presets.allPresets)
             if (e->isUser)
                 names.push_back (e->name);
         return names;
@@ -35,7 +35,7 @@ protected:
     // Saves the live state as the editor does: the file for the name, written with the parser.
     juce::File save (const juce::String& name, const std::vector<juce::String>& categories = {})
     {
-        const auto file = processor->userPresetFile (name);
+        const auto file = processor->presets.userPresetFile (name);
         EXPECT_TRUE (PresetLocations::createUserPresetFolder());
         auto xml = processor->presetParser->writePreset (processor->parameterState.copyState(),
                                                          processor->kernel->parameterList, categories);
@@ -69,32 +69,32 @@ TEST_F (UserPresets, SavedPresetIsListedLoadedAndDeleted)
     const auto file = save ("My take", { "Bass" });
     EXPECT_EQ (file, folder().getChildFile ("My take.zelvk"));
 
-    processor->scanUserPresets();
+    processor->presets.scanUserPresets();
     auto* entry = find ("MY TAKE");
     ASSERT_NE (entry, nullptr);
     EXPECT_TRUE (entry->isUser);
-    EXPECT_EQ (entry->pack, processor->userPack);
+    EXPECT_EQ (entry->pack, processor->presets.userPack);
     EXPECT_EQ (entry->categories, (std::vector<juce::String> { "ALL", "USER" }));
     EXPECT_EQ (entry->fileCategories, (std::vector<juce::String> { "bass" }));
     EXPECT_EQ (entry->file, file);
 
-    processor->selectedCategory = processor->userPack;
-    const auto listed = processor->getFilteredPresets();
+    processor->presets.selectedCategory = processor->presets.userPack;
+    const auto listed = processor->presets.getFilteredPresets();
     ASSERT_EQ (listed.size(), 1u);
     EXPECT_EQ (listed[0], entry);
-    processor->selectedCategory = nullptr;
+    processor->presets.selectedCategory = nullptr;
 
-    ASSERT_TRUE (processor->selectPresetByName ("Basic", true));
+    ASSERT_TRUE (processor->presets.selectPresetByName ("Basic", true));
     EXPECT_NE (live ("Threshold"), -20.0f);
-    ASSERT_TRUE (processor->selectPresetByName ("my take", true));
+    ASSERT_TRUE (processor->presets.selectPresetByName ("my take", true));
     EXPECT_NEAR (live ("Threshold"), -20.0f, 0.05f);
     EXPECT_EQ (live ("LookAhead"), 2.0f);
 
     // Deleted as the editor does: the record's file, then a rescan.
-    EXPECT_TRUE (processor->userPresetFile ("MY TAKE").deleteFile());
-    processor->scanUserPresets();
+    EXPECT_TRUE (processor->presets.userPresetFile ("MY TAKE").deleteFile());
+    processor->presets.scanUserPresets();
     EXPECT_TRUE (userNames().empty());
-    EXPECT_EQ (processor->allPresets.size(), 19u);
+    EXPECT_EQ (processor->presets.allPresets.size(), 19u);
 }
 
 TEST_F (UserPresets, NamesComeFromFileNamesAndOnlyTheFolderItselfIsRead)
@@ -114,14 +114,14 @@ TEST_F (UserPresets, NamesComeFromFileNamesAndOnlyTheFolderItselfIsRead)
     write ("80s squash.zelvk", preset);
     write (".zelvk", preset); // no name at all
 
-    processor->scanUserPresets();
+    processor->presets.scanUserPresets();
     EXPECT_EQ (userNames(), (std::vector<juce::String> { "80S SQUASH", "MY TAKE",
                                                           juce::String::fromUTF8 ("Ünïcødé ✓ 'quoted' \"x\"").toUpperCase() }));
-    EXPECT_EQ (processor->allPresets.front()->name, "DEFAULT");
-    EXPECT_EQ (processor->allPresets[1]->name, "80S SQUASH");
+    EXPECT_EQ (processor->presets.allPresets.front()->name, "DEFAULT");
+    EXPECT_EQ (processor->presets.allPresets[1]->name, "80S SQUASH");
 
     // A state naming no preset does not pick a preset up by an empty name.
-    EXPECT_FALSE (processor->selectPresetByName ("", false));
+    EXPECT_FALSE (processor->presets.selectPresetByName ("", false));
 }
 
 TEST_F (UserPresets, SavingOverAPresetReachesTheFileItWasReadFrom)
@@ -129,18 +129,18 @@ TEST_F (UserPresets, SavingOverAPresetReachesTheFileItWasReadFrom)
     // File names keep their case, preset names do not: saving over MY TAKE must not make a second
     // file "MY TAKE.zelvk" beside "My take.zelvk".
     const auto original = save ("My take");
-    processor->scanUserPresets();
+    processor->presets.scanUserPresets();
     ASSERT_NE (find ("MY TAKE"), nullptr);
 
-    EXPECT_EQ (processor->userPresetFile ("MY TAKE"), original);
+    EXPECT_EQ (processor->presets.userPresetFile ("MY TAKE"), original);
     setLive ("Knee", 12.0f);
     save (find ("MY TAKE")->name);
-    processor->scanUserPresets();
+    processor->presets.scanUserPresets();
 
     EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFiles), 1);
     EXPECT_EQ (userNames(), (std::vector<juce::String> { "MY TAKE" }));
-    ASSERT_TRUE (processor->selectPresetByName ("DEFAULT", true));
-    ASSERT_TRUE (processor->selectPresetByName ("MY TAKE", true));
+    ASSERT_TRUE (processor->presets.selectPresetByName ("DEFAULT", true));
+    ASSERT_TRUE (processor->presets.selectPresetByName ("MY TAKE", true));
     EXPECT_NEAR (live ("Knee"), 12.0f, 0.05f);
 }
 
@@ -148,13 +148,13 @@ TEST_F (UserPresets, RescanKeepsFavouritesAndLeavesNoPointerToAReplacedRecord)
 {
     save ("Mine");
     save ("Other");
-    processor->scanUserPresets();
+    processor->presets.scanUserPresets();
     find ("MINE")->setFavourite (true);
     find ("CHAMPION")->setFavourite (true);
-    ASSERT_TRUE (processor->selectPresetByName ("Mine", true));
+    ASSERT_TRUE (processor->presets.selectPresetByName ("Mine", true));
     setLive ("Threshold", -30.0f);
 
-    processor->scanUserPresets();
+    processor->presets.scanUserPresets();
 
     // The favourite mark survives on the new record; the loaded preset is let go.
     ASSERT_NE (find ("MINE"), nullptr);
@@ -162,32 +162,32 @@ TEST_F (UserPresets, RescanKeepsFavouritesAndLeavesNoPointerToAReplacedRecord)
     EXPECT_EQ (std::count (find ("MINE")->categories.begin(), find ("MINE")->categories.end(), "FAVOURITES"), 1);
     EXPECT_FALSE (find ("OTHER")->isFavourite);
     EXPECT_TRUE (find ("CHAMPION")->isFavourite);
-    EXPECT_EQ (processor->currentPreset, nullptr);
-    EXPECT_EQ (processor->selectedPreset, nullptr);
+    EXPECT_EQ (processor->presets.currentPreset, nullptr);
+    EXPECT_EQ (processor->presets.selectedPreset, nullptr);
 
     // Selecting again after a save loads the preset afresh, so it no longer shows as modified.
-    ASSERT_TRUE (processor->selectPresetByName ("MINE", true));
-    EXPECT_EQ (processor->currentPreset, find ("MINE"));
-    EXPECT_FALSE (processor->presetModified);
+    ASSERT_TRUE (processor->presets.selectPresetByName ("MINE", true));
+    EXPECT_EQ (processor->presets.currentPreset, find ("MINE"));
+    EXPECT_FALSE (processor->presets.presetModified);
 
     // A factory preset stays loaded across a rescan.
-    ASSERT_TRUE (processor->selectPresetByName ("LIMIT", true));
-    processor->scanUserPresets();
-    EXPECT_EQ (processor->currentPreset, find ("LIMIT"));
-    EXPECT_EQ (processor->allPresets[static_cast<std::size_t> (processor->currentPresetIndex)], find ("LIMIT"));
+    ASSERT_TRUE (processor->presets.selectPresetByName ("LIMIT", true));
+    processor->presets.scanUserPresets();
+    EXPECT_EQ (processor->presets.currentPreset, find ("LIMIT"));
+    EXPECT_EQ (processor->presets.allPresets[static_cast<std::size_t> (processor->presets.currentPresetIndex)], find ("LIMIT"));
 
     // The settings file still names the user favourite after the rescan.
-    processor->saveFavourites();
+    processor->presets.saveFavourites();
     EXPECT_EQ (settingsText(), "FACTORY/CHAMPION\nUSER/MINE\n");
 }
 
 TEST_F (UserPresets, FavouritesPersistAcrossInstances)
 {
     save ("Mine");
-    processor->scanUserPresets();
+    processor->presets.scanUserPresets();
     find ("CHAMPION")->setFavourite (true);
     find ("MINE")->setFavourite (true);
-    processor->saveFavourites();
+    processor->presets.saveFavourites();
     EXPECT_EQ (settingsText(), "FACTORY/CHAMPION\nUSER/MINE\n");
 
     const auto settings = home.config().getChildFile ("Ostrel/Ostrel Compressor/Ostrel Compressor.settings");
@@ -197,7 +197,7 @@ TEST_F (UserPresets, FavouritesPersistAcrossInstances)
     processor = std::make_unique<CompressorProcessor>();
 
     std::vector<juce::String> favourites;
-    for (auto* e : processor->allPresets)
+    for (auto* e : processor->presets.allPresets)
         if (e->isFavourite)
             favourites.push_back (e->name);
     EXPECT_EQ (favourites, (std::vector<juce::String> { "CHAMPION", "MINE" }));
@@ -210,16 +210,116 @@ TEST_F (UserPresets, FavouritesPersistAcrossInstances)
 
 TEST_F (UserPresets, FavouriteLinesThatNameNothingAreIgnored)
 {
-    processor->settingsFile->setValue ("favorites", "FACTORY/GONE\nFACTORY/LIMIT\nFACTORY/A/B\nnonsense\n"
+    processor->presets.settingsFile->setValue ("favorites", "FACTORY/GONE\nFACTORY/LIMIT\nFACTORY/A/B\nnonsense\n"
                                                     "USER/MISSING\nfactory/basic\n\nFACTORY/BEHIND");
-    processor->settingsFile->saveIfNeeded();
-    processor->loadFavourites();
+    processor->presets.settingsFile->saveIfNeeded();
+    processor->presets.loadFavourites();
 
     std::vector<juce::String> favourites;
-    for (auto* e : processor->allPresets)
+    for (auto* e : processor->presets.allPresets)
         if (e->isFavourite)
             favourites.push_back (e->name);
     EXPECT_EQ (favourites, (std::vector<juce::String> { "BEHIND", "LIMIT" }));
+}
+
+TEST_F (UserPresets, AFailedWriteLeavesTheFileTheSelectionAndTheEditsAsTheyWere)
+{
+    auto& presets = processor->presets;
+    ASSERT_TRUE (presets.savePreset ("Mine", {}).saved);
+    auto* mine = find ("MINE");
+    ASSERT_NE (mine, nullptr);
+    EXPECT_EQ (presets.currentPreset, mine);
+    const auto before = mine->file.loadFileAsString();
+
+    setLive ("Threshold", -30.0f);
+    ASSERT_TRUE (presets.presetModified);
+    presets.writeFile = [] (const juce::File&, const juce::String&) { return juce::Result::fail ("No space left on device"); };
+    const auto failed = presets.savePreset ("Mine", {});
+
+    EXPECT_FALSE (failed.saved);
+    EXPECT_EQ (failed.problem, "No space left on device");
+    EXPECT_EQ (mine->file.loadFileAsString(), before);
+    EXPECT_EQ (presets.currentPreset, mine) << "no rescan replaced the record";
+    EXPECT_TRUE (presets.presetModified);
+    EXPECT_FLOAT_EQ (live ("Threshold"), -30.0f);
+
+    // The real writer replaces the file in one step and leaves nothing else behind.
+    presets.writeFile = &PresetStore::writeThroughTemporaryFile;
+    ASSERT_TRUE (presets.savePreset ("Mine", {}).saved);
+    EXPECT_NE (find ("MINE")->file.loadFileAsString(), before);
+    EXPECT_EQ (folder().findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
+    EXPECT_FALSE (presets.presetModified);
+}
+
+TEST_F (UserPresets, FavouritesSurviveAnyPresetNameAndOlderSettingsStillRead)
+{
+    // Quotes confused the older line reader: every favourite after an odd one was dropped.
+    for (const auto* name : { "Say \"hi", "Zed" })
+        save (name);
+    processor->presets.scanUserPresets();
+    for (const auto* name : { "SAY \"HI", "ZED", "CHAMPION", "LIMIT" })
+        find (name)->setFavourite (true);
+    processor->presets.saveFavourites();
+
+    auto favourites = [this]
+    {
+        std::vector<juce::String> names;
+        for (auto* e : processor->presets.allPresets)
+            if (e->isFavourite)
+                names.push_back (e->name);
+        return names;
+    };
+    const std::vector<juce::String> all { "CHAMPION", "LIMIT", "SAY \"HI", "ZED" };
+
+    processor.reset();
+    processor = std::make_unique<CompressorProcessor>();
+    EXPECT_EQ (favourites(), all);
+
+    // Settings written by earlier versions hold only the lines.
+    processor.reset();
+    const auto settings = home.config().getChildFile ("Ostrel/Ostrel Compressor/Ostrel Compressor.settings");
+    ASSERT_TRUE (settings.deleteFile());
+    {
+        juce::PropertiesFile older (settings, PresetLocations::settingsOptions());
+        older.setValue ("favorites", "FACTORY/CHAMPION\nUSER/SAY \"HI\nUSER/ZED\nFACTORY/LIMIT\n");
+        ASSERT_TRUE (older.save());
+    }
+    processor = std::make_unique<CompressorProcessor>();
+    EXPECT_EQ (favourites(), all);
+}
+
+TEST_F (UserPresets, TwoInstancesKeepEachOthersFavourites)
+{
+    auto favourite = [] (CompressorProcessor& instance, const char* name, bool on)
+    {
+        ostrel::test::findPreset (instance, name)->setFavourite (on);
+        instance.presets.saveFavourites();
+    };
+    auto isFavourite = [] (CompressorProcessor& instance, const char* name)
+    { return ostrel::test::findPreset (instance, name)->isFavourite; };
+
+    auto other = std::make_unique<CompressorProcessor>();
+    favourite (*processor, "CHAMPION", true);
+    favourite (*other, "LIMIT", true);
+    EXPECT_TRUE (isFavourite (*other, "CHAMPION")) << "a change merges with what is on disk";
+    other.reset();
+    processor.reset();
+
+    processor = std::make_unique<CompressorProcessor>();
+    EXPECT_TRUE (isFavourite (*processor, "CHAMPION"));
+    EXPECT_TRUE (isFavourite (*processor, "LIMIT"));
+
+    // Taking a mark off in one instance and adding one in another, then closing both in either
+    // order, keeps exactly both changes.
+    other = std::make_unique<CompressorProcessor>();
+    favourite (*processor, "CHAMPION", false);
+    favourite (*other, "BASIC", true);
+    processor.reset();
+    other.reset();
+    processor = std::make_unique<CompressorProcessor>();
+    EXPECT_FALSE (isFavourite (*processor, "CHAMPION"));
+    EXPECT_TRUE (isFavourite (*processor, "LIMIT"));
+    EXPECT_TRUE (isFavourite (*processor, "BASIC"));
 }
 
 TEST_F (UserPresets, FactoryPresetsStayWhenTheDocumentsFolderCannotBeCreated)
@@ -229,11 +329,11 @@ TEST_F (UserPresets, FactoryPresetsStayWhenTheDocumentsFolderCannotBeCreated)
     ASSERT_TRUE (home.documents().replaceWithText ("a file where the folder should be"));
 
     processor = std::make_unique<CompressorProcessor>();
-    EXPECT_EQ (processor->allPresets.size(), 19u);
+    EXPECT_EQ (processor->presets.allPresets.size(), 19u);
     EXPECT_TRUE (userNames().empty());
-    EXPECT_TRUE (processor->currentPreset->isDefault);
-    processor->scanUserPresets();
-    EXPECT_EQ (processor->allPresets.size(), 19u);
+    EXPECT_TRUE (processor->presets.currentPreset->isDefault);
+    processor->presets.scanUserPresets();
+    EXPECT_EQ (processor->presets.allPresets.size(), 19u);
 }
 
 // Whatever a user's folder holds, the scan ends, lists only what it could read, and puts no
@@ -288,7 +388,7 @@ TEST_F (UserPresets, ScanSurvivesWhateverTheFolderHolds)
     // A link to a device that never ends.
     ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (folder().getChildFile ("Zero.zelvk"), true));
 
-    processor->scanUserPresets();
+    processor->presets.scanUserPresets();
 
     for (const auto& c : cases)
     {
@@ -297,9 +397,9 @@ TEST_F (UserPresets, ScanSurvivesWhateverTheFolderHolds)
     }
     EXPECT_EQ (find ("PIPE"), nullptr);
     EXPECT_EQ (find ("ZERO"), nullptr);
-    EXPECT_EQ (processor->allPresets.size(), 19u + 6u);
+    EXPECT_EQ (processor->presets.allPresets.size(), 19u + 6u);
 
-    for (auto* e : processor->allPresets)
+    for (auto* e : processor->presets.allPresets)
     {
         EXPECT_EQ (e->state.getNumChildren(), 18) << e->name;
         for (const auto& child : e->state)
@@ -317,11 +417,11 @@ TEST_F (UserPresets, ScanSurvivesWhateverTheFolderHolds)
     EXPECT_FLOAT_EQ (static_cast<float> (outOfRange->state.getChildWithProperty ("id", "LookAhead").getProperty ("value")), 2.0f);
 
     // Loading each of them leaves every host parameter valid.
-    for (auto* e : std::vector<PresetEntry*> (processor->allPresets))
+    for (auto* e : std::vector<PresetEntry*> (processor->presets.allPresets))
     {
         if (! e->isUser)
             continue;
-        ASSERT_TRUE (processor->selectPresetByName (e->name, true));
+        ASSERT_TRUE (processor->presets.selectPresetByName (e->name, true));
         for (auto* p : processor->getParameters())
             EXPECT_TRUE (std::isfinite (p->getValue()) && p->getValue() >= 0.0f && p->getValue() <= 1.0f) << e->name;
     }
@@ -342,16 +442,16 @@ TEST_F (UserPresets, TypedNamesNeverLeaveThePresetFolder)
     };
     for (const auto& [name, fileName] : cases)
     {
-        const auto file = processor->userPresetFile (name);
+        const auto file = processor->presets.userPresetFile (name);
         EXPECT_EQ (file.getParentDirectory(), folder()) << name;
         EXPECT_EQ (file.getFileName(), fileName) << name;
     }
 
     for (const char* empty : { "", "   ", "\t" })
-        EXPECT_EQ (processor->userPresetFile (empty), juce::File()) << "[" << empty << "]";
+        EXPECT_EQ (processor->presets.userPresetFile (empty), juce::File()) << "[" << empty << "]";
 
     const auto longName = juce::String::repeatedString (juce::String::fromUTF8 ("ü"), 400);
-    const auto longFile = processor->userPresetFile (longName);
+    const auto longFile = processor->presets.userPresetFile (longName);
     EXPECT_EQ (longFile.getParentDirectory(), folder());
     EXPECT_LE (longFile.getFileName().getNumBytesAsUTF8(), 200u);
     EXPECT_TRUE (longFile.getFileName().startsWith (juce::String::fromUTF8 ("üüü")));
@@ -359,10 +459,10 @@ TEST_F (UserPresets, TypedNamesNeverLeaveThePresetFolder)
 
     // A preset saved under such a name is found again by the scan.
     ASSERT_TRUE (PresetLocations::createUserPresetFolder());
-    ASSERT_TRUE (processor->userPresetFile ("../../escape").replaceWithText (
+    ASSERT_TRUE (processor->presets.userPresetFile ("../../escape").replaceWithText (
         "<plist version=\"1.0\"><dict><key>Ratio</key><real>4</real></dict></plist>"));
     ASSERT_TRUE (longFile.replaceWithText ("<plist version=\"1.0\"><dict/></plist>"));
-    processor->scanUserPresets();
+    processor->presets.scanUserPresets();
     EXPECT_NE (find (".._.._ESCAPE"), nullptr);
     EXPECT_EQ (userNames().size(), 2u);
     EXPECT_FALSE (home.home().getParentDirectory().getChildFile ("escape.zelvk").exists());

@@ -67,7 +67,7 @@ TEST_F (PluginState, RoundTripsValuesPresetNameAndModifiedFlag)
     param ("Threshold").setValueNotifyingHost (param ("Threshold").convertTo0to1 (-24.0f));
     param ("MakeUp").setValueNotifyingHost (param ("MakeUp").convertTo0to1 (2.0f));
     param ("Sidechain").setValueNotifyingHost (1.0f);
-    ASSERT_TRUE (processor.presetModified);
+    ASSERT_TRUE (processor.presets.presetModified);
 
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
@@ -78,9 +78,9 @@ TEST_F (PluginState, RoundTripsValuesPresetNameAndModifiedFlag)
     EXPECT_EQ (xml->getStringAttribute ("HasPresetBeenModified"), "1");
 
     CompressorProcessor restored;
-    EXPECT_FALSE (restored.presetModified);
+    EXPECT_FALSE (restored.presets.presetModified);
     restored.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-    EXPECT_TRUE (restored.presetModified);
+    EXPECT_TRUE (restored.presets.presetModified);
     EXPECT_TRUE (restored.stateWasRestored);
     EXPECT_TRUE (restored.restoredPresetFound);
     EXPECT_EQ (restored.restoredPresetName, "DEFAULT");
@@ -90,7 +90,7 @@ TEST_F (PluginState, RoundTripsValuesPresetNameAndModifiedFlag)
     // The first preparation after the restore keeps it.
     restored.prepareToPlay (44100.0, 256);
     EXPECT_FLOAT_EQ (restored.parameterState.getRawParameterValue ("Threshold")->load(), -24.0f);
-    EXPECT_TRUE (restored.presetModified);
+    EXPECT_TRUE (restored.presets.presetModified);
 }
 
 TEST_F (PluginState, UnknownPresetNameStillRestoresTheParameters)
@@ -99,7 +99,7 @@ TEST_F (PluginState, UnknownPresetNameStillRestoresTheParameters)
         <PARAM id="Threshold" value="-30"/></Parameters>)");
     processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
     EXPECT_FALSE (processor.restoredPresetFound);
-    EXPECT_FALSE (processor.presetModified);
+    EXPECT_FALSE (processor.presets.presetModified);
     EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Threshold")->load(), -30.0f);
 }
 
@@ -230,11 +230,11 @@ TEST_F (PluginState, HostValuesAreQuantisedAndMappedLikeTheModel)
 TEST_F (PluginState, ParameterChangesReachTheKernelAndMarkThePresetModified)
 {
     processor.prepareToPlay (48000.0, 512);
-    processor.presetModified = false;
-    processor.presetNameDirty = false;
+    processor.presets.presetModified = false;
+    processor.presets.presetNameDirty = false;
     param ("MakeUp").setValueNotifyingHost (param ("MakeUp").convertTo0to1 (0.0f));
-    EXPECT_TRUE (processor.presetModified);
-    EXPECT_TRUE (processor.presetNameDirty);
+    EXPECT_TRUE (processor.presets.presetModified);
+    EXPECT_TRUE (processor.presets.presetNameDirty);
     EXPECT_FLOAT_EQ (processor.kernel->parameterList->parameterAt (MakeUp)->holder->value.load(), 0.0f);
 
     param ("Threshold").setValueNotifyingHost (param ("Threshold").convertTo0to1 (-30.0f));

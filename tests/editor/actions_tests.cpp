@@ -23,7 +23,7 @@ class PresetActions : public ::testing::Test
 protected:
     void SetUp() override
     {
-        list = proc().getFilteredPresets();
+        list = proc().presets.getFilteredPresets();
         ASSERT_GE (list.size(), 3u);
     }
 
@@ -39,21 +39,21 @@ TEST_F (PresetActions, NextAndPreviousWrapAround)
 {
     const int n = (int) list.size();
     e.editor->presetSelected (n - 1);
-    EXPECT_EQ (proc().currentPreset, list.back());
+    EXPECT_EQ (proc().presets.currentPreset, list.back());
     EXPECT_EQ (shown(), list.back()->name);
 
     e.editor->nextPreset();
-    EXPECT_EQ (proc().currentPreset, list.front());
-    EXPECT_EQ (proc().currentPresetIndex, 0);
+    EXPECT_EQ (proc().presets.currentPreset, list.front());
+    EXPECT_EQ (proc().presets.currentPresetIndex, 0);
     EXPECT_EQ (shown(), list.front()->name);
 
     e.editor->nextPreset();
-    EXPECT_EQ (proc().currentPreset, list[1]);
+    EXPECT_EQ (proc().presets.currentPreset, list[1]);
 
     e.editor->previousPreset();
     e.editor->previousPreset();
-    EXPECT_EQ (proc().currentPreset, list.back());
-    EXPECT_EQ (proc().currentPresetIndex, n - 1);
+    EXPECT_EQ (proc().presets.currentPreset, list.back());
+    EXPECT_EQ (proc().presets.currentPresetIndex, n - 1);
     EXPECT_EQ (shown(), list.back()->name);
 }
 
@@ -64,41 +64,41 @@ TEST_F (PresetActions, WithTheSelectedPresetOutsideTheListNextTakesTheFirstAndPr
     // A search that leaves the selected preset out of the list.
     const auto search = list[0]->name.substring (0, 3);
     e.editor->searchTextChanged (search);
-    auto filtered = proc().getFilteredPresets();
+    auto filtered = proc().presets.getFilteredPresets();
     ASSERT_EQ (std::find (filtered.begin(), filtered.end(), outside), filtered.end());
     ASSERT_FALSE (filtered.empty());
-    EXPECT_EQ (proc().currentPresetIndex, -1);
+    EXPECT_EQ (proc().presets.currentPresetIndex, -1);
     EXPECT_EQ (e.header().presetList, filtered); // the header got the new list
 
     e.editor->nextPreset();
-    EXPECT_EQ (proc().currentPreset, filtered.front());
+    EXPECT_EQ (proc().presets.currentPreset, filtered.front());
 
     e.editor->presetSelected (0);
-    proc().selectedPreset = outside;
+    proc().presets.selectedPreset = outside;
     e.editor->previousPreset();
-    EXPECT_EQ (proc().currentPreset, filtered.back());
+    EXPECT_EQ (proc().presets.currentPreset, filtered.back());
 }
 
 TEST_F (PresetActions, NextInAOneRowListWithThatPresetLoadedChangesNothing)
 {
     const auto name = list[1]->name;
     e.editor->searchTextChanged (name);
-    auto filtered = proc().getFilteredPresets();
+    auto filtered = proc().presets.getFilteredPresets();
     ASSERT_EQ (filtered.size(), 1u);
     e.editor->presetSelected (0);
-    ASSERT_EQ (proc().currentPreset, filtered[0]);
-    proc().presetModified = false;
+    ASSERT_EQ (proc().presets.currentPreset, filtered[0]);
+    proc().presets.presetModified = false;
 
     e.editor->nextPreset();
     e.editor->previousPreset();
-    EXPECT_EQ (proc().currentPreset, filtered[0]);
-    EXPECT_FALSE (proc().presetModified.load());
+    EXPECT_EQ (proc().presets.currentPreset, filtered[0]);
+    EXPECT_FALSE (proc().presets.presetModified.load());
 
     // An empty list loads nothing.
     e.editor->searchTextChanged ("no preset is called this");
     e.editor->nextPreset();
     e.editor->previousPreset();
-    EXPECT_EQ (proc().currentPreset, filtered[0]);
+    EXPECT_EQ (proc().presets.currentPreset, filtered[0]);
 }
 
 TEST_F (PresetActions, RandomiseIsOneUndoStepThroughTheHostParameters)
@@ -178,18 +178,18 @@ TEST_F (PresetActions, SaveWritesTheUserFileThenLoadsAndShowsIt)
     EXPECT_TRUE (text.contains ("\r\n"));
     EXPECT_TRUE (text.contains ("drums"));
 
-    ASSERT_NE (proc().currentPreset, nullptr);
-    EXPECT_EQ (proc().currentPreset->name, "MY SOUND");
-    EXPECT_EQ (proc().selectedPreset, proc().currentPreset);
+    ASSERT_NE (proc().presets.currentPreset, nullptr);
+    EXPECT_EQ (proc().presets.currentPreset->name, "MY SOUND");
+    EXPECT_EQ (proc().presets.selectedPreset, proc().presets.currentPreset);
     EXPECT_EQ (shown(), "MY SOUND");
     EXPECT_FLOAT_EQ (realValue (*threshold), -17.0f);
 
     // Saving again under the same name overwrites the file; no second preset appears.
     threshold->setValueNotifyingHost (threshold->convertTo0to1 (-23.0f));
-    e.editor->saveCurrentPreset (proc().currentPreset);
+    e.editor->saveCurrentPreset (proc().presets.currentPreset);
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.zelvk").size(), 1);
     int named = 0;
-    for (auto* entry : proc().allPresets)
+    for (auto* entry : proc().presets.allPresets)
         named += entry->name == "MY SOUND" ? 1 : 0;
     EXPECT_EQ (named, 1);
     EXPECT_TRUE (file.loadFileAsString().contains ("-23"));
@@ -214,7 +214,7 @@ TEST_F (PresetActions, TypedNamesNeverLeaveThePresetFolder)
 TEST_F (PresetActions, DeleteRemovesTheFileAndClearsTheSelection)
 {
     e.editor->savePreset ("Gone Soon", {});
-    auto* saved = proc().currentPreset;
+    auto* saved = proc().presets.currentPreset;
     ASSERT_NE (saved, nullptr);
     const auto file = PresetLocations::userPresetFolder().getChildFile ("Gone Soon.zelvk");
     ASSERT_TRUE (file.existsAsFile());
@@ -222,9 +222,9 @@ TEST_F (PresetActions, DeleteRemovesTheFileAndClearsTheSelection)
 
     e.editor->deletePreset (saved);
     EXPECT_FALSE (file.exists());
-    EXPECT_EQ (proc().currentPreset, nullptr);
-    EXPECT_EQ (proc().selectedPreset, nullptr);
-    for (auto* entry : proc().allPresets)
+    EXPECT_EQ (proc().presets.currentPreset, nullptr);
+    EXPECT_EQ (proc().presets.selectedPreset, nullptr);
+    for (auto* entry : proc().presets.allPresets)
         EXPECT_NE (entry->name, "GONE SOON");
     for (auto* entry : e.header().presetList)
         EXPECT_NE (entry->name, "GONE SOON");
@@ -234,44 +234,44 @@ TEST_F (PresetActions, DeleteRemovesTheFileAndClearsTheSelection)
 TEST_F (PresetActions, DeletingAPresetWhoseFileIsGoneChangesNothing)
 {
     e.editor->savePreset ("Vanishing", {});
-    auto* saved = proc().currentPreset;
+    auto* saved = proc().presets.currentPreset;
     ASSERT_NE (saved, nullptr);
     PresetLocations::userPresetFolder().getChildFile ("Vanishing.zelvk").deleteFile();
-    const auto before = proc().allPresets;
+    const auto before = proc().presets.allPresets;
 
     e.editor->deletePreset (saved);
-    EXPECT_EQ (proc().currentPreset, saved);
-    EXPECT_EQ (proc().allPresets, before);
+    EXPECT_EQ (proc().presets.currentPreset, saved);
+    EXPECT_EQ (proc().presets.allPresets, before);
 
     // No user folder at all: nothing happens either.
     PresetLocations::userPresetFolder().getParentDirectory().deleteRecursively();
     e.editor->deletePreset (saved);
-    EXPECT_EQ (proc().currentPreset, saved);
+    EXPECT_EQ (proc().presets.currentPreset, saved);
 }
 
 TEST_F (PresetActions, FiltersRefreshTheHeaderAndKeepTheSelectedRow)
 {
     e.editor->presetSelected (3);
-    auto* selected = proc().selectedPreset;
+    auto* selected = proc().presets.selectedPreset;
     ASSERT_NE (selected, nullptr);
 
     e.editor->searchTextChanged (selected->name.substring (1, 4).toLowerCase());
-    auto filtered = proc().getFilteredPresets();
+    auto filtered = proc().presets.getFilteredPresets();
     EXPECT_EQ (e.header().presetList, filtered);
-    EXPECT_EQ (filtered[(std::size_t) proc().currentPresetIndex], selected);
+    EXPECT_EQ (filtered[(std::size_t) proc().presets.currentPresetIndex], selected);
 
     e.editor->searchTextChanged ({});
     e.editor->categoriesSelected ({ "no such category" });
     EXPECT_TRUE (e.header().presetList.empty());
-    EXPECT_EQ (proc().categoryFilter, std::vector<juce::String> ({ "no such category" }));
+    EXPECT_EQ (proc().presets.categoryFilter, std::vector<juce::String> ({ "no such category" }));
     e.editor->categoriesSelected ({});
     EXPECT_EQ (e.header().presetList.size(), list.size());
 
     // A pack restricts the list to its presets; null brings all back.
-    ASSERT_FALSE (proc().packs.empty());
-    e.editor->packSelected (proc().userPack, 0);
-    EXPECT_EQ (proc().selectedCategory, proc().userPack);
-    EXPECT_EQ (e.header().presetList, proc().getFilteredPresets());
+    ASSERT_FALSE (proc().presets.packs.empty());
+    e.editor->packSelected (proc().presets.userPack, 0);
+    EXPECT_EQ (proc().presets.selectedCategory, proc().presets.userPack);
+    EXPECT_EQ (e.header().presetList, proc().presets.getFilteredPresets());
     e.editor->packSelected (nullptr, 0);
     EXPECT_EQ (e.header().presetList.size(), list.size());
 }

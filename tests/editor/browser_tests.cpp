@@ -36,13 +36,13 @@ protected:
         auto& p = rig.processor();
         for (const char* name : { "MY KICK", "MY VOCAL" })
             userPresets.push_back (std::make_unique<PresetEntry> (
-                name, p.defaultState, p.userPack, true, std::vector<juce::String> { "USER" },
+                name, p.presets.defaultState, p.presets.userPack, true, std::vector<juce::String> { "USER" },
                 std::vector<juce::String> { "bass" }, std::map<juce::String, juce::String>()));
 
-        presets = p.getFilteredPresets();
+        presets = p.presets.getFilteredPresets();
         for (auto& u : userPresets)
             presets.push_back (u.get());
-        browser.setPacks (p.packs);
+        browser.setPacks (p.presets.packs);
         browser.setPresets (presets);
         browser.setVisible (true);
         log.events.clear();
@@ -75,7 +75,7 @@ protected:
 
 TEST_F (BrowserTest, ListsPacksAndPresets)
 {
-    EXPECT_EQ (browser.packList->getModel()->getNumRows(), static_cast<int> (rig.processor().packs.size()));
+    EXPECT_EQ (browser.packList->getModel()->getNumRows(), static_cast<int> (rig.processor().presets.packs.size()));
     EXPECT_EQ (browser.presetList->getModel()->getNumRows(), static_cast<int> (presets.size()));
     EXPECT_GE (presets.size(), 19u) << "the default entry and the eighteen factory presets";
     EXPECT_FALSE (browser.packPanel->isVisible()) << "this product has no preset packs";
@@ -107,7 +107,7 @@ TEST_F (BrowserTest, PickingARowReportsItAndChoosingAPackClearsThePresetSelectio
     window.leftClick (*packRow, { 100.0f, 10.0f });
     EXPECT_EQ (browser.presetList->getNumSelectedRows(), 0);
     EXPECT_EQ (log.events, (std::vector<std::string> { "pack 1" })) << "no report for the cleared row";
-    EXPECT_EQ (log.lastPack, rig.processor().packs[1]);
+    EXPECT_EQ (log.lastPack, rig.processor().presets.packs[1]);
 }
 
 TEST_F (BrowserTest, SaveAndDeleteFollowWhetherTheSelectedPresetIsTheUsersOwn)

@@ -118,8 +118,8 @@ TEST_F (HeaderInEditor, PickingARowInTheBrowserLoadsIt)
     clickPresetRow ("LEVELER");
     tick();
     EXPECT_EQ (shownText(), "LEVELER");
-    ASSERT_NE (e.processor().currentPreset, nullptr);
-    EXPECT_EQ (e.processor().currentPreset->name, "LEVELER");
+    ASSERT_NE (e.processor().presets.currentPreset, nullptr);
+    EXPECT_EQ (e.processor().presets.currentPreset->name, "LEVELER");
 
     saveArtefact (snapshot (*e.window), "editor_with_browser", "editor");
 
@@ -186,8 +186,8 @@ TEST_F (HeaderInEditor, SaveAsWithAPathInTheNameStaysInThePresetFolderThenDelete
     EXPECT_FALSE (folder.getParentDirectory().getChildFile ("x.zelvk").exists());
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, true).size(), 1);
     EXPECT_EQ (shownText(), ".._X");
-    ASSERT_NE (e.processor().currentPreset, nullptr);
-    EXPECT_TRUE (e.processor().currentPreset->isUser);
+    ASSERT_NE (e.processor().presets.currentPreset, nullptr);
+    EXPECT_TRUE (e.processor().presets.currentPreset->isUser);
     EXPECT_TRUE (browser().deleteButton->isEnabled());
     EXPECT_TRUE (browser().saveButton->isEnabled());
 
@@ -219,4 +219,195 @@ TEST_F (HeaderInEditor, TheBrowserAndTheAboutBoxTakeTurns)
     EXPECT_FALSE (browser().isVisible());
 
     saveArtefact (snapshot (*e.window), "editor_header", "editor");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The user's edits are never replaced by a preset the user did not choose.
+
+namespace
+{
+class PresetsInEditor : public HeaderInEditor
+{
+protected:
+    PresetStore& presets() { return e.processor().presets; }
+    juce::File folder() { return PresetLocations::userPresetFolder(); }
+
+    float threshold() { return e.processor().parameterState.getRawParameterValue ("Threshold")->load(); }
+    // Sets the threshold as one undo step, as a knob turn does.
+    void turnThreshold (float value)
+    {
+        auto* p = e.processor().parameterState.getParameter ("Threshold");
+        e.processor().undoManager.beginNewTransaction();
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+        e.flushState();
+        tick();
+    }
+
+    void saveAs (const juce::String& name)
+    {
+        if (! browser().isVisible())
+            click (*header().presetNameButton);
+        click (*browser().saveAsButton);
+        auto& dialog = *browser().saveAsDialog;
+        ASSERT_TRUE (dialog.isVisible());
+        dialog.nameField->selectAll();
+        type (*dialog.nameField, name);
+        pressReturn (*dialog.nameField);
+        tick();
+    }
+
+    // The preset the browser marks, or null.
+    PresetItem* markedRow()
+    {
+        const int row = browser().presetList->getSelectedRow();
+        auto& items = browser().presetModel->items;
+        return row >= 0 && row < static_cast<int> (items.size()) ? items[static_cast<std::size_t> (row)] : nullptr;
+    }
+};
+} // namespace
+
+TEST_F (PresetsInEditor, MarkingTheSelectedRowNeverLoadsAPreset)
+{
+    // A state naming CHAMPION, modified; restored or reopened while the list is filtered so that
+    // CHAMPION's row in the full list holds another preset in the filtered one.
+    enum class Road { restoreBrowserOpen, restoreBrowserClosed, reopenEditor };
+    for (const auto road : { Road::restoreBrowserOpen, Road::restoreBrowserClosed, Road::reopenEditor })
+    {
+        SCOPED_TRACE (static_cast<int> (road));
+        ASSERT_TRUE (presets().selectPresetByName ("CHAMPION", true));
+        turnThreshold (-20.0f);
+        juce::MemoryBlock state;
+        e.processor().getStateInformation (state);
+        if (road != Road::reopenEditor)
+        {
+            ASSERT_TRUE (presets().selectPresetByName ("DEFAULT", true));
+        }
+
+        click (*header().presetNameButton);
+        browser().searchField->grabKeyboardFocus();
+        type (*browser().searchField, "e");
+        if (road != Road::restoreBrowserOpen)
+            click (*browser().doneButton);
+
+        if (road == Road::reopenEditor)
+        {
+            e.closeEditor();
+            e.openEditor();
+        }
+        else
+        {
+            e.processor().setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        }
+        tick();
+
+        EXPECT_FLOAT_EQ (threshold(), -20.0f);
+        ASSERT_NE (presets().currentPreset, nullptr);
+        EXPECT_EQ (presets().currentPreset->name, "CHAMPION");
+        EXPECT_EQ (shownText(), "*CHAMPION");
+        EXPECT_EQ (markedRow(), nullptr) << "CHAMPION is not in the filtered list";
+
+        if (! browser().isVisible())
+            click (*header().presetNameButton);
+        browser().searchField->selectAll();
+        browser().searchField->keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
+        pumpMessages (20);
+        EXPECT_EQ (markedRow(), presets().currentPreset) << "without the filter CHAMPION's row is marked";
+        EXPECT_FLOAT_EQ (threshold(), -20.0f);
+        click (*browser().doneButton);
+    }
+}
+
+TEST_F (PresetsInEditor, AFailedSaveSaysWhyAndKeepsTheEdits)
+{
+    // A folder where the file would go: no write can succeed, whoever runs the test.
+    ASSERT_TRUE (PresetLocations::createUserPresetFolder());
+    ASSERT_TRUE (folder().getChildFile ("Basic.zelvk").getChildFile ("inside").create().wasOk());
+    turnThreshold (-30.0f);
+    ASSERT_TRUE (e.processor().undoManager.canUndo());
+
+    saveAs ("Basic");
+
+    auto& notice = *browser().confirmDialog;
+    EXPECT_TRUE (notice.isVisible());
+    EXPECT_TRUE (notice.message->getText().startsWith ("The preset could not be saved.")) << notice.message->getText();
+    EXPECT_TRUE (notice.message->getText().contains ("Basic.zelvk")) << notice.message->getText();
+    EXPECT_FLOAT_EQ (threshold(), -30.0f);
+    EXPECT_EQ (shownText(), "*DEFAULT");
+    EXPECT_TRUE (e.processor().undoManager.canUndo());
+    saveArtefact (snapshot (*e.window), "browser_save_failed", "editor");
+    click (*notice.confirmButton);
+    EXPECT_FALSE (notice.isVisible());
+}
+
+TEST_F (PresetsInEditor, SaveAsSelectsAndShowsThePresetItWrote)
+{
+    // A factory preset's name, and a name too long for a file name.
+    const juce::String longName = juce::String::repeatedString ("Long ", 50);
+    for (const auto& name : { juce::String ("Basic"), longName })
+    {
+        SCOPED_TRACE (name.substring (0, 10).toStdString());
+        turnThreshold (-31.0f);
+        saveAs (name);
+
+        auto* saved = presets().currentPreset;
+        ASSERT_NE (saved, nullptr);
+        EXPECT_TRUE (saved->isUser);
+        EXPECT_TRUE (saved->file.existsAsFile());
+        EXPECT_TRUE (name.toUpperCase().startsWith (saved->name));
+        EXPECT_EQ (presets().selectedPreset, saved);
+        EXPECT_EQ (shownText(), saved->name);
+        EXPECT_EQ (markedRow(), saved);
+        EXPECT_FLOAT_EQ (threshold(), -31.0f) << "the edits stay";
+        click (*browser().doneButton);
+    }
+}
+
+TEST_F (PresetsInEditor, SaveAsOverAUserPresetAsksFirstWhateverTheCaseOrTrailingBlanks)
+{
+    turnThreshold (-32.0f);
+    saveAs ("Mine");
+    const auto file = folder().getChildFile ("Mine.zelvk");
+    ASSERT_TRUE (file.existsAsFile());
+    const auto before = file.loadFileAsString();
+    EXPECT_FALSE (browser().confirmDialog->isVisible()) << "a new name is not asked about";
+
+    turnThreshold (-12.0f);
+    saveAs ("mine ");
+    auto& question = *browser().confirmDialog;
+    ASSERT_TRUE (question.isVisible());
+    EXPECT_EQ (question.message->getText(), "Are your sure you want to overwrite this preset?");
+    EXPECT_EQ (file.loadFileAsString(), before);
+
+    click (*question.cancelButton);
+    EXPECT_EQ (file.loadFileAsString(), before);
+
+    saveAs ("MINE");
+    ASSERT_TRUE (question.isVisible());
+    click (*question.confirmButton);
+    tick();
+    EXPECT_NE (file.loadFileAsString(), before);
+    EXPECT_EQ (folder().findChildFiles (juce::File::findFiles, false).size(), 1) << "one preset, one file";
+    ASSERT_NE (presets().currentPreset, nullptr);
+    EXPECT_EQ (presets().currentPreset->file, file);
+    EXPECT_EQ (shownText(), "MINE");
+}
+
+TEST_F (PresetsInEditor, AReopenedWindowShowsTheFilterItApplies)
+{
+    click (*header().presetNameButton);
+    clickPackRow ("FACTORY");
+    browser().searchField->grabKeyboardFocus();
+    type (*browser().searchField, "li");
+    const auto filtered = listedNames();
+    ASSERT_EQ (filtered, (std::vector<juce::String> { "LIGHT BOOST", "LIMIT" }));
+
+    e.closeEditor();
+    e.openEditor();
+    click (*header().presetNameButton);
+
+    EXPECT_EQ (listedNames(), filtered);
+    EXPECT_EQ (browser().searchField->getText(), "li");
+    const int packRow = browser().packList->getSelectedRow();
+    ASSERT_GE (packRow, 0);
+    EXPECT_EQ (browser().packModel->items[static_cast<std::size_t> (packRow)]->name, "FACTORY");
 }

@@ -68,19 +68,19 @@ TEST_F (HeaderTest, TheNameCarriesAModifiedMark)
     header.setPresetName ("MY SOUND");
     EXPECT_EQ (header.presetNameButton->getButtonText(), "MY SOUND");
 
-    p.presetModified = true;
+    p.presets.presetModified = true;
     header.updatePresetName();
     EXPECT_EQ (header.presetNameButton->getButtonText(), "*MY SOUND");
     header.setPresetName ("OTHER");
     EXPECT_EQ (header.presetNameButton->getButtonText(), "*OTHER");
 
-    p.presetModified = false;
+    p.presets.presetModified = false;
     header.updatePresetName();
     EXPECT_EQ (header.presetNameButton->getButtonText(), "OTHER");
 
     // Saving without a loaded preset uses the name shown.
-    p.currentPreset = nullptr;
-    p.categoryFilter = { "bass" };
+    p.presets.currentPreset = nullptr;
+    p.presets.categoryFilter = { "bass" };
     header.saveRequested();
     EXPECT_EQ (log.events.back(), "save OTHER [bass]");
 }
@@ -88,16 +88,16 @@ TEST_F (HeaderTest, TheNameCarriesAModifiedMark)
 TEST_F (HeaderTest, ShowPresetMarksTheRowAndShowsTheLoadedName)
 {
     auto& p = rig.processor();
-    const auto list = p.getFilteredPresets();
+    const auto list = p.presets.getFilteredPresets();
     header.setPresetList (list);
-    ASSERT_TRUE (p.loadPreset (3, true));
-    header.showPreset (p.currentPresetIndex);
+    ASSERT_TRUE (p.presets.loadPreset (3, true));
+    header.showPreset (p.presets.currentPresetIndex);
     EXPECT_EQ (header.presetNameButton->getButtonText(), list[3]->name);
     EXPECT_EQ (header.browser->presetList->getSelectedRow(), 3);
 
     // Right after a deletion nothing is loaded: the name shown stays.
-    p.currentPreset = nullptr;
-    p.selectedPreset = nullptr;
+    p.presets.currentPreset = nullptr;
+    p.presets.selectedPreset = nullptr;
     header.showPreset (0);
     EXPECT_EQ (header.presetNameButton->getButtonText(), list[3]->name);
 }
@@ -142,28 +142,23 @@ TEST_F (HeaderTest, ThePresetNameOpensAndClosesTheBrowserTheLogoTheAboutBox)
     EXPECT_TRUE (header.browser->isVisible());
 }
 
-TEST_F (HeaderTest, ChoosingAPackReselectsTheSelectedPresetByName)
+TEST_F (HeaderTest, ChoosingAPackIsForwardedAndChoosesNoPreset)
 {
     auto& p = rig.processor();
-    auto list = p.getFilteredPresets();
+    auto list = p.presets.getFilteredPresets();
     ASSERT_GE (list.size(), 4u);
-    p.selectedPreset = list[2];
+    p.presets.selectedPreset = list[2];
 
-    // The first entry of that name wins.
-    std::vector<PresetEntry*> withDuplicate { list[0], list[2], list[1], list[2] };
-    header.setPresetList (withDuplicate);
-    header.packSelected (p.packs[0], 0);
-    EXPECT_EQ (log.events, (std::vector<std::string> { "pack 0", "preset 1" }));
-    EXPECT_EQ (header.browser->presetList->getSelectedRow(), 1);
-
-    // A selected preset outside the list leaves the browser's selection alone.
-    log.events.clear();
-    header.setPresetList ({ list[0], list[1] });
-    header.browser->presetList->selectRow (1);
-    log.events.clear();
-    header.packSelected (p.packs[0], 0);
+    // Marking the selected preset's row is the editor's, and never chooses a preset.
+    header.setPresetList ({ list[0], list[2], list[1] });
+    header.packSelected (p.presets.packs[0], 0);
     EXPECT_EQ (log.events, (std::vector<std::string> { "pack 0" }));
+
+    header.showPreset (1);
     EXPECT_EQ (header.browser->presetList->getSelectedRow(), 1);
+    header.showPreset (-1);
+    EXPECT_EQ (header.browser->presetList->getSelectedRow(), -1);
+    EXPECT_EQ (log.events, (std::vector<std::string> { "pack 0" }));
 }
 
 TEST_F (HeaderTest, BrowserReportsAreForwarded)
@@ -171,11 +166,11 @@ TEST_F (HeaderTest, BrowserReportsAreForwarded)
     auto& p = rig.processor();
     PresetBrowserDelegate& asBrowserDelegate = header;
 
-    p.currentPreset = nullptr;
+    p.presets.currentPreset = nullptr;
     asBrowserDelegate.deleteRequested();
     EXPECT_TRUE (log.events.empty()) << "nothing loaded, nothing to delete";
 
-    p.currentPreset = p.allPresets[1];
+    p.presets.currentPreset = p.presets.allPresets[1];
     asBrowserDelegate.deleteRequested();
     asBrowserDelegate.saveRequested();
     asBrowserDelegate.saveAsRequested ("New One", { "lead" });
@@ -186,7 +181,7 @@ TEST_F (HeaderTest, BrowserReportsAreForwarded)
     EXPECT_EQ (log.events, (std::vector<std::string> { "delete", "saveCurrent", "save New One [lead]",
                                                        "categories [bass,lead]", "search wa", "favourites",
                                                        "preset 4" }));
-    EXPECT_EQ (header.shownName, "New One") << "save-as shows the new name";
+    EXPECT_EQ (header.shownName, "DEFAULT") << "the name changes once the save has succeeded";
 }
 
 TEST_F (HeaderTest, LayoutAtTheReferenceHeight)
@@ -232,7 +227,7 @@ TEST_F (HeaderTest, IconsAreWhiteStrokesOnTransparent)
 TEST_F (HeaderTest, LooksFinished)
 {
     header.setPresetName ("THE BIG WALL");
-    rig.processor().presetModified = true;
+    rig.processor().presets.presetModified = true;
     header.updatePresetName();
     header.undoButton->setEnabled (true);
     saveArtefact (snapshot (header, 2.0f), "header", "editor");

@@ -157,7 +157,7 @@ TEST (UpdateCheck, TheEditorShowsTheNoticeWhenTheConfiguredServerKnowsANewerVers
 {
     LocalServer server (200, "1.0.2");
     EditorRig e (false);
-    auto& settings = *e.processor().settingsFile;
+    auto& settings = *e.processor().presets.settingsFile;
     settings.setValue (MakerSite::updateServerKey, server.base());
     settings.saveIfNeeded();
     EXPECT_EQ (MakerSite::updateServer(), server.base());
@@ -179,7 +179,7 @@ TEST (MakerSite, HomePageFromTheSettingsOrTheDefault)
     EXPECT_EQ (MakerSite::homePage().toString (false), MakerSite::defaultHomePage);
     EXPECT_EQ (MakerSite::homePageText(), "ostrel.example");
 
-    auto& settings = *rig.processor().settingsFile;
+    auto& settings = *rig.processor().presets.settingsFile;
     settings.setValue (MakerSite::homePageKey, "https://www.ostrel-audio.test/");
     settings.saveIfNeeded();
     EXPECT_EQ (MakerSite::homePage().toString (false), "https://www.ostrel-audio.test/");

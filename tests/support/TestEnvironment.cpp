@@ -22,8 +22,13 @@ void restoreEnv (const char* name, const std::string& value)
 
 juce::File makeTempFolder()
 {
-    auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                 .getNonexistentChildFile ("ostrel-home", "", false);
+    // A random name rather than the next free one: test programs run side by side, and two that
+    // pick the same free name at once would share a home (and each other's presets and settings).
+    juce::File f;
+    do
+        f = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                .getChildFile ("ostrel-home-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    while (f.exists());
     f.createDirectory();
     return f;
 }

@@ -1,0 +1,147 @@
+#include "core/presets/PresetStore.h"
+
+#include "core/presets/PresetLocations.h"
+#include "core/presets/PresetParser.h"
+
+#include <cstdio>
+
+// The store's life, and saving and deleting user presets.
+
+PresetStore::PresetStore (juce::AudioProcessorValueTreeState& state, const ParameterList& parameters,
+                          PresetParser& parser, const juce::String& extension)
+    : parameterState (state),
+      parameterList (parameters),
+      presetParser (parser),
+      presetExtension (extension),
+      writeFile (&PresetStore::writeThroughTemporaryFile)
+{
+    auto* all = new PresetPack ("ALL", PresetPack::all);
+    auto* favourites = new PresetPack ("FAVOURITES", PresetPack::favourites);
+    userPack = new PresetPack ("USER", PresetPack::user);
+    packs = { all, favourites, userPack };
+}
+
+PresetStore::~PresetStore()
+{
+    // Favourites are written when a mark changes, never from here: another instance may have
+    // changed them on disk since, and this one's list would overwrite its marks.
+    for (auto* e : allPresets)
+        delete e;
+    for (auto* p : packs)
+        delete p;
+}
+
+juce::Result PresetStore::writeThroughTemporaryFile (const juce::File& target, const juce::String& text)
+{
+    if (target.isDirectory())
+        return juce::Result::fail ("A folder named \"" + target.getFileName() + "\" is in the way.");
+
+    // The temporary name does not contain the preset extension, so a scan never lists it.
+    const auto temporary = target.getParentDirectory().getChildFile (
+        ".saving-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
+    {
+        juce::FileOutputStream out (temporary);
+        if (out.failedToOpen())
+            return juce::Result::fail ("The file could not be written: " + out.getStatus().getErrorMessage());
+
+        const auto bytes = text.getNumBytesAsUTF8();
+        const bool written = out.write (text.toRawUTF8(), bytes);
+        out.flush();
+        if (! written || ! out.getStatus().wasOk())
+        {
+            const auto why = out.getStatus().failed() ? out.getStatus().getErrorMessage()
+                                                      : juce::String ("the disk may be full");
+            temporary.deleteFile();
+            return juce::Result::fail ("The file could not be written: " + why);
+        }
+    }
+
+   #if JUCE_WINDOWS
+    const bool renamed = temporary.moveFileTo (target);
+   #else
+    // One rename replaces the old file, so it is never missing or half written.
+    const bool renamed = std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+   #endif
+    if (! renamed)
+    {
+        temporary.deleteFile();
+        return juce::Result::fail ("The file \"" + target.getFileName() + "\" could not be replaced.");
+    }
+    return juce::Result::ok();
+}
+
+bool PresetStore::wouldOverwrite (const juce::String& name) const
+{
+    return findUserPreset (name) != nullptr || userPresetFile (name).existsAsFile();
+}
+
+PresetStore::SaveResult PresetStore::savePreset (const juce::String& name, const std::vector<juce::String>& categories)
+{
+    SaveResult result;
+    const auto file = userPresetFile (name);
+    if (file == juce::File())
+    {
+        result.problem = "The name cannot be used for a preset file.";
+        return result;
+    }
+    if (! PresetLocations::createUserPresetFolder())
+    {
+        result.problem = "The folder \"" + PresetLocations::userPresetFolder().getFullPathName()
+                         + "\" could not be created.";
+        return result;
+    }
+
+    const auto state = parameterState.copyState(); // flushed and copied under the state's lock
+    const auto xml = presetParser.writePreset (state, &parameterList, categories);
+    if (xml == nullptr)
+    {
+        result.problem = "The preset could not be written.";
+        return result;
+    }
+
+    const auto written = writeFile (file, xml->toString());
+    if (written.failed())
+    {
+        // Nothing else changes: the parameters, the modified mark, the selection and the undo
+        // history stay as they were.
+        result.problem = written.getErrorMessage();
+        return result;
+    }
+
+    scanUserPresets();
+
+    // The record of the file just written, found by its file rather than by name: a factory preset
+    // may carry the same name, and a long name is shortened on disk.
+    for (auto* entry : allPresets)
+        if (entry->isUser && entry->file == file)
+            result.preset = entry;
+
+    if (result.preset != nullptr)
+    {
+        // What was saved is what is loaded: the parameters already hold it, so they are not
+        // replaced (which would also clear the undo history).
+        currentPreset = selectedPreset = result.preset;
+        presetModified = false;
+        presetNameDirty = true;
+    }
+    result.saved = true;
+    return result;
+}
+
+bool PresetStore::deletePreset (PresetEntry* preset)
+{
+    if (preset == nullptr || ! preset->isUser)
+        return false;
+
+    const auto folder = PresetLocations::userPresetFolder();
+    const auto file = preset->file;
+    if (! folder.isDirectory() || ! file.existsAsFile() || ! file.isAChildOf (folder))
+        return false;
+    if (! file.deleteFile())
+        return false;
+
+    scanUserPresets();
+    currentPreset = nullptr;
+    selectedPreset = nullptr;
+    return true;
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "core/presets/PresetRecords.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+class ParameterList;
+class PresetParser;
+
+// Every preset the plug-in knows and everything done with them: the records (the "DEFAULT" entry,
+// the factory archive and the user's folder), the selection and the browser's filters, the
+// favourites kept in the settings file, and saving, deleting and rescanning user presets.
+//
+// The processor owns one; the editor only asks it for lists and rows and hands it the user's
+// choices, so the rules (what marks a row, what loads a preset, what a failed save leaves behind)
+// hold whether or not a window is open. Message thread, except where the processor says otherwise.
+class PresetStore
+{
+public:
+    // Why a save did not happen, as a sentence the editor can show; empty after a save.
+    struct SaveResult
+    {
+        bool saved = false;
+        juce::String problem;
+        PresetEntry* preset = nullptr; // the record of the written file
+    };
+
+    // Writes a preset file's text. Fails with a sentence saying why; the file at target is left as
+    // it was unless the whole text was written.
+    using FileWriter = std::function<juce::Result (const juce::File& target, const juce::String& text)>;
+
+    PresetStore (juce::AudioProcessorValueTreeState& parameterState, const ParameterList& parameters,
+                 PresetParser& parser, const juce::String& presetExtension);
+    ~PresetStore();
+
+    // --- Reading the records.
+    void readFactoryPresets (const void* archive, std::size_t archiveSize);
+    // Reads the user preset folder again. The user records are replaced: favourite marks carry
+    // over, and currentPreset and selectedPreset become null when they were user records.
+    void scanUserPresets();
+    // Sorts the list and reads the favourites; done off the audio thread.
+    void preparePresetList();
+
+    // --- Selection.
+    // Loads the preset at a row of the filtered list or of allPresets: replaces the parameters
+    // (and with them the undo history). False when nothing new was loaded.
+    bool loadPreset (int index, bool fromFilteredList);
+    // Finds a preset by name (any case); with load it loads it, without it only marks it as current
+    // and selected.
+    bool selectPresetByName (const juce::String& name, bool load);
+    // The presets the browser shows, in order; also sets currentPresetIndex to the selected row.
+    std::vector<PresetEntry*> getFilteredPresets();
+    // currentPresetIndex = the selected preset's row in allPresets.
+    void updateCurrentPresetIndex();
+    // The selected preset's row in the filtered list, or -1 when it is not listed. Marking this
+    // row is what every view of the selection does; it never loads anything.
+    int selectedRow();
+    // Loads the preset step rows away in the filtered list (-1 previous, +1 next), wrapping at
+    // both ends. False when nothing new was loaded.
+    bool loadAdjacentPreset (int step);
+    // Filters back to none: every preset of every category.
+    void clearFilters();
+
+    // --- User presets.
+    // The file a user preset of this name is saved to: the file of the user preset that shows as
+    // the same name (letter case and trailing blanks aside), else the name's file inside the user
+    // preset folder. Never a file outside that folder; invalid when the name leaves nothing to
+    // name a file. Creates nothing.
+    juce::File userPresetFile (const juce::String& name) const;
+    // True when saving under this name replaces a user preset's file.
+    bool wouldOverwrite (const juce::String& name) const;
+    // Writes the current parameters as a user preset, then rescans and selects the written preset
+    // (never another of the same name) without touching the parameters or the undo history. A
+    // failed write changes nothing but says why.
+    SaveResult savePreset (const juce::String& name, const std::vector<juce::String>& categories);
+    // Removes a user preset's file and rescans; nothing is then loaded or selected. False when
+    // there was no such file to remove.
+    bool deletePreset (PresetEntry* preset);
+
+    // --- Favourites and settings.
+    void createSettingsFile();
+    // Reads the favourites from disk and marks the presets accordingly.
+    void loadFavourites();
+    // Writes the marks changed here since the last read or write into what is on disk now, so
+    // marks set elsewhere (another instance) are kept, then marks the presets as stored.
+    void saveFavourites();
+    // Marks or unmarks one preset and stores the change at once.
+    void setFavourite (PresetEntry* preset, bool favourite);
+
+    // Parameter state and description the presets are read into and written from.
+    juce::AudioProcessorValueTreeState& parameterState;
+    const ParameterList& parameterList;
+    PresetParser& presetParser;
+    juce::String presetExtension;
+    FileWriter writeFile; // replaceable so that tests can make a write fail
+    std::function<void (PresetEntry*)> onPresetLoaded;
+
+    juce::ValueTree defaultState;
+    PresetPack* selectedCategory = nullptr;
+    int currentPresetIndex = 0;
+    PresetEntry* currentPreset = nullptr;
+    PresetEntry* selectedPreset = nullptr;
+    std::atomic<bool> presetModified { false };
+    std::atomic<bool> presetNameDirty { true };
+    std::atomic<bool> presetListChanged { false };
+    PresetPack* userPack = nullptr;
+    std::vector<PresetPack*> packs;       // owned
+    std::vector<PresetEntry*> allPresets; // owned
+    std::vector<juce::String> categoryFilter;
+    juce::String searchText;
+    std::unique_ptr<juce::PropertiesFile> settingsFile;
+
+    // The default writer: the text goes to a temporary file in the target's folder, which then
+    // replaces the target in one rename.
+    static juce::Result writeThroughTemporaryFile (const juce::File& target, const juce::String& text);
+
+private:
+    using FavouriteKey = std::pair<juce::String, juce::String>; // pack name, preset name
+    std::set<FavouriteKey> readStoredFavourites();
+    void writeStoredFavourites (const std::set<FavouriteKey>& favourites);
+    void applyFavourites (const std::set<FavouriteKey>& favourites);
+    PresetEntry* findUserPreset (const juce::String& name) const;
+
+    std::set<FavouriteKey> storedFavourites; // as last read from or written to disk
+
+    JUCE_DECLARE_NON_COPYABLE (PresetStore)
+};
