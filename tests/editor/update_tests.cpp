@@ -195,11 +195,16 @@ LocalServer::Behaviour redirectingTo (std::string location)
 // Accepts and reads the request, then says nothing until the server stops.
 void staysSilent (LocalServer& server, int, const std::string&) { server.pause (1.0e9); }
 
-// A correct reply, one byte a second: every byte arrives well within any time-out between bytes.
+// A correct reply whose body comes one byte a second: every byte arrives well within any
+// time-out between bytes, and the whole takes half a minute.
 void trickles (LocalServer& server, int client, const std::string&)
 {
-    for (char c : httpReply (200, "1.0.2\n" + std::string (200, ' ')))
-        if (! server.send (client, std::string (1, c)) || ! server.pause (1.0))
+    const std::string body = "1.0.2\n" + std::string (24, ' ');
+    if (! server.send (client, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string (body.size())
+                                   + "\r\nConnection: close\r\n\r\n"))
+        return;
+    for (char c : body)
+        if (! server.pause (1.0) || ! server.send (client, std::string (1, c)))
             return;
 }
 
@@ -339,7 +344,7 @@ TEST (UpdateCheck, HostileServersEndWithinTheDeadlineAndTheCap)
         EXPECT_EQ (reply.outcome, c.outcome) << c.name << ": curl status " << reply.statusCode;
         EXPECT_EQ (replyNamesNewerVersion (reply), c.newer) << c.name;
         EXPECT_LE (reply.body.size(), maxUpdateReplyBytes) << c.name;
-        // The trickling reply would take over three minutes and the silent one never ends.
+        // The trickling reply would take half a minute and the silent one never ends.
         EXPECT_LT (seconds, 30.0) << c.name;
         EXPECT_LE (server.connections.load(), 6u) << c.name; // the first request and 5 redirects at most
     }
@@ -470,7 +475,7 @@ TEST (UpdateCheck, TheEditorShowsTheNoticeWhenTheCheckReportsANewerVersion)
     EXPECT_EQ (server.requests().size(), 1u); // no server configured: no request
 }
 
-// A server that holds the exchange (a byte a second, for minutes) neither delays the window's
+// A server that holds the exchange (a byte a second, for half a minute) neither delays the window's
 // opening nor its closing.
 TEST (UpdateCheck, AStalledServerHoldsUpNeitherOpeningNorClosingTheEditor)
 {
