@@ -323,9 +323,6 @@ TEST (UpdateCheck, HostileServersEndWithinTheDeadlineAndTheCap)
           VersionReply::Outcome::received, true },
     };
 
-    // Short enough to keep the suite quick, long enough for a loaded machine to answer a good
-    // server well within it.
-    const int deadlineMs = 3000;
     for (const auto& c : cases)
     {
         std::atomic<int> selfPort { 0 };
@@ -338,7 +335,10 @@ TEST (UpdateCheck, HostileServersEndWithinTheDeadlineAndTheCap)
         selfPort = server.port;
 
         const auto start = Clock::now();
-        const auto reply = fetch (server.versionUrl(), deadlineMs);
+        // Servers that never finish get a short deadline to keep the suite quick; the others the
+        // real one, ample for a loaded machine.
+        const bool finishes = c.outcome == VersionReply::Outcome::received;
+        const auto reply = fetch (server.versionUrl(), finishes ? updateCheckDeadlineMs : 2000);
         const auto seconds = secondsSince (start);
 
         EXPECT_EQ (reply.outcome, c.outcome) << c.name << ": curl status " << reply.statusCode;
@@ -485,13 +485,14 @@ TEST (UpdateCheck, AStalledServerHoldsUpNeitherOpeningNorClosingTheEditor)
     settings.setValue (MakerSite::updateServerKey, server.base());
     settings.saveIfNeeded();
 
+    // Waiting for the reply would take half a minute.
     auto start = Clock::now();
     e.openEditor();
-    EXPECT_LT (secondsSince (start), updateCheckDeadlineMs / 1000.0);
+    EXPECT_LT (secondsSince (start), 15.0);
     EXPECT_TRUE (e.header().updateCheck->isPending());
     EXPECT_FALSE (e.header().newVersionNotice->isVisible());
 
-    // Close while the server is still trickling: nothing waits for it.
+    // Close while the server is still trickling: nothing waits for it, not even for the deadline.
     ASSERT_TRUE (dispatchUntil ([&server] { return server.connections.load() > 0; }, 30.0));
     start = Clock::now();
     e.closeEditor();
