@@ -6,6 +6,9 @@ find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
+# The update check speaks http and https through Debian's libcurl directly, with a deadline, a size
+# cap and cancellation of its own; JUCE's web streams (JUCE_USE_CURL below) stay unused.
+pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
 
 add_library(ostrel_juce STATIC)
 

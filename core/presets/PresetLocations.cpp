@@ -1,11 +1,13 @@
 #include "core/presets/PresetLocations.h"
 
+#include "core/processor/ProductInfo.h"
+
 #include <cstdlib>
 
 namespace PresetLocations
 {
 const char* const makerFolderName = "Ostrel";
-const char* const productFolderName = "Ostrel Compressor";
+const char* const productFolderName = ProductInfo::name;
 
 namespace
 {

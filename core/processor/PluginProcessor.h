@@ -4,6 +4,7 @@
 #include "core/presets/PresetParser.h"
 #include "core/presets/PresetStore.h"
 #include "core/processor/BypassDelay.h"
+#include "core/processor/ProductInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,7 +34,7 @@ public:
     ~PluginProcessor() override;
 
     // juce::AudioProcessor
-    const juce::String getName() const override { return "Ostrel Compressor"; }
+    const juce::String getName() const override { return ProductInfo::name; }
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;

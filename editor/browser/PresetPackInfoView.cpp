@@ -3,6 +3,7 @@
 #include "controls/IconPath.h"
 #include "controls/Palette.h"
 #include "controls/SharedTypeface.h"
+#include "editor/update/WebLink.h"
 
 namespace
 {
@@ -89,7 +90,7 @@ void PresetPackInfoView::openLink()
 {
     // Before the first pack there is no page to open.
     if (link.toString (true).isNotEmpty())
-        link.launchInDefaultBrowser();
+        WebLink::open (link);
 }
 
 void PresetPackInfoView::paint (juce::Graphics& g)

@@ -4,14 +4,20 @@
 #include "controls/Palette.h"
 #include "controls/UIMetrics.h"
 #include "core/presets/PresetRecords.h"
+#include "core/processor/ProductInfo.h"
 #include "core/processor/PluginProcessor.h"
 #include "editor/PluginHeaderDelegate.h"
 #include "editor/browser/PresetBrowser.h"
 #include "editor/overlays/AboutOverlay.h"
 #include "editor/update/MakerSite.h"
 #include "editor/update/UpdateCheck.h"
+#include "editor/update/WebLink.h"
 
-const char* const PluginHeader::versionText = "Ostrel Compressor  v1.0.1";
+juce::String PluginHeader::versionText()
+{
+    return juce::String (ProductInfo::name) + "  v" + ProductInfo::version;
+}
+
 const char* const PluginHeader::newVersionText = "NEW VERSION AVAILABLE!";
 
 namespace
@@ -100,7 +106,7 @@ PluginHeader::PluginHeader (const juce::XmlElement* productLogoSvg, const juce::
     aboutOverlay = std::make_unique<AboutOverlay> (productLogoSvg, aboutImage);
 
     versionButton->setLookAndFeel (&look);
-    versionButton->setButtonText (versionText);
+    versionButton->setButtonText (versionText());
     colourTextButton (*versionButton, 0x00000000, 0x00000000, Palette::background);
 
     newVersionNotice->setLookAndFeel (&look);
@@ -143,11 +149,17 @@ PluginHeader::PluginHeader (const juce::XmlElement* productLogoSvg, const juce::
             delegate->redo();
     };
 
-    newVersionNotice->setVisible (checkForNewerVersion (productIdentifier));
+    // The notice stays hidden until the check, made in the background, reports a newer version.
+    newVersionNotice->setVisible (false);
+    updateCheck = std::make_unique<UpdateCheck> (productIdentifier, MakerSite::updateServer(),
+                                                 [this] (bool newer) { newVersionNotice->setVisible (newer); });
 }
 
 PluginHeader::~PluginHeader()
 {
+    // Cancels a pending check without waiting for it.
+    updateCheck.reset();
+
     versionButton->setLookAndFeel (nullptr);
     newVersionNotice->setLookAndFeel (nullptr);
     presetNameButton->setLookAndFeel (nullptr);
@@ -236,7 +248,7 @@ void PluginHeader::toggleAboutOverlay()
 
 void PluginHeader::openHomePage()
 {
-    MakerSite::homePage().launchInDefaultBrowser();
+    WebLink::open (MakerSite::homePage());
 }
 
 void PluginHeader::resized()

@@ -10,6 +10,7 @@
 #include <vector>
 
 class AboutOverlay;
+class UpdateCheck;
 class IconPath;
 class PluginHeaderDelegate;
 class PluginProcessor;
@@ -29,7 +30,8 @@ struct PresetEntry;
 class PluginHeader : public juce::Component, public PresetBrowserDelegate
 {
 public:
-    // The constructor ends with the update check, a blocking web request when a server is set.
+    // The constructor ends by starting the update check in the background when a server is set;
+    // its result shows the new-version notice later, on the message thread.
     PluginHeader (const juce::XmlElement* productLogoSvg, const juce::Image& logoImage, const juce::Image& aboutImage,
                   const juce::XmlElement* makerLogoSvg, const std::vector<juce::String>& presetCategories,
                   bool hasPresetPacks, const std::string& productIdentifier);
@@ -61,7 +63,7 @@ public:
     void searchTextChanged (juce::String text) override;
     void favouritesChanged() override;
 
-    static const char* const versionText; // "Ostrel Compressor  v1.0.1"
+    static juce::String versionText(); // "Ostrel Compressor  v1.0.1": the product name and version
     static const char* const newVersionText; // "NEW VERSION AVAILABLE!"
 
     std::unique_ptr<PresetBrowser> browser;
@@ -86,6 +88,7 @@ public:
     std::unique_ptr<juce::ArrowButton> nextButton;
     std::vector<PresetEntry*> presetList;
     juce::String shownName { "DEFAULT" };
+    std::unique_ptr<UpdateCheck> updateCheck; // pending until its result has shown or hidden the notice
 
 private:
     void togglePresetBrowser();

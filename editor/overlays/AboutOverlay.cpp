@@ -2,10 +2,8 @@
 
 #include "controls/Palette.h"
 #include "controls/SharedTypeface.h"
+#include "core/processor/ProductInfo.h"
 #include "editor/update/MakerSite.h"
-
-const char* const AboutOverlay::productName = "Ostrel Compressor";
-const char* const AboutOverlay::version = "1.0.1";
 
 AboutOverlay::AboutOverlay (const juce::XmlElement* productLogoSvg, const juce::Image& aboutPicture)
 {
@@ -17,7 +15,7 @@ AboutOverlay::AboutOverlay (const juce::XmlElement* productLogoSvg, const juce::
     aboutImage->setImagePlacement (juce::RectanglePlacement::centred);
     nameLabel = std::make_unique<juce::Label>();
     versionLabel = std::make_unique<juce::Label>();
-    link = std::make_unique<juce::HyperlinkButton> (MakerSite::homePageText(), MakerSite::homePage());
+    link = std::make_unique<WebLinkButton> (MakerSite::homePageText(), MakerSite::homePage());
 
     if (productLogoSvg != nullptr)
         productLogo = juce::Drawable::createFromSVG (*productLogoSvg);
@@ -39,14 +37,14 @@ AboutOverlay::AboutOverlay (const juce::XmlElement* productLogoSvg, const juce::
     addAndMakeVisible (*link);
 
     versionLabel->setColour (juce::Label::textColourId, juce::Colour (Palette::accent));
-    versionLabel->setText (juce::String ("version ") + version, juce::dontSendNotification);
+    versionLabel->setText (juce::String ("version ") + ProductInfo::version, juce::dontSendNotification);
     versionLabel->setJustificationType (juce::Justification::centred);
 
     link->setColour (juce::HyperlinkButton::textColourId, juce::Colour (Palette::accent));
     link->setJustificationType (juce::Justification::centred);
 
     nameLabel->setColour (juce::Label::textColourId, juce::Colour (Palette::white));
-    nameLabel->setText (productName, juce::dontSendNotification);
+    nameLabel->setText (ProductInfo::name, juce::dontSendNotification);
     nameLabel->setJustificationType (juce::Justification::centred);
 }
 

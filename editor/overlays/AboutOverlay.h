@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/overlays/Overlay.h"
+#include "editor/update/WebLink.h"
 
 #include <memory>
 
@@ -17,17 +18,13 @@ public:
 
     void resized() override;
 
-    // The product name and version shown.
-    static const char* const productName; // "Ostrel Compressor"
-    static const char* const version;     // "1.0.1"
-
     std::unique_ptr<juce::Component> infoPanel;
     std::unique_ptr<juce::Drawable> productLogo;
     std::unique_ptr<juce::DrawableButton> logoButton;
     std::unique_ptr<juce::ImageComponent> aboutImage;
     std::unique_ptr<juce::Label> nameLabel;
     std::unique_ptr<juce::Label> versionLabel;
-    std::unique_ptr<juce::HyperlinkButton> link;
+    std::unique_ptr<WebLinkButton> link; // opens the home page without a shell
 
 private:
     static void setFontIfChanged (juce::Label& label, const juce::Font& font);

@@ -1,6 +1,7 @@
 #include "editor/update/MakerSite.h"
 
 #include "core/presets/PresetLocations.h"
+#include "editor/update/WebLink.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -27,8 +28,9 @@ juce::String readSetting (const juce::String& key)
 
 juce::URL homePage()
 {
+    // Only a web address counts: anything else in the setting is shown and opened as the default.
     const auto configured = readSetting (homePageKey);
-    return juce::URL (configured.isNotEmpty() ? configured : juce::String (defaultHomePage));
+    return juce::URL (WebLink::isOpenable (configured) ? configured : juce::String (defaultHomePage));
 }
 
 juce::String homePageText()

@@ -12,7 +12,8 @@ extern const char* const homePageKey;     // "homePage"
 extern const char* const updateServerKey; // "updateServer"
 extern const char* const defaultHomePage; // "https://ostrel.example"
 
-// The home page: the setting when present, else the default address.
+// The home page: the setting when it is an http or https address (WebLink::isOpenable), else the
+// default address.
 juce::URL homePage();
 // The home page's address as shown to a person (without the scheme).
 juce::String homePageText();

@@ -30,6 +30,8 @@ TEST_F (PluginAsHostSeesIt, OffersThreeStereoBuses)
     const auto description = host.plugin()->getPluginDescription();
     EXPECT_EQ (description.category, "Fx");
     EXPECT_EQ (description.manufacturerName, "Ostrel");
+    // The version a host files is the one the header, the about box and the update check use.
+    EXPECT_EQ (description.version, "1.0.1");
     EXPECT_FALSE (description.isInstrument);
     EXPECT_FALSE (host.plugin()->acceptsMidi());
     EXPECT_FALSE (host.plugin()->producesMidi());
