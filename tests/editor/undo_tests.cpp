@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <tuple>
 
 using namespace ostrel::test;
@@ -165,12 +166,14 @@ TEST_F (UndoInEditor, RedoSurvivesTheStateTimerAfterAHostRestoresValuesOffTheHos
 
 namespace
 {
-// Two presses of the same kind on one control, the second soon after the first.
+// Two gestures a person makes, the second soon after the first.
 struct TwoGestures
 {
     const char* name;
     std::function<void (UndoInEditor&, EditorRig&)> first, second;
 };
+
+void PrintTo (const TwoGestures& gestures, std::ostream* os) { *os << gestures.name; }
 } // namespace
 
 // The time between the two gestures: none, and a quick second click.
