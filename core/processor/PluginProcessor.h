@@ -4,6 +4,7 @@
 #include "core/presets/PresetParser.h"
 #include "core/presets/PresetStore.h"
 #include "core/processor/BypassDelay.h"
+#include "core/processor/ParameterHistory.h"
 #include "core/processor/ProductInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -75,6 +76,9 @@ public:
     std::string presetExtension;
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameterState;
+    // Puts each parameter change into the undo history as it happens (declared after the state,
+    // which it listens to).
+    ParameterHistory parameterHistory { parameterState };
 
     // Every preset, the selection, the browser's filters and the favourites.
     PresetStore presets;

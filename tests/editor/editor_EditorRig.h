@@ -53,7 +53,7 @@ public:
         const auto found = editor->containers.find (index);
         return found != editor->containers.end() ? found->second : nullptr;
     }
-    // Flushes pending parameter values into the state tree (and so into the undo history).
+    // Copies pending parameter values into the state tree, as a host's state save does.
     void flushState() { processor().parameterState.copyState(); }
 
     ScopedSharedMetrics savedMetrics;

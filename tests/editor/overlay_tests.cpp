@@ -81,13 +81,17 @@ TEST (ControlEditor, RightClickOpensOneRowAndReturnWritesTheTypedValue)
     EXPECT_EQ (row.nameLabel->getText(), "THRESH.");
     EXPECT_EQ (row.unitLabel->getText(), "dB");
     EXPECT_EQ (row.valueEditor->getText(), juce::String (realValue (*host)));
+    const float before = realValue (*host);
 
     typeAndReturn (row, "-12.5");
     EXPECT_FLOAT_EQ (realValue (*host), -12.5f);
     EXPECT_FALSE (overlay.isVisible());
 
-    // The overlay writes without an undo transaction of its own and without a gesture.
-    EXPECT_EQ (e.processor().undoManager.getNumActionsInCurrentTransaction(), 0);
+    // The typed value is in the undo history at once; the overlay opens no transaction of its
+    // own, so the value joins the step that is open (here the history was empty: a step of one).
+    EXPECT_EQ (e.processor().undoManager.getNumActionsInCurrentTransaction(), 1);
+    e.editor->undo();
+    EXPECT_FLOAT_EQ (realValue (*host), before);
 }
 
 TEST (ControlEditor, BadTextDefaultsAndPressesBesideThePanel)
