@@ -32,6 +32,7 @@ Editor::Editor (PluginProcessor& owner, PluginDesign* windowDesign, ContainerBui
     const auto size = initialSize();
 
     controlEditor = new ControlEditorOverlay();
+    controlEditor->setUndoManager (&processor->undoManager);
     pageSelector = new PageSelector (this);
 
     design->buildHeader (processor->updateIdentifier);

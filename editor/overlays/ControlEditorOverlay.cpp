@@ -139,6 +139,10 @@ void ControlEditorParameter::write (float value)
     if (value == plainValue (*hostParameter))
         return;
 
+    // Without a step of its own, a typed value would join the last gesture's step and an undo of
+    // that gesture would take the typed value away with it.
+    if (undoManager != nullptr)
+        undoManager->beginNewTransaction();
     hostParameter->setValueNotifyingHost (hostParameter->convertTo0to1 (hostParameter->getNormalisableRange().snapToLegalValue (value)));
 }
 
@@ -206,6 +210,12 @@ ControlEditorOverlay::~ControlEditorOverlay()
     for (auto* row : rows)
         delete row;
     rows.clear();
+}
+
+void ControlEditorOverlay::setUndoManager (juce::UndoManager* history)
+{
+    for (auto* row : rows)
+        row->undoManager = history;
 }
 
 void ControlEditorOverlay::showEntries (std::vector<ControlEditorParameter::Pair> pairs)

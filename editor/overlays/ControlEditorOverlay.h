@@ -19,8 +19,8 @@ public:
 };
 
 // One row of the control editor: the value of one parameter as text, with OK and
-// "Set to default value". Values are written through the host parameter, as a control does,
-// without an undo transaction of their own.
+// "Set to default value". Values are written through the host parameter, as a control does; each
+// written value is an undo step of its own, as a click on a control is.
 class ControlEditorParameter : public juce::Component
 {
 public:
@@ -44,6 +44,7 @@ public:
     ControlEditorParameterDelegate* delegate = nullptr;  // not owned
     juce::RangedAudioParameter* hostParameter = nullptr; // not owned
     Parameter* parameter = nullptr;                      // not owned
+    juce::UndoManager* undoManager = nullptr;            // not owned; null: no undo steps
     bool hasRange = false;
     float defaultValue = 0.0f;
     juce::String unitText;
@@ -82,6 +83,8 @@ public:
 
     // Fills one row per pair (at most two), lays out and shows the overlay with the keyboard focus.
     void showEntries (std::vector<ControlEditorParameter::Pair> pairs);
+    // The history each written value opens a step in (not owned).
+    void setUndoManager (juce::UndoManager* history);
 
     void closeRequested() override;
 

@@ -87,11 +87,40 @@ TEST (ControlEditor, RightClickOpensOneRowAndReturnWritesTheTypedValue)
     EXPECT_FLOAT_EQ (realValue (*host), -12.5f);
     EXPECT_FALSE (overlay.isVisible());
 
-    // The typed value is in the undo history at once; the overlay opens no transaction of its
-    // own, so the value joins the step that is open (here the history was empty: a step of one).
+    // The typed value is in the undo history at once, as a step of its own.
     EXPECT_EQ (e.processor().undoManager.getNumActionsInCurrentTransaction(), 1);
     e.editor->undo();
     EXPECT_FLOAT_EQ (realValue (*host), before);
+}
+
+TEST (ControlEditor, ATypedValueIsAnUndoStepOfItsOwnRightAfterAClick)
+{
+    EditorRig e;
+    auto& overlay = *e.editor->controlEditor;
+    auto* lookAhead = e.control (LookAhead);
+    auto* threshold = e.control (Threshold);
+    auto* lookAheadHost = e.rig.hostParameter (LookAhead);
+    auto* thresholdHost = e.rig.hostParameter (Threshold);
+    const float lookAheadBefore = realValue (*lookAheadHost);
+    const float thresholdBefore = realValue (*thresholdHost);
+
+    // A click on the look-ahead's last choice, then at once a typed threshold.
+    const auto area = lookAhead->getLocalBounds().toFloat();
+    e.window->leftClick (*lookAhead, { area.getRight() - 4.0f, area.getCentreY() });
+    ASSERT_NE (realValue (*lookAheadHost), lookAheadBefore);
+    const float lookAheadClicked = realValue (*lookAheadHost);
+
+    e.window->rightClick (*threshold, threshold->getLocalBounds().getCentre().toFloat());
+    ASSERT_TRUE (overlay.isVisible());
+    typeAndReturn (*overlay.rows[0], "-12.5");
+    ASSERT_FLOAT_EQ (realValue (*thresholdHost), -12.5f);
+
+    // The first undo takes back the typed value alone, the second the click.
+    e.editor->undo();
+    EXPECT_FLOAT_EQ (realValue (*thresholdHost), thresholdBefore);
+    EXPECT_FLOAT_EQ (realValue (*lookAheadHost), lookAheadClicked);
+    e.editor->undo();
+    EXPECT_FLOAT_EQ (realValue (*lookAheadHost), lookAheadBefore);
 }
 
 TEST (ControlEditor, BadTextDefaultsAndPressesBesideThePanel)

@@ -47,11 +47,24 @@ protected:
     PluginHeader& header() { return e.header(); }
     PluginProcessor& proc() { return e.processor(); }
 
-    // The header's buttons, clicked once the editor's timer has had time to enable them.
-    void clickUndo() { pumpMessages (editorTimerTicks); click (*header().undoButton); }
-    void clickRedo() { pumpMessages (editorTimerTicks); click (*header().redoButton); }
-    bool redoEnabled() { pumpMessages (editorTimerTicks); return header().redoButton->isEnabled(); }
-    bool undoEnabled() { pumpMessages (editorTimerTicks); return header().undoButton->isEnabled(); }
+    // The header's buttons, clicked once the editor's timer has enabled or disabled them after
+    // the history. On a loaded machine the timer can miss a tick, so this waits up to about two
+    // seconds for the buttons to follow; a history that really lost its step still fails.
+    void settleButtons()
+    {
+        auto& history = proc().undoManager;
+        for (int tries = 0; tries < 50; ++tries)
+        {
+            pumpMessages (editorTimerTicks);
+            if (header().undoButton->isEnabled() == history.canUndo()
+                && header().redoButton->isEnabled() == history.canRedo())
+                return;
+        }
+    }
+    void clickUndo() { settleButtons(); click (*header().undoButton); }
+    void clickRedo() { settleButtons(); click (*header().redoButton); }
+    bool redoEnabled() { settleButtons(); return header().redoButton->isEnabled(); }
+    bool undoEnabled() { settleButtons(); return header().undoButton->isEnabled(); }
 
     // Every host parameter's value in real units, in host order.
     std::vector<float> values()
@@ -72,7 +85,7 @@ protected:
         return v;
     }
 
-    juce::String presetName() { return proc().currentPreset != nullptr ? proc().currentPreset->name : juce::String(); }
+    juce::String presetName() { return proc().presets.currentPreset != nullptr ? proc().presets.currentPreset->name : juce::String(); }
 
     // Randomise, undo, let the state's timer and a host's save copy the values, redo: the redo
     // must still be there and bring back exactly the randomised values.
@@ -105,7 +118,7 @@ protected:
 
 TEST_F (UndoInEditor, RedoAfterUndoingARandomiseSurvivesTheStateTimerWithEveryPreset)
 {
-    const int presets = static_cast<int> (proc().getFilteredPresets().size());
+    const int presets = static_cast<int> (proc().presets.getFilteredPresets().size());
     ASSERT_GE (presets, 19);
     pumpMessages (stateTimerSettles);
 

@@ -481,7 +481,7 @@ TEST (UpdateCheck, AStalledServerHoldsUpNeitherOpeningNorClosingTheEditor)
 {
     LocalServer server (trickles);
     EditorRig e (false);
-    auto& settings = *e.processor().settingsFile;
+    auto& settings = *e.processor().presets.settingsFile;
     settings.setValue (MakerSite::updateServerKey, server.base());
     settings.saveIfNeeded();
 

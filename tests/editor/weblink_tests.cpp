@@ -128,7 +128,7 @@ TEST (WebLink, HostileAddressesRunNothingFromAnyLinkOfTheWindow)
 {
     StandInBrowser browser;
     EditorRig e (false);
-    auto& settings = *e.processor().settingsFile;
+    auto& settings = *e.processor().presets.settingsFile;
 
     for (const auto& address : hostileAddresses (browser))
     {
