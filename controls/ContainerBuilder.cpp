@@ -43,7 +43,7 @@ std::vector<Parameter*> linkedParameters (const std::vector<ParameterBase*>& lin
 }
 } // namespace
 
-UIContainer* ContainerBuilder::createContainer (ParameterBase* parameter, std::string name, int type,
+UIContainer* ContainerBuilder::createContainer (ParameterBase* parameter, std::string name, ContainerType type,
                                                 std::vector<ParameterBase*> linked, std::vector<std::string> labels,
                                                 std::vector<juce::Colour> colours)
 {
@@ -53,63 +53,64 @@ UIContainer* ContainerBuilder::createContainer (ParameterBase* parameter, std::s
 
     switch (type)
     {
-        case 0: return new SliderContainer (p, std::move (name), std::move (labels));
-        case 1:
+        case ContainerType::slider: return new SliderContainer (p, std::move (name), std::move (labels));
+        case ContainerType::doubleSlider:
             if (linked.empty())
                 return nullptr;
             return new DoubleSliderContainer (p, l (0), std::move (name), std::move (colours));
-        case 2: return new KnobContainer (p, std::move (name), std::move (labels));
-        case 3:
+        case ContainerType::knob: return new KnobContainer (p, std::move (name), std::move (labels));
+        case ContainerType::waveformKnob:
             if (labels.empty())
                 return nullptr;
             return new WaveformKnobContainer (p, std::move (name), labels.front());
-        case 4: return new OnOffContainer (p, std::move (name), std::move (labels));
-        case 5: return new SimpleButtonContainer (p, std::move (name));
-        case 6:
+        case ContainerType::onOff: return new OnOffContainer (p, std::move (name), std::move (labels));
+        case ContainerType::simpleButton: return new SimpleButtonContainer (p, std::move (name));
+        case ContainerType::xyPad:
             if (linked.empty())
                 return nullptr;
             return new XYControlContainer<XYControlView> (p, l (0), std::move (name));
-        case 7:
+        case ContainerType::quarnelXY:
             if (linked.size() < 2)
                 return nullptr;
             return new QuarnelXYControlContainer (p, l (0), l (1), std::move (name));
-        case 8:
+        case ContainerType::xyMidi:
             if (linked.empty())
                 return nullptr;
             return new XYMidiContainer (p, l (0), std::move (name));
-        case 9:
+        case ContainerType::filterPad:
             if (linked.empty())
                 return nullptr;
             return new FilterContainer (p, l (0), std::move (name));
-        case 10:
+        case ContainerType::doubleFilter:
             if (linked.size() < 5)
                 return nullptr;
             return new DoubleFilterContainer (p, l (0), l (1), l (2), l (3), l (4), std::move (name));
-        case 11: return new RadioContainer (p, std::move (name), std::move (labels));
-        case 12: return new PeakMeterContainer (u, std::move (name));
-        case 13: return new DropdownListContainer (parameter, std::move (name), std::move (labels), std::move (colours));
-        case 14: return new MultiOscilloscopeContainer (u, std::move (name));
-        case 15: return new PelomarViewContainer (u, std::move (name));
-        case 16:
+        case ContainerType::radio: return new RadioContainer (p, std::move (name), std::move (labels));
+        case ContainerType::peakMeter: return new PeakMeterContainer (u, std::move (name));
+        case ContainerType::dropdownList:
+            return new DropdownListContainer (parameter, std::move (name), std::move (labels), std::move (colours));
+        case ContainerType::multiOscilloscope: return new MultiOscilloscopeContainer (u, std::move (name));
+        case ContainerType::pelomarView: return new PelomarViewContainer (u, std::move (name));
+        case ContainerType::stepSequencer:
             // sixteen steps: the main parameter and fifteen linked ones
             if (linked.size() < 15)
                 return nullptr;
             return new StepSequencerContainer (p, linkedParameters (linked), std::move (name));
-        case 17:
+        case ContainerType::curveSequencer:
             // sixteen steps: the main parameter and fifteen linked ones
             if (linked.size() < 15)
                 return nullptr;
             return new CurveSequencerContainer (p, linkedParameters (linked), std::move (name));
-        case 18:
+        case ContainerType::waveshaperView:
             // none, or a vertical and a horizontal parameter
             if (linked.size() == 1)
                 return nullptr;
             return new WaveshaperViewContainer (p, std::move (name), l (0), l (1));
-        case 19:
+        case ContainerType::phaserView:
             if (linked.empty())
                 return nullptr;
             return new PhaserViewContainer (p, l (0), std::move (name));
-        case 20:
+        case ContainerType::mutableControl:
         {
             // three parameters at least: the main one and two linked
             if (linked.size() < 2)
@@ -118,22 +119,23 @@ UIContainer* ContainerBuilder::createContainer (ParameterBase* parameter, std::s
             all.insert (all.begin(), p);
             return new MutableContainer (std::move (all), std::move (name));
         }
-        case 21:
+        case ContainerType::adsr:
             // attack, decay, sustain and release at least
             if (linked.size() < 3)
                 return nullptr;
             return new ADSRContainer (p, linkedParameters (linked), std::move (name));
-        case 22: return new VeskalViewContainer (u, std::move (name));
-        case 23:
+        case ContainerType::veskalView: return new VeskalViewContainer (u, std::move (name));
+        case ContainerType::wavetableView:
             if (linked.empty())
                 return nullptr;
             return new WavetableViewContainer (p, l (0), std::move (name));
-        case 24: return new MPECurveContainer (p, std::move (name), l (0)); // no switch when nothing is linked
-        case 25:
+        case ContainerType::mpeCurve:
+            return new MPECurveContainer (p, std::move (name), l (0)); // no switch when nothing is linked
+        case ContainerType::compressorView:
             if (linked.size() < 2)
                 return nullptr;
             return new CompressorViewContainer (u, l (0), l (1), std::move (name));
-        case 26:
+        case ContainerType::multibandCompressor:
             // the lower and upper parameter of three bands
             if (linked.size() < 6)
                 return nullptr;

@@ -189,7 +189,7 @@ void Editor::buildControls (ContainerBuilder& builder)
             processor->parameterState.addParameterListener (slot->name, this);
 
         const auto description = design->descriptionAt (index);
-        if (description.containerType < 0)
+        if (description.containerType == ContainerType::none)
             continue;
 
         std::vector<ParameterBase*> linked;
@@ -208,7 +208,7 @@ void Editor::buildControls (ContainerBuilder& builder)
             continue;
 
         auto labels = description.labels;
-        if (description.containerType == 13 && labels.empty())
+        if (description.containerType == ContainerType::dropdownList && labels.empty())
             if (auto* p = dynamic_cast<Parameter*> (slot); p != nullptr && p->valueLabels != nullptr)
             {
                 for (const auto& v : *p->valueLabels)

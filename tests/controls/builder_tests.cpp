@@ -27,39 +27,40 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
 
     struct Case
     {
-        int type;
+        ContainerType type;
         ParameterBase* slot;
         std::vector<ParameterBase*> linked;
         std::vector<std::string> labels;
         const std::type_info* expected; // null: no control
     };
+    using T = ContainerType;
     const Case cases[] = {
-        { 0, rig.slot (Threshold), {}, {}, &typeid (SliderContainer) },
-        { 2, rig.slot (Attack), {}, {}, &typeid (KnobContainer) },
-        { 3, rig.slot (DryWet), {}, { "waveform|sin|saw" }, &typeid (WaveformKnobContainer) },
-        { 3, rig.slot (DryWet), {}, {}, nullptr }, // no waveform label
-        { 4, rig.slot (Sidechain), {}, {}, &typeid (OnOffContainer) },
-        { 10, lp, filterLinks, {}, &typeid (DoubleFilterContainer) },
-        { 10, lp, { rig.slot (LowPassFilterResonance) }, {}, nullptr }, // too few linked slots
-        { 11, rig.slot (LookAhead), {}, { "0ms", "2ms", "5ms" }, &typeid (RadioContainer) },
-        { 12, rig.slot (SourceMeter), {}, {}, &typeid (PeakMeterContainer) },
-        { 25, rig.slot (CompressorView), curveLinks, {}, &typeid (CompressorViewContainer) },
-        { 25, rig.slot (CompressorView), { rig.slot (Threshold) }, {}, nullptr },
-        { 27, rig.slot (Threshold), {}, {}, nullptr },
-        { -1, rig.slot (Threshold), {}, {}, nullptr },
-        { 1000, rig.slot (Threshold), {}, {}, nullptr },
+        { T::slider, rig.slot (Threshold), {}, {}, &typeid (SliderContainer) },
+        { T::knob, rig.slot (Attack), {}, {}, &typeid (KnobContainer) },
+        { T::waveformKnob, rig.slot (DryWet), {}, { "waveform|sin|saw" }, &typeid (WaveformKnobContainer) },
+        { T::waveformKnob, rig.slot (DryWet), {}, {}, nullptr }, // no waveform label
+        { T::onOff, rig.slot (Sidechain), {}, {}, &typeid (OnOffContainer) },
+        { T::doubleFilter, lp, filterLinks, {}, &typeid (DoubleFilterContainer) },
+        { T::doubleFilter, lp, { rig.slot (LowPassFilterResonance) }, {}, nullptr }, // too few linked slots
+        { T::radio, rig.slot (LookAhead), {}, { "0ms", "2ms", "5ms" }, &typeid (RadioContainer) },
+        { T::peakMeter, rig.slot (SourceMeter), {}, {}, &typeid (PeakMeterContainer) },
+        { T::compressorView, rig.slot (CompressorView), curveLinks, {}, &typeid (CompressorViewContainer) },
+        { T::compressorView, rig.slot (CompressorView), { rig.slot (Threshold) }, {}, nullptr },
+        { static_cast<T> (27), rig.slot (Threshold), {}, {}, nullptr },
+        { static_cast<T> (-1), rig.slot (Threshold), {}, {}, nullptr },
+        { static_cast<T> (1000), rig.slot (Threshold), {}, {}, nullptr },
     };
     for (const auto& c : cases)
     {
         std::unique_ptr<UIContainer> made (builder.createContainer (c.slot, "Name", c.type, c.linked, c.labels, {}));
         if (c.expected == nullptr)
         {
-            EXPECT_EQ (made, nullptr) << c.type;
+            EXPECT_EQ (made, nullptr) << static_cast<int> (c.type);
             continue;
         }
-        ASSERT_NE (made, nullptr) << c.type;
-        EXPECT_EQ (typeid (*made), *c.expected) << c.type;
-        EXPECT_EQ (made->parameter, c.slot) << c.type;
+        ASSERT_NE (made, nullptr) << static_cast<int> (c.type);
+        EXPECT_EQ (typeid (*made), *c.expected) << static_cast<int> (c.type);
+        EXPECT_EQ (made->parameter, c.slot) << static_cast<int> (c.type);
         EXPECT_EQ (made->name, "NAME");
     }
 
@@ -70,43 +71,43 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
     const std::vector<ParameterBase*> six (6, rig.slot (Threshold));
     struct LibraryCase
     {
-        int type;
+        ContainerType type;
         ParameterBase* slot;
         std::vector<ParameterBase*> enough;
         std::size_t tooFew; // linked slots that are not enough; SIZE_MAX when any number builds
     };
     const std::size_t any = static_cast<std::size_t> (-1);
     const LibraryCase library[] = {
-        { 1, lp, { rig.slot (HighPassFilterFrequency) }, 0 },
-        { 5, rig.slot (Sidechain), {}, any },
-        { 6, rig.slot (Threshold), { rig.slot (Knee) }, 0 },
-        { 7, rig.slot (Threshold), { rig.slot (Knee), rig.slot (SourceListen) }, 1 },
-        { 8, rig.slot (Attack), { rig.slot (Release) }, 0 },
-        { 9, lp, { rig.slot (LowPassFilterResonance) }, 0 },
-        { 13, rig.slot (MakeUp), {}, any },
-        { 14, rig.slot (SourceMeter), {}, any },
-        { 15, rig.slot (SourceMeter), {}, any },
-        { 16, rig.slot (Attack), fifteen, 14 },
-        { 17, rig.slot (Attack), fifteen, 14 },
-        { 18, rig.slot (Knee), { rig.slot (Threshold), rig.slot (Ratio) }, 1 },
-        { 19, lp, { rig.slot (LowPassFilterResonance) }, 0 },
-        { 20, rig.slot (Threshold), { rig.slot (Ratio), rig.slot (Knee) }, 1 },
-        { 21, rig.slot (Attack), { rig.slot (Release), rig.slot (Knee), rig.slot (Threshold) }, 2 },
-        { 22, rig.slot (SourceMeter), {}, any },
-        { 23, rig.slot (DryWet), { rig.slot (Knee) }, 0 },
-        { 24, rig.slot (Knee), {}, any },
-        { 26, rig.slot (CompressorView), six, 5 },
+        { T::doubleSlider, lp, { rig.slot (HighPassFilterFrequency) }, 0 },
+        { T::simpleButton, rig.slot (Sidechain), {}, any },
+        { T::xyPad, rig.slot (Threshold), { rig.slot (Knee) }, 0 },
+        { T::quarnelXY, rig.slot (Threshold), { rig.slot (Knee), rig.slot (SourceListen) }, 1 },
+        { T::xyMidi, rig.slot (Attack), { rig.slot (Release) }, 0 },
+        { T::filterPad, lp, { rig.slot (LowPassFilterResonance) }, 0 },
+        { T::dropdownList, rig.slot (MakeUp), {}, any },
+        { T::multiOscilloscope, rig.slot (SourceMeter), {}, any },
+        { T::pelomarView, rig.slot (SourceMeter), {}, any },
+        { T::stepSequencer, rig.slot (Attack), fifteen, 14 },
+        { T::curveSequencer, rig.slot (Attack), fifteen, 14 },
+        { T::waveshaperView, rig.slot (Knee), { rig.slot (Threshold), rig.slot (Ratio) }, 1 },
+        { T::phaserView, lp, { rig.slot (LowPassFilterResonance) }, 0 },
+        { T::mutableControl, rig.slot (Threshold), { rig.slot (Ratio), rig.slot (Knee) }, 1 },
+        { T::adsr, rig.slot (Attack), { rig.slot (Release), rig.slot (Knee), rig.slot (Threshold) }, 2 },
+        { T::veskalView, rig.slot (SourceMeter), {}, any },
+        { T::wavetableView, rig.slot (DryWet), { rig.slot (Knee) }, 0 },
+        { T::mpeCurve, rig.slot (Knee), {}, any },
+        { T::multibandCompressor, rig.slot (CompressorView), six, 5 },
     };
     for (const auto& c : library)
     {
         std::unique_ptr<UIContainer> made (builder.createContainer (c.slot, "X", c.type, c.enough, { "a", "b" }, {}));
-        ASSERT_NE (made, nullptr) << c.type;
-        EXPECT_EQ (made->parameter, c.slot) << c.type;
+        ASSERT_NE (made, nullptr) << static_cast<int> (c.type);
+        EXPECT_EQ (made->parameter, c.slot) << static_cast<int> (c.type);
         if (c.tooFew != any)
         {
             const std::vector<ParameterBase*> few (c.enough.begin(), c.enough.begin() + static_cast<long> (c.tooFew));
             std::unique_ptr<UIContainer> none (builder.createContainer (c.slot, "X", c.type, few, {}, {}));
-            EXPECT_EQ (none, nullptr) << c.type;
+            EXPECT_EQ (none, nullptr) << static_cast<int> (c.type);
         }
     }
 }
@@ -118,10 +119,11 @@ TEST (ContainerBuilder, BuiltControlsBindAndRefreshAsTheEditorDrivesThem)
     TestWindow window (300, 300);
     window.setMetrics (editorMetrics (330.0f));
 
-    std::unique_ptr<UIContainer> meter (builder.createContainer (rig.slot (CompressionMeter), "Reduction", 12, {}, {}, {}));
-    std::unique_ptr<UIContainer> curve (builder.createContainer (rig.slot (CompressorView), "", 25,
+    using T = ContainerType;
+    std::unique_ptr<UIContainer> meter (builder.createContainer (rig.slot (CompressionMeter), "Reduction", T::peakMeter, {}, {}, {}));
+    std::unique_ptr<UIContainer> curve (builder.createContainer (rig.slot (CompressorView), "", T::compressorView,
                                                                  { rig.slot (Threshold), rig.slot (Ratio) }, {}, {}));
-    std::unique_ptr<UIContainer> knob (builder.createContainer (rig.slot (Release), "Release", 2, {}, {}, {}));
+    std::unique_ptr<UIContainer> knob (builder.createContainer (rig.slot (Release), "Release", T::knob, {}, {}, {}));
     EXPECT_TRUE (meter->needsTimerRefresh);
     EXPECT_TRUE (curve->needsTimerRefresh);
 

@@ -90,8 +90,8 @@ TEST (Layout, SectionsUpperCaseTheirNamesAndHideAlternates)
 
     TestProcessorRig rig;
     ContainerBuilder builder;
-    std::unique_ptr<UIContainer> main (builder.createContainer (rig.slot (1), "Main", 4, {}, {}, {}));
-    std::unique_ptr<UIContainer> alternate (builder.createContainer (rig.slot (2), "Alt", 4, {}, {}, {}));
+    std::unique_ptr<UIContainer> main (builder.createContainer (rig.slot (1), "Main", ContainerType::onOff, {}, {}, {}));
+    std::unique_ptr<UIContainer> alternate (builder.createContainer (rig.slot (2), "Alt", ContainerType::onOff, {}, {}, {}));
     section.addAndMakeVisible (*main);
     section.addAndMakeVisible (*alternate);
     section.containers[1] = main.get();
@@ -167,9 +167,14 @@ public:
     std::vector<Page*> getPages() override { return { pageA, pageB }; }
     std::map<int, ControlDescription> getControlDescriptions() override
     {
-        return { { Sidechain, { "Sidechain", 4 } }, { SourceGain, { "Gain", 2 } }, { SourceListen, { "Listen", 4 } },
-                 { Threshold, { "Threshold", 0 } }, { LookAhead, { "Look Ahead", 11, {}, { "0", "2", "5" } } },
-                 { Ratio, { "Ratio", 0 } }, { Knee, { "Knee", 99 } } }; // type 99: no control
+        using T = ContainerType;
+        return { { Sidechain, { "Sidechain", T::onOff } },
+                 { SourceGain, { "Gain", T::knob } },
+                 { SourceListen, { "Listen", T::onOff } },
+                 { Threshold, { "Threshold", T::slider } },
+                 { LookAhead, { "Look Ahead", T::radio, {}, { "0", "2", "5" } } },
+                 { Ratio, { "Ratio", T::slider } },
+                 { Knee, { "Knee", static_cast<T> (99) } } }; // outside the types: no control
     }
     juce::XmlElement* getMakerLogo() override { return maker.get(); }
     // The design keeps its rule records and hands out the same ones each time; the editor
@@ -265,7 +270,10 @@ public:
     std::vector<Page*> getPages() override { return { page }; }
     std::map<int, ControlDescription> getControlDescriptions() override
     {
-        return { { Threshold, { "Threshold", 0 } }, { Ratio, { "Ratio", 0 } }, { MakeUp, { "Source", 13 } } };
+        using T = ContainerType;
+        return { { Threshold, { "Threshold", T::slider } },
+                 { Ratio, { "Ratio", T::slider } },
+                 { MakeUp, { "Source", T::dropdownList } } };
     }
     juce::XmlElement* getMakerLogo() override { return maker.get(); }
 
