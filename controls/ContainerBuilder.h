@@ -8,16 +8,28 @@
 
 // Makes the control of a container type for a parameter slot, so that the editor needs to know
 // only the types its design names. The slots are cast to the kinds each control needs.
+//
+// This builder makes the types the product's design uses (slider, knob, on/off, double filter,
+// radio buttons, peak meter, compressor view); LibraryContainerBuilder, in the control library's
+// own target, makes the others.
 class ContainerBuilder
 {
 public:
     ContainerBuilder() = default;
     virtual ~ContainerBuilder() = default;
 
-    // A new control owned by the caller, or null: for `none` or a value outside the enumeration
-    // and for a description with fewer linked slots than the type needs (a design error, not
-    // turned into a half-bound control).
+    // A new control owned by the caller, or null: for `none`, a type this builder does not make or
+    // a value outside the enumeration, and for a description with fewer linked slots than the type
+    // needs (a design error, not turned into a half-bound control).
     virtual UIContainer* createContainer (ParameterBase* parameter, std::string name, ContainerType type,
                                           std::vector<ParameterBase*> linked, std::vector<std::string> labels,
                                           std::vector<juce::Colour> colours);
+
+    // Hands one colour per item to a control that draws its items in colours (the dropdown list);
+    // other controls have no items to colour.
+    virtual void setItemColours (UIContainer& control, std::vector<juce::Colour> colours) const;
+
+protected:
+    // The slot as a Parameter, or null when it is another kind.
+    static Parameter* asParameter (ParameterBase* slot);
 };

@@ -1,7 +1,6 @@
 #include "editor/Editor.h"
 
 #include "controls/ContainerBuilder.h"
-#include "controls/library/more/dropdown/DropdownListContainer.h"
 #include "controls/HostParameterWrite.h"
 #include "controls/Palette.h"
 #include "core/presets/PresetLocations.h"
@@ -256,7 +255,7 @@ void Editor::buildControls (ContainerBuilder& builder)
     // A dropdown's items take the colour of the control of the parameter each label names.
     for (const int index : labelledDropdowns)
     {
-        auto* dropdown = dynamic_cast<DropdownListContainer*> (containers[index]);
+        auto* dropdown = containers[index];
         auto* p = dynamic_cast<Parameter*> (list.byIndex[(std::size_t) index]);
         if (dropdown == nullptr || p == nullptr || p->valueLabels == nullptr)
             continue;
@@ -275,7 +274,7 @@ void Editor::buildControls (ContainerBuilder& builder)
                 }
             colours.push_back (colour);
         }
-        dropdown->setItemColours (std::move (colours));
+        builder.setItemColours (*dropdown, std::move (colours));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "controls/ContainerBuilder.h"
 #include "controls/curve/CompressorViewContainer.h"
 #include "controls/filter/DoubleFilterContainer.h"
+#include "controls/library/LibraryContainerBuilder.h"
 #include "controls/meter/PeakMeterContainer.h"
 #include "controls/sliders/SliderContainer.h"
 #include "controls/switches/OnOffContainer.h"
@@ -15,10 +16,14 @@
 
 using namespace ostrel::test;
 
+// The library's builder makes every type; the product's own builder makes the seven types the
+// product's design uses and leaves the other twenty to the library (null), so that the plug-in
+// does not link them.
 TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
 {
     TestProcessorRig rig;
-    ContainerBuilder builder;
+    LibraryContainerBuilder builder;
+    ContainerBuilder product;
     auto* lp = rig.slot (LowPassFilterFrequency);
     const std::vector<ParameterBase*> filterLinks { rig.slot (LowPassFilterResonance), rig.slot (LowPassFilter),
                                                     rig.slot (HighPassFilterFrequency),
@@ -53,6 +58,10 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
     for (const auto& c : cases)
     {
         std::unique_ptr<UIContainer> made (builder.createContainer (c.slot, "Name", c.type, c.linked, c.labels, {}));
+        std::unique_ptr<UIContainer> productMade (product.createContainer (c.slot, "Name", c.type, c.linked, c.labels, {}));
+        // The waveform knob is a library type, though its class lives with the knob's.
+        const bool productType = c.type != T::waveformKnob;
+        EXPECT_EQ (productMade != nullptr, productType && made != nullptr) << static_cast<int> (c.type);
         if (c.expected == nullptr)
         {
             EXPECT_EQ (made, nullptr) << static_cast<int> (c.type);
@@ -62,6 +71,10 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
         EXPECT_EQ (typeid (*made), *c.expected) << static_cast<int> (c.type);
         EXPECT_EQ (made->parameter, c.slot) << static_cast<int> (c.type);
         EXPECT_EQ (made->name, "NAME");
+        if (productMade != nullptr)
+        {
+            EXPECT_EQ (typeid (*productMade), *c.expected) << static_cast<int> (c.type);
+        }
     }
 
     // The library's own types, given enough linked slots, and null with too few.
@@ -103,6 +116,8 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
         std::unique_ptr<UIContainer> made (builder.createContainer (c.slot, "X", c.type, c.enough, { "a", "b" }, {}));
         ASSERT_NE (made, nullptr) << static_cast<int> (c.type);
         EXPECT_EQ (made->parameter, c.slot) << static_cast<int> (c.type);
+        std::unique_ptr<UIContainer> productMade (product.createContainer (c.slot, "X", c.type, c.enough, { "a", "b" }, {}));
+        EXPECT_EQ (productMade, nullptr) << static_cast<int> (c.type);
         if (c.tooFew != any)
         {
             const std::vector<ParameterBase*> few (c.enough.begin(), c.enough.begin() + static_cast<long> (c.tooFew));

@@ -1,6 +1,7 @@
 #include "editor_EditorRig.h"
 
 #include "controls/ContainerBuilder.h"
+#include "controls/library/LibraryContainerBuilder.h"
 #include "controls/library/more/dropdown/DropdownListContainer.h"
 #include "controls/switches/OnOffContainer.h"
 #include "core/params/CompressorParameterList.h"
@@ -295,7 +296,7 @@ TEST (Layout, DropdownItemsTakeTheColourOfTheParameterTheyName)
     auto* makeUp = proc.kernel->parameterList->parameterAt (MakeUp);
     makeUp->valueLabels = &labels;
 
-    auto editor = std::make_unique<Editor> (proc, new DropdownDesign(), new ContainerBuilder());
+    auto editor = std::make_unique<Editor> (proc, new DropdownDesign(), new LibraryContainerBuilder());
     auto* dropdown = dynamic_cast<DropdownListContainer*> (editor->containers.at (MakeUp));
     ASSERT_NE (dropdown, nullptr);
     EXPECT_TRUE (dropdown->useItemColours);
