@@ -1,7 +1,6 @@
 #include "editor/Editor.h"
 
 #include "controls/ContainerBuilder.h"
-#include "controls/library/more/dropdown/DropdownListContainer.h"
 #include "controls/HostParameterWrite.h"
 #include "controls/Palette.h"
 #include "core/processor/PluginProcessor.h"
@@ -188,7 +187,7 @@ void Editor::buildControls (ContainerBuilder& builder)
             processor->parameterState.addParameterListener (slot->name, this);
 
         const auto description = design->descriptionAt (index);
-        if (description.containerType < 0)
+        if (description.containerType == ContainerType::none)
             continue;
 
         std::vector<ParameterBase*> linked;
@@ -207,7 +206,7 @@ void Editor::buildControls (ContainerBuilder& builder)
             continue;
 
         auto labels = description.labels;
-        if (description.containerType == 13 && labels.empty())
+        if (description.containerType == ContainerType::dropdownList && labels.empty())
             if (auto* p = dynamic_cast<Parameter*> (slot); p != nullptr && p->valueLabels != nullptr)
             {
                 for (const auto& v : *p->valueLabels)
@@ -255,7 +254,7 @@ void Editor::buildControls (ContainerBuilder& builder)
     // A dropdown's items take the colour of the control of the parameter each label names.
     for (const int index : labelledDropdowns)
     {
-        auto* dropdown = dynamic_cast<DropdownListContainer*> (containers[index]);
+        auto* dropdown = containers[index];
         auto* p = dynamic_cast<Parameter*> (list.byIndex[(std::size_t) index]);
         if (dropdown == nullptr || p == nullptr || p->valueLabels == nullptr)
             continue;
@@ -274,7 +273,7 @@ void Editor::buildControls (ContainerBuilder& builder)
                 }
             colours.push_back (colour);
         }
-        dropdown->setItemColours (std::move (colours));
+        builder.setItemColours (*dropdown, std::move (colours));
     }
 }
 

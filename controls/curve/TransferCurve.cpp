@@ -19,12 +19,6 @@ juce::Path curve (const Values& v, float w, float h)
     return path;
 }
 
-juce::Point<float> kneeCorner (const Values& v, float w, float h)
-{
-    const float tx = (v.threshold + 60.0f) / 60.0f;
-    return { w * tx, h * (1.0f - tx) - h * v.makeUp / 60.0f };
-}
-
 float levelFraction (float level)
 {
     const double t = std::clamp (1.5 * (1.0 - (static_cast<double> (level) - 20.0) / 80.0), 0.0, 1.0);

@@ -20,8 +20,6 @@ struct Values
 // The curve in a w x h view: the 1:1 line up to the knee, a quadratic knee, then the slope 1 / ratio
 // to the 0 dB input, all lifted by the make-up gain.
 juce::Path curve (const Values& v, float w, float h);
-// The point where the two straight parts of the curve meet.
-juce::Point<float> kneeCorner (const Values& v, float w, float h);
 // How far across the view the level shading reaches, 0..1 (the meters' decibel scale: 0 dB
 // reaches across, -53 1/3 dB and below nothing).
 float levelFraction (float level);

@@ -36,7 +36,6 @@ class CompressorParameterList : public ParameterList
 public:
     CompressorParameterList();
 
-    std::vector<int> secondaryIndices() const override { return { Threshold, Ratio, OutputGain }; }
     std::vector<int> randomExcluded() const override { return { Sidechain, SourceListen, SourceGain, OutputGain }; }
 
     // The standard table of range records the constructor builds its slots from.

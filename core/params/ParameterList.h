@@ -11,11 +11,8 @@ class ParameterList
 public:
     virtual ~ParameterList();
 
-    // Indices a product shows as secondary values; nothing in the plug-in asks for them.
-    virtual std::vector<int> secondaryIndices() const = 0;
     // Indices the randomiser leaves alone.
     virtual std::vector<int> randomExcluded() const { return {}; }
-    virtual bool isEnabled() const { return true; }
 
     void addParameter (int index, std::string name, const ParameterRange& range, float defaultValue);
     void addDisplaySlot (int index, std::string name, int uiValueCount);

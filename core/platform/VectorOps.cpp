@@ -169,18 +169,6 @@ void mul (const float* a, const float* b, float* dst, std::size_t n) noexcept
         dst[i] = a[i] * b[i];
 }
 
-void add (const float* a, const float* b, float* dst, std::size_t n) noexcept
-{
-    for (std::size_t i = 0; i < n; ++i)
-        dst[i] = a[i] + b[i];
-}
-
-void sub (const float* a, const float* b, float* dst, std::size_t n) noexcept
-{
-    for (std::size_t i = 0; i < n; ++i)
-        dst[i] = a[i] - b[i];
-}
-
 void clamp (const float* src, float lo, float hi, float* dst, std::size_t n) noexcept
 {
     for (std::size_t i = 0; i < n; ++i)
@@ -200,12 +188,6 @@ OSTREL_WIDE_LOOP void log10 (const float* src, float* dst, std::size_t n) noexce
 {
     for (std::size_t i = 0; i < n; ++i)
         dst[i] = logKernel (src[i]) * 0.434294481903252f;
-}
-
-void ln (const float* src, float* dst, std::size_t n) noexcept
-{
-    for (std::size_t i = 0; i < n; ++i)
-        dst[i] = logKernel (src[i]);
 }
 
 void pow (const float* src, const float* exponents, float* dst, std::size_t n) noexcept

@@ -18,8 +18,6 @@ void divC (const float* src, float c, float* dst, std::size_t n) noexcept;
 
 // dst[i] = a[i] op b[i]
 void mul (const float* a, const float* b, float* dst, std::size_t n) noexcept;
-void add (const float* a, const float* b, float* dst, std::size_t n) noexcept;
-void sub (const float* a, const float* b, float* dst, std::size_t n) noexcept; // a[i] - b[i]
 
 // How many of src[0 .. n) from the start equal value (a NaN value matches nothing).
 std::size_t leadingEqual (const float* src, float value, std::size_t n) noexcept;
@@ -29,9 +27,8 @@ void clamp (const float* src, float lo, float hi, float* dst, std::size_t n) noe
 
 // dst[i] = e^src[i]; relative error below 2e-7 over the float range, 0 below -87.3, +inf above 88.7.
 void exp (const float* src, float* dst, std::size_t n) noexcept;
-// dst[i] = log10 (src[i]) and ln (src[i]); -inf for 0, NaN for negative input.
+// dst[i] = log10 (src[i]); -inf for 0, NaN for negative input.
 void log10 (const float* src, float* dst, std::size_t n) noexcept;
-void ln (const float* src, float* dst, std::size_t n) noexcept;
 
 // dst[i] = src[i] ^ exponents[i], element by element (exact powers: used at the host boundary).
 void pow (const float* src, const float* exponents, float* dst, std::size_t n) noexcept;

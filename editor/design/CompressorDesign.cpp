@@ -75,27 +75,27 @@ std::map<int, ControlDescription> CompressorDesign::getControlDescriptions()
 {
     using P = CompressorParamEnum;
 
-    enum Type { slider = 0, knob = 2, onOff = 4, doubleFilter = 10, radio = 11, peakMeter = 12, compressorView = 25 };
+    using T = ContainerType;
 
     std::map<int, ControlDescription> d;
-    d[P::DryWet] = { "Dry/Wet", knob };
-    d[P::Sidechain] = { "Sidechain", onOff };
-    d[P::SourceListen] = { "Listen", onOff };
-    d[P::LowPassFilterFrequency] = { "Filter", doubleFilter,
+    d[P::DryWet] = { "Dry/Wet", T::knob };
+    d[P::Sidechain] = { "Sidechain", T::onOff };
+    d[P::SourceListen] = { "Listen", T::onOff };
+    d[P::LowPassFilterFrequency] = { "Filter", T::doubleFilter,
                                      { P::LowPassFilterResonance, P::LowPassFilter, P::HighPassFilterFrequency,
                                        P::HighPassFilterResonance, P::HighPassFilter } };
-    d[P::SourceGain] = { "Gain", knob };
-    d[P::OutputGain] = { "Gain", knob };
-    d[P::Threshold] = { "Thresh.", slider };
-    d[P::Ratio] = { "Ratio", slider };
-    d[P::Knee] = { "Knee", slider };
-    d[P::LookAhead] = { "Look Ahead", radio, {}, { "0ms", "2ms", "5ms" } };
-    d[P::Attack] = { "Attack", knob };
-    d[P::Release] = { "Release", knob };
-    d[P::MakeUp] = { "Make Up", radio, {}, { "Off", "Passive", "Active" } };
-    d[P::SourceMeter] = { "Source", peakMeter };
-    d[P::CompressionMeter] = { "GR", peakMeter };
-    d[P::OutputMeter] = { "Out", peakMeter };
-    d[P::CompressorView] = { "", compressorView, { P::Threshold, P::Ratio } };
+    d[P::SourceGain] = { "Gain", T::knob };
+    d[P::OutputGain] = { "Gain", T::knob };
+    d[P::Threshold] = { "Thresh.", T::slider };
+    d[P::Ratio] = { "Ratio", T::slider };
+    d[P::Knee] = { "Knee", T::slider };
+    d[P::LookAhead] = { "Look Ahead", T::radio, {}, { "0ms", "2ms", "5ms" } };
+    d[P::Attack] = { "Attack", T::knob };
+    d[P::Release] = { "Release", T::knob };
+    d[P::MakeUp] = { "Make Up", T::radio, {}, { "Off", "Passive", "Active" } };
+    d[P::SourceMeter] = { "Source", T::peakMeter };
+    d[P::CompressionMeter] = { "GR", T::peakMeter };
+    d[P::OutputMeter] = { "Out", T::peakMeter };
+    d[P::CompressorView] = { "", T::compressorView, { P::Threshold, P::Ratio } };
     return d;
 }

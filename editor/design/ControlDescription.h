@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/ContainerType.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <string>
@@ -11,7 +13,7 @@
 struct ControlDescription
 {
     ControlDescription() = default;
-    ControlDescription (std::string controlName, int type, std::vector<int> linkedIndices = {},
+    ControlDescription (std::string controlName, ContainerType type, std::vector<int> linkedIndices = {},
                         std::vector<std::string> optionLabels = {}, std::vector<bool> borderFlags = { false, false },
                         std::vector<juce::Colour> itemColours = {})
         : name (std::move (controlName)),
@@ -32,7 +34,7 @@ struct ControlDescription
     bool operator!= (const ControlDescription& other) const { return ! operator== (other); }
 
     std::string name;
-    int containerType = -1; // -1: no control
+    ContainerType containerType = ContainerType::none;
     std::vector<int> linked;
     std::vector<std::string> labels;
     std::vector<bool> borders { false, false };

@@ -90,8 +90,6 @@ public:
         addParameter (Many, "Many", range (0, 44, Unit::integer, ParameterFlags::immediate, manyText), 0.0f);
     }
 
-    std::vector<int> secondaryIndices() const override { return {}; }
-
 private:
     static ParameterRange range (float min, float max, int unit, int flags = 0, TextFunction text = nullptr)
     {

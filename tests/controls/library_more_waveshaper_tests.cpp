@@ -67,8 +67,10 @@ TEST_F (WaveshaperTest, WindowLiesOverTheTitleInsideTheMargins)
     c.resized();
     const auto& m = UIMetrics::forComponent (&c);
     const float P = m.scaledMetric (m.padding);
-    EXPECT_EQ (win().getBounds(), juce::Rectangle<int> ((int) P, (int) (2 * P), (int) (340 - 2 * P), (int) (340 - 4 * P)));
-    EXPECT_LT (win().getY(), (int) c.titleHeight);
+    const juce::Rectangle<int> expected (static_cast<int> (P), static_cast<int> (2 * P),
+                                         static_cast<int> (340 - 2 * P), static_cast<int> (340 - 4 * P));
+    EXPECT_EQ (win().getBounds(), expected);
+    EXPECT_LT (win().getY(), static_cast<int> (c.titleHeight));
 }
 
 TEST_F (WaveshaperTest, DraggingMovesBothParametersByTheirScales)

@@ -73,8 +73,6 @@ public:
         for (int i : { static_cast<int> (bend), static_cast<int> (position), static_cast<int> (warp) })
             byIndex[static_cast<std::size_t> (i)]->uiValueCount = 1;
     }
-
-    std::vector<int> secondaryIndices() const override { return {}; }
 };
 
 class SequenceKernel : public DSPKernel

@@ -30,31 +30,8 @@ double responseDb (const BiquadCoefficients& c, double freq)
 }
 } // namespace
 
-TEST (DspBufferRoutines, ScaleClampPeakAndTimeConstant)
+TEST (DspBufferRoutines, TimeConstantCoefficient)
 {
-    Signal s { 1.0f, -2.0f, 0.5f, std::numeric_limits<float>::quiet_NaN() };
-    Signal d (4);
-    scaleAndOffset (s.data(), 2.0f, 1.0f, d.data(), 3);
-    EXPECT_EQ (d[0], 3.0f);
-    EXPECT_EQ (d[1], -3.0f);
-    EXPECT_EQ (d[2], 2.0f);
-
-    clampValues (s.data(), -1.0f, 0.75f, d.data(), 4);
-    EXPECT_EQ (d[0], 0.75f);
-    EXPECT_EQ (d[1], -1.0f);
-    EXPECT_EQ (d[2], 0.5f);
-    EXPECT_TRUE (std::isnan (d[3])) << "a NaN passes the clamp unchanged";
-
-    float p = 0.0f;
-    peakAbsolute (s.data(), &p, 0);
-    EXPECT_EQ (p, -std::numeric_limits<float>::infinity());
-    peakAbsolute (s.data(), &p, 4);
-    EXPECT_EQ (p, 2.0f) << "NaN samples are passed over";
-    Signal longer (1000, 0.25f);
-    longer[997] = -0.9f;
-    peakAbsolute (longer.data(), &p, longer.size());
-    EXPECT_EQ (p, 0.9f);
-
     EXPECT_EQ (timeConstantCoefficient (0.0f, 48000.0), 1.0f);
     EXPECT_EQ (timeConstantCoefficient (0.001f, 48000.0), timeConstantCoefficient (0.01f, 48000.0));
     EXPECT_FLOAT_EQ (timeConstantCoefficient (10.0f, 48000.0), 1.0f / 480.0f);

@@ -115,7 +115,7 @@ TEST (EditorControls, ParameterChangesMoveTheirControls)
         EXPECT_NEAR (realValue (*host), c.value, 0.05f * std::abs (c.value) + 1e-3f);
     }
 
-    for (const int index : { (int) Sidechain, (int) SourceListen })
+    for (const int index : { static_cast<int> (Sidechain), static_cast<int> (SourceListen) })
     {
         auto* button = dynamic_cast<OnOffContainer*> (e.control (index))->button.get();
         setReal (*rig.hostParameter (index), 1.0f);
@@ -124,12 +124,12 @@ TEST (EditorControls, ParameterChangesMoveTheirControls)
         EXPECT_FALSE (button->getToggleState());
     }
 
-    for (const int index : { (int) LookAhead, (int) MakeUp })
+    for (const int index : { static_cast<int> (LookAhead), static_cast<int> (MakeUp) })
     {
         auto* radio = dynamic_cast<RadioContainer*> (e.control (index));
         for (int choice = 0; choice < 3; ++choice)
         {
-            setReal (*rig.hostParameter (index), (float) choice);
+            setReal (*rig.hostParameter (index), static_cast<float> (choice));
             e.editor->timerCallback(); // radio buttons follow on the editor's timer
             EXPECT_EQ (radio->litButton(), choice);
         }
@@ -149,7 +149,7 @@ TEST (EditorControls, DraggingAControlWritesItsParameterAsOneUndoStep)
     const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
     e.window->press (slider, centre, left);
     for (int step = 1; step <= 10; ++step)
-        e.window->drag (slider, centre + juce::Point<float> (0.0f, 6.0f * (float) step), left);
+        e.window->drag (slider, centre + juce::Point<float> (0.0f, 6.0f * static_cast<float> (step)), left);
     e.window->release (slider, centre + juce::Point<float> (0.0f, 60.0f));
 
     EXPECT_LT (realValue (*host), before - 1.0f);
@@ -171,15 +171,15 @@ TEST (EditorControls, DraggingAControlWritesItsParameterAsOneUndoStep)
 TEST (EditorControls, TheCompressorEditorStylesItsControls)
 {
     EditorRig e;
-    for (const int index : { (int) Sidechain, (int) SourceListen })
+    for (const int index : { static_cast<int> (Sidechain), static_cast<int> (SourceListen) })
         EXPECT_TRUE (dynamic_cast<OnOffContainer*> (e.control (index))->look.squareButton);
 
     EXPECT_EQ (dynamic_cast<SliderContainer*> (e.control (Knee))->slider->getSliderStyle(),
                juce::Slider::LinearHorizontal);
-    for (const int index : { (int) Threshold, (int) Ratio })
+    for (const int index : { static_cast<int> (Threshold), static_cast<int> (Ratio) })
         EXPECT_TRUE (dynamic_cast<SliderContainer*> (e.control (index))->narrowTrack);
 
-    for (const int index : { (int) SourceMeter, (int) OutputMeter })
+    for (const int index : { static_cast<int> (SourceMeter), static_cast<int> (OutputMeter) })
     {
         auto& view = *dynamic_cast<PeakMeterContainer*> (e.control (index))->view;
         EXPECT_TRUE (view.twoChannels);
@@ -196,7 +196,7 @@ TEST (EditorControls, ClosingTheEditorReleasesItsListenersAndControls)
     EditorRig e;
     e.closeEditor();
     // Parameter changes after closing reach no deleted editor or control.
-    for (int index : { (int) Threshold, (int) LookAhead, (int) Sidechain, (int) LowPassFilterFrequency })
+    for (int index : { static_cast<int> (Threshold), static_cast<int> (LookAhead), static_cast<int> (Sidechain), static_cast<int> (LowPassFilterFrequency) })
         setReal (*e.rig.hostParameter (index), realValue (*e.rig.hostParameter (index)) + 1.0f);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     e.openEditor();

@@ -1,6 +1,7 @@
 #include "editor_EditorRig.h"
 
 #include "controls/ContainerBuilder.h"
+#include "controls/library/LibraryContainerBuilder.h"
 #include "controls/library/more/dropdown/DropdownListContainer.h"
 #include "controls/switches/OnOffContainer.h"
 #include "core/params/CompressorParameterList.h"
@@ -90,8 +91,8 @@ TEST (Layout, SectionsUpperCaseTheirNamesAndHideAlternates)
 
     TestProcessorRig rig;
     ContainerBuilder builder;
-    std::unique_ptr<UIContainer> main (builder.createContainer (rig.slot (1), "Main", 4, {}, {}, {}));
-    std::unique_ptr<UIContainer> alternate (builder.createContainer (rig.slot (2), "Alt", 4, {}, {}, {}));
+    std::unique_ptr<UIContainer> main (builder.createContainer (rig.slot (1), "Main", ContainerType::onOff, {}, {}, {}));
+    std::unique_ptr<UIContainer> alternate (builder.createContainer (rig.slot (2), "Alt", ContainerType::onOff, {}, {}, {}));
     section.addAndMakeVisible (*main);
     section.addAndMakeVisible (*alternate);
     section.containers[1] = main.get();
@@ -167,9 +168,14 @@ public:
     std::vector<Page*> getPages() override { return { pageA, pageB }; }
     std::map<int, ControlDescription> getControlDescriptions() override
     {
-        return { { Sidechain, { "Sidechain", 4 } }, { SourceGain, { "Gain", 2 } }, { SourceListen, { "Listen", 4 } },
-                 { Threshold, { "Threshold", 0 } }, { LookAhead, { "Look Ahead", 11, {}, { "0", "2", "5" } } },
-                 { Ratio, { "Ratio", 0 } }, { Knee, { "Knee", 99 } } }; // type 99: no control
+        using T = ContainerType;
+        return { { Sidechain, { "Sidechain", T::onOff } },
+                 { SourceGain, { "Gain", T::knob } },
+                 { SourceListen, { "Listen", T::onOff } },
+                 { Threshold, { "Threshold", T::slider } },
+                 { LookAhead, { "Look Ahead", T::radio, {}, { "0", "2", "5" } } },
+                 { Ratio, { "Ratio", T::slider } },
+                 { Knee, { "Knee", static_cast<T> (99) } } }; // outside the types: no control
     }
     juce::XmlElement* getMakerLogo() override { return maker.get(); }
     // The design keeps its rule records and hands out the same ones each time; the editor
@@ -265,7 +271,10 @@ public:
     std::vector<Page*> getPages() override { return { page }; }
     std::map<int, ControlDescription> getControlDescriptions() override
     {
-        return { { Threshold, { "Threshold", 0 } }, { Ratio, { "Ratio", 0 } }, { MakeUp, { "Source", 13 } } };
+        using T = ContainerType;
+        return { { Threshold, { "Threshold", T::slider } },
+                 { Ratio, { "Ratio", T::slider } },
+                 { MakeUp, { "Source", T::dropdownList } } };
     }
     juce::XmlElement* getMakerLogo() override { return maker.get(); }
 
@@ -287,7 +296,7 @@ TEST (Layout, DropdownItemsTakeTheColourOfTheParameterTheyName)
     auto* makeUp = proc.kernel->parameterList->parameterAt (MakeUp);
     makeUp->valueLabels = &labels;
 
-    auto editor = std::make_unique<Editor> (proc, new DropdownDesign(), new ContainerBuilder());
+    auto editor = std::make_unique<Editor> (proc, new DropdownDesign(), new LibraryContainerBuilder());
     auto* dropdown = dynamic_cast<DropdownListContainer*> (editor->containers.at (MakeUp));
     ASSERT_NE (dropdown, nullptr);
     EXPECT_TRUE (dropdown->useItemColours);

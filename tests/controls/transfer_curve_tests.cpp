@@ -58,9 +58,6 @@ TEST (TransferCurve, CurveShape)
 {
     // No knee: two straight segments meeting at the threshold on the 1:1 line.
     TransferCurve::Values v { -30.0f, 0.25f, 0.0f, 0.0f, 0.0f };
-    const auto corner = TransferCurve::kneeCorner (v, 600.0f, 600.0f);
-    EXPECT_FLOAT_EQ (corner.x, 300.0f);
-    EXPECT_FLOAT_EQ (corner.y, 300.0f);
     auto path = TransferCurve::curve (v, 600.0f, 600.0f);
     EXPECT_TRUE (path.contains (300.0f, 300.0f, 0.5f) || path.getBounds().contains (300.0f, 300.0f));
     // The end at the 0 dB input: the output H x (1 - tx) x (1 - 1/R).

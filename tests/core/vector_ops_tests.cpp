@@ -1,0 +1,180 @@
+#include "core/platform/VectorOps.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+// The vector layer's own exp and log10 stand in for the standard library on the audio path (the
+// static curve, the decibel conversions and the meters): they must stay close to the exact
+// values, give the block and the scalar forms the same bits, and keep the standard's answers at
+// the edges.
+namespace
+{
+constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float denormal = std::numeric_limits<float>::denorm_min();
+
+std::uint32_t bitsOf (float x)
+{
+    std::uint32_t b;
+    std::memcpy (&b, &x, sizeof b);
+    return b;
+}
+
+float floatOf (std::uint32_t b)
+{
+    float x;
+    std::memcpy (&x, &b, sizeof x);
+    return x;
+}
+
+// Distance from the exact value in units of the last place of the float nearest to it.
+double ulpsFrom (float value, double exact)
+{
+    const auto nearest = static_cast<float> (exact);
+    const double ulp = static_cast<double> (std::nextafter (nearest, infinity)) - static_cast<double> (nearest);
+    return std::fabs (static_cast<double> (value) - exact) / ulp;
+}
+
+std::vector<float> exps (const std::vector<float>& x)
+{
+    std::vector<float> y (x.size());
+    vec::exp (x.data(), y.data(), x.size());
+    return y;
+}
+
+std::vector<float> log10s (const std::vector<float>& x)
+{
+    std::vector<float> y (x.size());
+    vec::log10 (x.data(), y.data(), x.size());
+    return y;
+}
+} // namespace
+
+TEST (VectorOps, ExpStaysWithinItsStatedErrorOverTheFloatRange)
+{
+    // every 0.0007 from the smallest normal result to the largest finite one
+    std::vector<float> x;
+    for (double v = -87.33; v < 88.72; v += 0.0007)
+        x.push_back (static_cast<float> (v));
+    const auto y = exps (x);
+
+    double worst = 0.0;
+    float worstAt = 0.0f;
+    for (std::size_t i = 0; i < x.size(); ++i)
+    {
+        const double exact = std::exp (static_cast<double> (x[i]));
+        const double error = std::fabs (static_cast<double> (y[i]) - exact) / exact;
+        if (error > worst)
+        {
+            worst = error;
+            worstAt = x[i];
+        }
+    }
+    EXPECT_LT (worst, 2e-7) << "at " << worstAt;
+}
+
+TEST (VectorOps, Log10StaysWithinFourUlpsForEveryBinade)
+{
+    // positive floats from the smallest subnormal to the largest finite one, a few thousand per
+    // binade, and every float close to 1, where the result passes through 0
+    std::vector<float> x;
+    for (std::uint32_t b = 1; b < 0x7f800000u; b += 4099)
+        x.push_back (floatOf (b));
+    for (float v = 0.99f; v < 1.01f; v = std::nextafter (v, 2.0f))
+        x.push_back (v);
+    const auto y = log10s (x);
+
+    double worst = 0.0;
+    float worstAt = 0.0f;
+    for (std::size_t i = 0; i < x.size(); ++i)
+    {
+        const double exact = std::log10 (static_cast<double> (x[i]));
+        const double error = exact == 0.0 ? std::fabs (y[i]) : ulpsFrom (y[i], exact);
+        if (error > worst)
+        {
+            worst = error;
+            worstAt = x[i];
+        }
+    }
+    EXPECT_LE (worst, 4.0) << "at " << worstAt;
+}
+
+TEST (VectorOps, BlockAndScalarFormsGiveTheSameBits)
+{
+    // A length that leaves a tail after any vector width, random values over both functions'
+    // ranges, the edge values among them; then the same again in place.
+    std::mt19937 random (15);
+    std::uniform_real_distribution<float> wide (-120.0f, 120.0f);
+    std::vector<float> x (1037);
+    for (auto& v : x)
+        v = wide (random);
+    const float edges[] = { 0.0f, -0.0f, denormal, -denormal, 1.0f, -1.0f, infinity, -infinity, notANumber, -87.34f, 88.73f, 1.0e30f };
+    for (std::size_t i = 0; i < std::size (edges); ++i)
+        x[i * 83] = edges[i];
+
+    const auto e = exps (x);
+    const auto l = log10s (x);
+    int expDiffers = 0, log10Differs = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+    {
+        expDiffers += bitsOf (e[i]) != bitsOf (vec::expScalar (x[i])) ? 1 : 0;
+        log10Differs += bitsOf (l[i]) != bitsOf (vec::log10Scalar (x[i])) ? 1 : 0;
+    }
+    EXPECT_EQ (expDiffers, 0);
+    EXPECT_EQ (log10Differs, 0);
+
+    auto inPlace = x;
+    vec::exp (inPlace.data(), inPlace.data(), inPlace.size());
+    EXPECT_EQ (std::memcmp (inPlace.data(), e.data(), e.size() * sizeof (float)), 0);
+    inPlace = x;
+    vec::log10 (inPlace.data(), inPlace.data(), inPlace.size());
+    EXPECT_EQ (std::memcmp (inPlace.data(), l.data(), l.size() * sizeof (float)), 0);
+}
+
+TEST (VectorOps, EdgeValuesKeepTheStandardAnswers)
+{
+    struct Case
+    {
+        float x;
+        float exp;   // NaN: the result must be NaN
+        float log10; // likewise
+    };
+    const Case cases[] = {
+        { 0.0f, 1.0f, -infinity },
+        { -0.0f, 1.0f, -infinity },
+        { denormal, 1.0f, -44.8534698f },
+        { -denormal, 1.0f, notANumber },
+        { 1.0f, 2.71828175f, 0.0f },
+        { -1.0f, 0.36787945f, notANumber },
+        { infinity, infinity, infinity },
+        { -infinity, 0.0f, notANumber },
+        { notANumber, notANumber, notANumber },
+        { -87.34f, 0.0f, notANumber }, // below the smallest normal result exp flushes to 0
+        { -104.0f, 0.0f, notANumber },
+        { 88.73f, infinity, 1.94807053f },
+    };
+    for (const auto& c : cases)
+    {
+        const float e = vec::expScalar (c.x);
+        const float l = vec::log10Scalar (c.x);
+        if (std::isnan (c.exp))
+            EXPECT_TRUE (std::isnan (e)) << c.x;
+        else if (std::isinf (c.exp) || c.exp == 0.0f || c.exp == 1.0f)
+            EXPECT_EQ (e, c.exp) << c.x;
+        else
+            EXPECT_FLOAT_EQ (e, c.exp) << c.x;
+
+        if (std::isnan (c.log10))
+            EXPECT_TRUE (std::isnan (l)) << c.x;
+        else if (std::isinf (c.log10) || c.log10 == 0.0f)
+            EXPECT_EQ (l, c.log10) << c.x;
+        else
+            EXPECT_FLOAT_EQ (l, c.log10) << c.x;
+    }
+}
