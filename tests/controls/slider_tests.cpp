@@ -1,4 +1,5 @@
 #include "controls/ContainerBuilder.h"
+#include "controls/library/LibraryContainerBuilder.h"
 #include "controls/sliders/SliderContainer.h"
 #include "controls/sliders/SliderGeometry.h"
 #include "controls/sliders/WaveformPreview.h"
@@ -151,25 +152,25 @@ TEST (SliderContainer, DestroyedInTheMiddleOfADragEndsTheHostGesture)
     TestProcessorRig rig;
     const struct
     {
-        int type;
+        ContainerType type;
         std::vector<std::string> labels;
-    } cases[] = { { 0, {} }, { 2, {} }, { 3, { "shape" } } };
+    } cases[] = { { ContainerType::slider, {} }, { ContainerType::knob, {} }, { ContainerType::waveformKnob, { "shape" } } };
     for (const auto& c : cases)
     {
         TestWindow window { 100, 260 };
         window.setMetrics (editorMetrics (330.0f));
-        ContainerBuilder builder;
+        LibraryContainerBuilder builder; // the waveform knob is built by the library
         std::unique_ptr<UIContainer> control (
             builder.createContainer (rig.slot (Threshold), "Threshold", c.type, {}, c.labels, {}));
         auto* sliderControl = dynamic_cast<SliderContainer*> (control.get());
-        ASSERT_NE (sliderControl, nullptr) << c.type;
+        ASSERT_NE (sliderControl, nullptr) << static_cast<int> (c.type);
         control->attachToState (rig.state());
         window.place (*control, { 0, 0, 70, 240 });
 
         const auto open = destroyInTheMiddleOfADrag (window, *sliderControl->slider, rig.processor(),
                                                      [&control] { control.reset(); });
-        EXPECT_EQ (open.duringDrag, 1) << "type " << c.type;
-        EXPECT_EQ (open.afterDestroy, 0) << "type " << c.type;
+        EXPECT_EQ (open.duringDrag, 1) << "type " << static_cast<int> (c.type);
+        EXPECT_EQ (open.afterDestroy, 0) << "type " << static_cast<int> (c.type);
     }
 }
 
