@@ -5,7 +5,9 @@
 #   CC=clang CXX=clang++ cmake -S . -B build-asan -DOSTREL_SANITIZE=ON -DOSTREL_BUILD_BENCH=OFF \
 #       -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The optimisation is kept low and the debug information to line tables: compile time is most of
-# this build's cost, and line tables are all a report's stack needs.
+# this build's cost, and line tables are all a report's stack needs. What the programs run with
+# (any finding fails, the suppressions of the framework's own findings) is in
+# scripts/sanitizer-env.sh.
 
 option(OSTREL_SANITIZE "Build with AddressSanitizer, UndefinedBehaviorSanitizer and the fuzz targets" OFF)
 
@@ -21,11 +23,4 @@ if(OSTREL_SANITIZE)
     add_compile_options(${OSTREL_SANITIZER_FLAGS} -fsanitize=fuzzer-no-link)
     add_link_options(${OSTREL_SANITIZER_FLAGS})
 
-    # What the sanitized programs run with (the tests through CTest, the fuzz targets through
-    # their scripts): any finding ends the program with a failure; the suppressions file lists the
-    # framework's own findings, each with the reason it is left alone.
-    set(OSTREL_SANITIZER_ENVIRONMENT
-        "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1:check_initialization_order=1"
-        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tests/sanitizers/ubsan.supp"
-        "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0")
 endif()
