@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # ./build.sh demo  - set up, build the plug-in in Release, install it into ~/.vst3 and render a
 #                    short demo through it with the headless host.
-# ./build.sh test  - set up, build everything and run the whole test suite.
+# ./build.sh test  - set up, build everything and run the whole test suite; then the suite again
+#                    built with AddressSanitizer and UndefinedBehaviorSanitizer (clang, in
+#                    build-asan), with each fuzz target run for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -30,8 +32,17 @@ case "$mode" in
     test)
         cmake --build "$build" --parallel "$jobs"
         root="$(pwd)"
-        cd "$build"
-        bash "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" --timeout 600
+        (cd "$build" && bash "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" --timeout 600)
+
+        # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (JUCE's library
+        # too), and the fuzz targets, each for a bounded time: one clang tree, only what the tests
+        # need.
+        sanitized="${OSTREL_SANITIZER_BUILD_DIR:-build-asan}"
+        source scripts/sanitizer-env.sh
+        configure_sanitizer_build "$sanitized"
+        cmake --build "$sanitized" --parallel "$jobs" --target \
+            ostrel_core_tests ostrel_controls_tests ostrel_editor_tests ostrel_host_tests ostrel_fuzz
+        (cd "$sanitized" && bash "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" --timeout 900)
         ;;
     *)
         echo "usage: ./build.sh demo|test" >&2

@@ -10,6 +10,8 @@ packages=(
     libfreetype-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libpng-dev libjpeg-dev zlib1g-dev
     libcurl4-gnutls-dev openssl
+    libexpat1-dev
+    clang libclang-rt-14-dev
     xvfb x11-utils xauth
     "$@"
 )

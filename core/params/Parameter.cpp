@@ -1,6 +1,7 @@
 #include "core/params/ParameterTypes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <iomanip>
 #include <locale>
@@ -117,6 +118,39 @@ std::string Parameter::getText (float value) const
         default:
             return formatNumber (v, 1);
     }
+}
+
+bool Parameter::valueFromText (const std::string& text, float& value) const
+{
+    std::string lower;
+    for (const char c : text)
+        if (! std::isspace (static_cast<unsigned char> (c)))
+            lower += static_cast<char> (std::tolower (static_cast<unsigned char> (c)));
+
+    double number = 0.0;
+    const bool on = lower == "on" || lower == "true" || lower == "yes";
+    if (unit == Unit::onOff && (on || lower == "off" || lower == "false" || lower == "no"))
+        number = on ? 1.0 : 0.0;
+    else
+    {
+        // The leading number, read the same whatever the locale; the unit after it is optional.
+        // "nan" and "inf" are no numbers here.
+        std::istringstream in (lower);
+        in.imbue (std::locale::classic());
+        if (! (in >> number) || ! std::isfinite (number))
+            return false;
+
+        std::string suffix;
+        std::getline (in, suffix);
+        // Milliseconds from one second up are shown in seconds ("1.5s").
+        if (unit == Unit::milliseconds && suffix == "s")
+            number *= 1000.0;
+    }
+
+    if (unit == Unit::integer || unit == Unit::onOff)
+        number = std::round (number);
+    value = static_cast<float> (std::clamp (number, static_cast<double> (min), static_cast<double> (max)));
+    return true;
 }
 
 float Parameter::toNormalisedValue (float real) const

@@ -161,6 +161,11 @@ public:
     // leading zero when the whole range lies inside -1..1.
     std::string formatNumber (float value, int decimals) const;
 
+    // Reads text typed for this parameter (as getText shows it, or a bare number) into value, held
+    // inside the range. False, with value untouched, when the text holds no finite number: the
+    // caller then keeps the current value.
+    bool valueFromText (const std::string& text, float& value) const;
+
     // Real value to 0..1 and back, through the range's mapping or linearly.
     float toNormalisedValue (float real) const;
     float fromNormalisedValue (float normalised) const;

@@ -229,8 +229,13 @@ struct GroupChannel
         x2 = u[6];
         carry();
         // The last two outputs, spread over the lanes by one permute each.
+#if defined(__clang__) // (the sanitizer build; clang has only the other spelling)
+        y1 = __builtin_shufflevector (high, high, 3, 3, 3, 3);
+        y2 = __builtin_shufflevector (high, high, 2, 2, 2, 2);
+#else
         y1 = __builtin_shuffle (high, Lanes { 3, 3, 3, 3 });
         y2 = __builtin_shuffle (high, Lanes { 2, 2, 2, 2 });
+#endif
     }
 
     inline void store() const noexcept

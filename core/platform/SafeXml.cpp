@@ -1,110 +1,191 @@
 #include "core/platform/SafeXml.h"
 
-#include <cstring>
+#include <expat.h>
+
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace SafeXml
 {
 namespace
 {
-bool startsWith (const char* s, std::size_t n, std::size_t at, const char* token)
+// Builds the framework's element tree from expat's events the way the framework's own parser
+// shapes it: character data becomes text elements, runs of only whitespace are dropped, text
+// interrupted by a comment or a processing instruction stays one run, and each CDATA section is a
+// text element of its own.
+class TreeBuilder
 {
-    const auto length = std::strlen (token);
-    return at + length <= n && std::memcmp (s + at, token, length) == 0;
-}
-
-// Position just past the first occurrence of token at or after from, or npos.
-std::size_t skipPast (const char* s, std::size_t n, std::size_t from, const char* token)
-{
-    for (std::size_t i = from; i < n; ++i)
-        if (startsWith (s, n, i, token))
-            return i + std::strlen (token);
-    return std::string::npos;
-}
-
-// Position just past the '>' that closes the markup starting at from, skipping quoted values; sets
-// subset when a '[' (an internal DTD subset) comes first.
-std::size_t skipMarkup (const char* s, std::size_t n, std::size_t from, bool& subset)
-{
-    char quote = 0;
-    for (std::size_t i = from; i < n; ++i)
+public:
+    explicit TreeBuilder (const XML_Char* encoding) : parser (XML_ParserCreate (encoding))
     {
-        const char c = s[i];
-        if (quote != 0)
-        {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '[')
-            subset = true;
-        else if (c == '>')
-            return i + 1;
+        if (parser == nullptr)
+            return;
+        XML_SetUserData (parser, this);
+        XML_SetElementHandler (parser, startElement, endElement);
+        XML_SetCharacterDataHandler (parser, characterData);
+        XML_SetCdataSectionHandler (parser, startCdata, endCdata);
+        XML_SetStartDoctypeDeclHandler (parser, startDoctype);
+        XML_SetEntityDeclHandler (parser, entityDeclaration);
+        XML_SetSkippedEntityHandler (parser, skippedEntity);
+        // Never read a DTD, inside the document or outside it.
+        XML_SetParamEntityParsing (parser, XML_PARAM_ENTITY_PARSING_NEVER);
     }
-    return std::string::npos;
-}
+
+    ~TreeBuilder()
+    {
+        if (parser != nullptr)
+            XML_ParserFree (parser);
+    }
+
+    TreeBuilder (const TreeBuilder&) = delete;
+    TreeBuilder& operator= (const TreeBuilder&) = delete;
+
+    std::unique_ptr<juce::XmlElement> run (const char* data, std::size_t size)
+    {
+        if (parser == nullptr || data == nullptr || size == 0 || static_cast<juce::int64> (size) > maxBytes)
+            return nullptr;
+
+        const auto status = XML_Parse (parser, data, static_cast<int> (size), XML_TRUE);
+        if (status != XML_STATUS_OK || refused || ! open.empty())
+            return nullptr;
+        return std::move (root);
+    }
+
+private:
+    static TreeBuilder& of (void* userData) { return *static_cast<TreeBuilder*> (userData); }
+
+    void refuse()
+    {
+        refused = true;
+        XML_StopParser (parser, XML_FALSE);
+    }
+
+    void addChild (std::unique_ptr<juce::XmlElement> child)
+    {
+        if (! open.empty())
+            open.back().children.push_back (std::move (child));
+    }
+
+    void flushText()
+    {
+        if (! open.empty() && ! text.empty())
+        {
+            const auto content = juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+            if (content.containsNonWhitespaceChars())
+                addChild (std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (content)));
+        }
+        text.clear();
+    }
+
+    static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
+    {
+        auto& self = of (userData);
+        if (self.refused)
+            return;
+        if (static_cast<int> (self.open.size()) >= maxDepth)
+            return self.refuse();
+
+        self.flushText();
+        auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
+        for (auto** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2)
+            element->setAttribute (juce::Identifier (juce::String::fromUTF8 (a[0])), juce::String::fromUTF8 (a[1]));
+
+        self.open.push_back ({ element.get(), {} });
+        if (self.open.size() == 1)
+            self.root = std::move (element);
+        else
+            self.open[self.open.size() - 2].children.push_back (std::move (element));
+    }
+
+    static void XMLCALL endElement (void* userData, const XML_Char*)
+    {
+        auto& self = of (userData);
+        if (self.refused || self.open.empty())
+            return;
+        self.flushText();
+        // Linked in at the close, front to back: appending one by one walks the list each time.
+        auto& closing = self.open.back();
+        for (auto child = closing.children.rbegin(); child != closing.children.rend(); ++child)
+            closing.element->prependChildElement (child->release());
+        self.open.pop_back();
+    }
+
+    static void XMLCALL characterData (void* userData, const XML_Char* s, int length)
+    {
+        auto& self = of (userData);
+        if (self.refused)
+            return;
+        (self.inCdata ? self.cdata : self.text).append (s, static_cast<std::size_t> (length));
+    }
+
+    static void XMLCALL startCdata (void* userData)
+    {
+        auto& self = of (userData);
+        self.flushText();
+        self.inCdata = true;
+        self.cdata.clear();
+    }
+
+    static void XMLCALL endCdata (void* userData)
+    {
+        auto& self = of (userData);
+        self.inCdata = false;
+        if (! self.refused)
+            self.addChild (std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (
+                juce::String::fromUTF8 (self.cdata.data(), static_cast<int> (self.cdata.size())))));
+        self.cdata.clear();
+    }
+
+    // A DOCTYPE that only names an external DTD (the property-list one) is harmless, as that DTD is
+    // never read; one with declarations of its own is refused.
+    static void XMLCALL startDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*,
+                                      int hasInternalSubset)
+    {
+        if (hasInternalSubset != 0)
+            of (userData).refuse();
+    }
+
+    static void XMLCALL entityDeclaration (void* userData, const XML_Char*, int, const XML_Char*, int,
+                                           const XML_Char*, const XML_Char*, const XML_Char*,
+                                           const XML_Char*)
+    {
+        of (userData).refuse();
+    }
+
+    // A reference to an entity that only an unread DTD could define.
+    static void XMLCALL skippedEntity (void* userData, const XML_Char*, int) { of (userData).refuse(); }
+
+    XML_Parser parser;
+    std::unique_ptr<juce::XmlElement> root;
+    // The elements not yet closed, outermost first, each with the children read so far. An element
+    // is owned by its parent's list (the root by root) until it is linked in.
+    struct OpenElement
+    {
+        juce::XmlElement* element;
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
+    };
+    std::vector<OpenElement> open;
+    std::string text, cdata;
+    bool inCdata = false;
+    bool refused = false;
+};
 } // namespace
 
-bool isSafeToParse (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parse (const void* data, std::size_t size)
 {
-    const char* s = text.toRawUTF8();
-    const std::size_t n = text.getNumBytesAsUTF8();
-    int depth = 0;
-
-    for (std::size_t i = 0; i < n;)
-    {
-        if (s[i] != '<')
-        {
-            ++i;
-            continue;
-        }
-
-        std::size_t next = std::string::npos;
-        bool subset = false;
-
-        if (startsWith (s, n, i, "<!--"))
-            next = skipPast (s, n, i + 4, "-->");
-        else if (startsWith (s, n, i, "<![CDATA["))
-            next = skipPast (s, n, i + 9, "]]>");
-        else if (startsWith (s, n, i, "<?"))
-            next = skipPast (s, n, i + 2, "?>");
-        else if (startsWith (s, n, i, "<!"))
-        {
-            next = skipMarkup (s, n, i + 2, subset);
-            if (subset)
-                return false;
-        }
-        else if (startsWith (s, n, i, "</"))
-        {
-            next = skipMarkup (s, n, i + 2, subset);
-            --depth;
-        }
-        else
-        {
-            next = skipMarkup (s, n, i + 1, subset);
-            const bool selfClosing = next != std::string::npos && next >= 2 && s[next - 2] == '/';
-            if (! selfClosing && ++depth > maxDepth)
-                return false;
-        }
-
-        if (next == std::string::npos)
-            break; // unterminated markup: the parser reports it
-        i = next;
-    }
-
-    return true;
+    return TreeBuilder (nullptr).run (static_cast<const char*> (data), size);
 }
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
-    if (text.isEmpty() || static_cast<juce::int64> (text.getNumBytesAsUTF8()) > maxBytes || ! isSafeToParse (text))
-        return nullptr;
+    // The text is already decoded: whatever encoding its declaration names, its bytes are UTF-8.
+    return TreeBuilder ("UTF-8").run (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
 
-    // Parsed from text, not from the file: the parser then has no source from which to load an
-    // external DTD or entity.
-    juce::XmlDocument document (text);
-    return document.getDocumentElement();
+bool isSafeToParse (const juce::String& text)
+{
+    return parse (text) != nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> parseStream (juce::InputStream& stream)
@@ -118,7 +199,7 @@ std::unique_ptr<juce::XmlElement> parseStream (juce::InputStream& stream)
     if (static_cast<juce::int64> (data.getSize()) > maxBytes)
         return nullptr;
 
-    return parse (juce::String::createStringFromData (data.getData(), static_cast<int> (data.getSize())));
+    return parse (data.getData(), data.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)

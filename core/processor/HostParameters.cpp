@@ -3,6 +3,9 @@
 #include "core/platform/SafeXml.h"
 
 #include <cmath>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -24,6 +27,31 @@ juce::NormalisableRange<float> makeRange (const Parameter& p)
     }
     return juce::NormalisableRange<float> (p.min, p.max, 0.0f, 1.0f, false);
 }
+
+// Text a host hands over (typed by its user, or read from its project) is read by the parameter
+// itself rather than by the framework's default, which turns "nan" into a NaN value: text without
+// a finite number keeps the current value, any other number is held inside the range.
+template <typename FrameworkParameter>
+class HostParameter : public FrameworkParameter
+{
+public:
+    template <typename... Arguments>
+    HostParameter (const Parameter& p, Arguments&&... arguments)
+        : FrameworkParameter (std::forward<Arguments> (arguments)...), model (p)
+    {
+    }
+
+    float getValueForText (const juce::String& text) const override
+    {
+        float typed = 0.0f;
+        if (! model.valueFromText (text.toStdString(), typed))
+            return static_cast<const juce::AudioProcessorParameter&> (*this).getValue();
+        return this->convertTo0to1 (typed);
+    }
+
+private:
+    const Parameter& model;
+};
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout (const ParameterList& list)
@@ -44,19 +72,19 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
                         return juce::String (p->textFunction (value));
                     return juce::String (p->getText (static_cast<float> (value)));
                 });
-            layout.add (std::make_unique<juce::AudioParameterInt> (
-                id, name, static_cast<int> (p->min), static_cast<int> (p->max),
+            layout.add (std::make_unique<HostParameter<juce::AudioParameterInt>> (
+                *p, id, name, static_cast<int> (p->min), static_cast<int> (p->max),
                 static_cast<int> (p->defaultValue), attributes));
         }
         else if (p->unit == Unit::onOff)
         {
-            layout.add (std::make_unique<juce::AudioParameterBool> (id, name, p->defaultValue != 0.0f));
+            layout.add (std::make_unique<HostParameter<juce::AudioParameterBool>> (*p, id, name, p->defaultValue != 0.0f));
         }
         else
         {
             auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
                 [p] (float value, int) { return juce::String (p->getText (value)); });
-            layout.add (std::make_unique<juce::AudioParameterFloat> (id, name, makeRange (*p),
+            layout.add (std::make_unique<HostParameter<juce::AudioParameterFloat>> (*p, id, name, makeRange (*p),
                                                                      p->defaultValue, attributes));
         }
     }
@@ -80,17 +108,30 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 namespace
 {
 // A stored value is used only when it is a finite number, held inside the parameter's range; any
-// other value keeps the parameter's current one. Children that name no parameter are left to the
-// framework, which ignores them.
+// other value keeps the parameter's current one, and a parameter the state does not name takes its
+// default, as the framework would. Every parameter ends with exactly one child holding one value:
+// the framework reads the first child and the first property of a name but writes back what its
+// tree holds, so a repeated child or attribute, or a child without a value, would save something
+// other than what runs. Children that name no parameter are left to the framework, which ignores
+// them.
 void sanitiseState (juce::ValueTree& tree, const ParameterList& list, juce::AudioProcessorValueTreeState& current)
 {
-    for (int i = tree.getNumChildren(); --i >= 0;)
+    std::set<std::string> seen;
+    for (int i = 0; i < tree.getNumChildren();)
     {
         auto child = tree.getChild (i);
         const auto id = child.getProperty ("id").toString();
         const Parameter* p = list.findByName (id.toStdString());
         if (p == nullptr)
+        {
+            ++i;
             continue;
+        }
+        if (! seen.insert (p->name).second)
+        {
+            tree.removeChild (i, nullptr);
+            continue;
+        }
 
         const auto text = child.getProperty ("value").toString().trim();
         const auto parsed = text.getDoubleValue();
@@ -103,8 +144,17 @@ void sanitiseState (juce::ValueTree& tree, const ParameterList& list, juce::Audi
             auto* raw = current.getRawParameterValue (id);
             value = raw != nullptr ? static_cast<double> (raw->load()) : static_cast<double> (p->defaultValue);
         }
+        while (child.hasProperty ("value"))
+            child.removeProperty ("value", nullptr);
         child.setProperty ("value", juce::jlimit (static_cast<double> (p->min), static_cast<double> (p->max), value), nullptr);
+        ++i;
     }
+
+    for (const Parameter* p : list.params)
+        if (seen.count (p->name) == 0)
+            tree.appendChild (juce::ValueTree ("PARAM", { { "id", juce::String (p->name) },
+                                                          { "value", static_cast<double> (p->defaultValue) } }),
+                              nullptr);
 }
 } // namespace
 
@@ -121,7 +171,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
     if (length <= 0)
         return;
-    auto xml = SafeXml::parse (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)));
+    auto xml = SafeXml::parse (static_cast<const char*> (data) + 8, static_cast<std::size_t> (juce::jmin (sizeInBytes - 8, length)));
     if (xml == nullptr || ! xml->hasTagName (parameterState.state.getType()))
         return;
 

@@ -167,6 +167,7 @@ TEST (DspFastPaths, FiltersInSeriesMatchOneAfterTheOther)
             lowHz[i] = 9000.0f - static_cast<float> (i);
         }
         const Signal resonance (3000, 1.5f);
+        // The empty call at the end (pos 3000) reads its steady setting from the last sample.
         for (std::size_t pos = 0; pos <= 3000; pos += k.callLength)
         {
             const std::size_t n = std::min (k.callLength, 3000 - pos);
@@ -175,7 +176,8 @@ TEST (DspFastPaths, FiltersInSeriesMatchOneAfterTheOther)
                 return k.ramped ? BiquadFilterParameters { ParamValue::perSample (hz.data() + pos),
                                                            ParamValue::perSample (resonance.data() + pos),
                                                            ParamValue::constant (0.0f) }
-                                : BiquadFilterParameters { ParamValue::constant (hz[pos]), ParamValue::constant (-3.0f),
+                                : BiquadFilterParameters { ParamValue::constant (hz[std::min (pos, hz.size() - 1)]),
+                                                           ParamValue::constant (-3.0f),
                                                            ParamValue::constant (0.0f) };
             };
             float* apart[2] = { a[0].data() + pos, a[1].data() + pos };

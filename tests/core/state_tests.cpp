@@ -52,6 +52,28 @@ protected:
         }
     }
 
+    // The next saved state holds, for every parameter, the value the plug-in runs with.
+    void expectSavedIsWhatRuns()
+    {
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+        ASSERT_NE (xml, nullptr);
+        for (auto* p : processor.kernel->parameterList->params)
+        {
+            auto* child = xml->getChildByAttribute ("id", p->name);
+            ASSERT_NE (child, nullptr) << p->name;
+            const auto value = child->getDoubleAttribute ("value", std::nan (""));
+            const auto single = static_cast<float> (value);
+            EXPECT_TRUE (std::isfinite (single) && single >= p->min && single <= p->max) << p->name << " saved " << value;
+            // Host values sit on a grid: the saved value, restored, lands where the running one is.
+            auto& hostParameter = param (p->name.c_str());
+            EXPECT_FLOAT_EQ (hostParameter.convertFrom0to1 (hostParameter.convertTo0to1 (static_cast<float> (value))),
+                             processor.parameterState.getRawParameterValue (p->name)->load())
+                << p->name << " saved " << value;
+        }
+    }
+
     static juce::MemoryBlock blobFromXml (const juce::String& xmlText)
     {
         juce::MemoryBlock blob;
@@ -132,6 +154,19 @@ std::vector<BadBlob> badBlobs()
         return b;
     };
 
+    auto exactXml = [] (const std::string& text)
+    {
+        juce::MemoryBlock b;
+        {
+            juce::MemoryOutputStream out (b, false);
+            out.write ("VC2!", 4);
+            out.writeInt (static_cast<int> (text.size()));
+            out.write (text.data(), text.size());
+        }
+        b.setSize (text.size() + 8);
+        return b;
+    };
+
     const auto good = xmlBlob (R"(<Parameters PresetName="X"><PARAM id="Threshold" value="-12"/><PARAM id="Ratio" value="4"/></Parameters>)");
     juce::MemoryBlock truncated (good.getData(), good.getSize() / 2);
     juce::MemoryBlock lengthOnly (good.getData(), 8);
@@ -161,6 +196,12 @@ std::vector<BadBlob> badBlobs()
         { "unknown ids", xmlBlob (R"(<Parameters><PARAM id="Nothing" value="3"/><Other><PARAM id="Threshold" value="-50"/></Other></Parameters>)"), true },
         { "nested beyond any state", rawXml (deep), false },
         { "self-referencing entity", rawXml (entity), false },
+        // Texts on which the framework's own parser never returned or read past its buffer, each in
+        // a block that ends where the stored length says.
+        { "processing instruction inside text", exactXml ("<Parameters>x<?p?>y<PARAM id=\"Threshold\" value=\"-20\"/></Parameters>"), true },
+        { "invalid UTF-8", exactXml ("<Parameters a=\"\xff"), false },
+        { "bare ampersands", exactXml ("<Parameters>&<b>&#x;"), false },
+        { "repeated attribute", exactXml (R"(<Parameters><PARAM id="Knee" value="x" value="-3.0"/></Parameters>)"), true },
     };
 }
 
@@ -174,6 +215,7 @@ TEST_F (PluginState, BadBlobsNeverCorruptTheState)
 
         processor.setStateInformation (bad.blob.getData(), static_cast<int> (bad.blob.getSize()));
         expectValidEverywhere();
+        expectSavedIsWhatRuns();
 
         if (! bad.readable)
         {
@@ -190,6 +232,33 @@ TEST_F (PluginState, ValuesThatCannotBeReadKeepTheCurrentValueAndOutOfRangeOnesA
     EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Threshold")->load(), -6.0f);
     EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Ratio")->load(), 60.0f);
     EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("LookAhead")->load(), 0.0f);
+}
+
+// Text a host passes for a parameter (its user typed it, or its project holds it): without a finite
+// number the parameter keeps its value, any number is held inside the range.
+TEST_F (PluginState, TypedTextWithoutAFiniteNumberKeepsTheValueAndNumbersAreHeldInRange)
+{
+    for (auto* p : processor.getParameters())
+    {
+        SCOPED_TRACE (p->getName (100).toStdString());
+        const float current = p->getValue();
+        for (const char* text : { "nan", "NaN", "-nan", "inf", "-inf", "infinity", "1e999", "garbage", "", "  ", "dB" })
+            EXPECT_EQ (p->getValueForText (text), current) << "\"" << text << "\"";
+
+        EXPECT_EQ (p->getValueForText ("1e30"), 1.0f);
+        EXPECT_EQ (p->getValueForText ("-1e30"), 0.0f);
+        // What the host shows reads back as the value it shows.
+        for (const float n : { 0.0f, 0.25f, 1.0f })
+            EXPECT_EQ (p->getText (p->getValueForText (p->getText (n, 100)), 100), p->getText (n, 100)) << n;
+    }
+
+    EXPECT_FLOAT_EQ (param ("Threshold").convertFrom0to1 (param ("Threshold").getValueForText ("-12.5 dB")), -12.5f);
+    // (on the host's grid of normalised values)
+    EXPECT_NEAR (param ("Release").convertFrom0to1 (param ("Release").getValueForText ("1.5s")), 1500.0f, 5.0f);
+    EXPECT_NEAR (param ("Release").convertFrom0to1 (param ("Release").getValueForText ("150ms")), 150.0f, 0.5f);
+    EXPECT_EQ (param ("Sidechain").getValueForText ("On"), 1.0f);
+    EXPECT_EQ (param ("Sidechain").getValueForText ("off"), 0.0f);
+    EXPECT_EQ (param ("LookAhead").getValueForText ("2"), 1.0f);
 }
 
 struct HostMappingCase

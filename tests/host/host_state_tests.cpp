@@ -122,3 +122,93 @@ TEST_P (BypassAlignment, BypassedAudioIsDelayedByTheReportedLatency)
 
 INSTANTIATE_TEST_SUITE_P (LookAhead, BypassAlignment, ::testing::Values (0, 1, 2));
 } // namespace
+
+namespace
+{
+// The host's stored state with the plug-in's own part replaced by pluginBlob, as a project file
+// edited or damaged outside the host would hold it.
+juce::MemoryBlock withPluginState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& pluginBlob)
+{
+    auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    if (outer == nullptr || outer->getChildByName ("IComponent") == nullptr)
+        return {};
+    auto* component = outer->getChildByName ("IComponent");
+    component->deleteAllTextElements();
+    component->addTextElement (pluginBlob.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*outer, result);
+    return result;
+}
+
+juce::MemoryBlock binaryXml (const std::string& text)
+{
+    juce::MemoryBlock b;
+    juce::MemoryOutputStream out (b, false);
+    out.write ("VC2!", 4);
+    out.writeInt (static_cast<int> (text.size()));
+    out.write (text.data(), text.size());
+    return b;
+}
+} // namespace
+
+class HostileHostInput : public HostFixture
+{
+protected:
+    // Every value the host holds is finite and inside 0..1, the saved state holds finite values, and
+    // the audio comes out finite.
+    static void expectSound (HeadlessHost& h)
+    {
+        for (auto* p : h.parameters())
+            EXPECT_TRUE (std::isfinite (p->getValue()) && p->getValue() >= 0.0f && p->getValue() <= 1.0f) << p->getName (100);
+        auto xml = stateXml (h.saveState());
+        ASSERT_NE (xml, nullptr);
+        for (auto* child : xml->getChildIterator())
+            EXPECT_TRUE (std::isfinite (child->getDoubleAttribute ("value"))) << child->getStringAttribute ("id");
+        const auto in = SignalGenerator::sine (1000.0, -6.0f, 48000.0, 2048);
+        const auto out = h.render (in, nullptr, 512);
+        for (int c = 0; c < out.getNumChannels(); ++c)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (out.getSample (c, i))) << "channel " << c << " sample " << i;
+    }
+};
+
+// Plug-in states on which the framework's XML parser hung or read past its buffer, handed over
+// through the real VST3 as a host restores a project.
+TEST_F (HostileHostInput, StatesReturnAndLeaveSoundValues)
+{
+    host.prepare (48000.0, 512);
+    ASSERT_TRUE (host.setParameterText ("Threshold", "-18"));
+    const auto saved = host.saveState();
+
+    const std::pair<const char*, std::string> states[] = {
+        { "processing instruction inside text", R"(<Parameters>x<?p?>y<PARAM id="Knee" value="12"/></Parameters>)" },
+        { "invalid UTF-8", "<Parameters a=\"\xff" },
+        { "bare ampersands", "<Parameters>&<b>&#x;" },
+        { "repeated attribute", R"(<Parameters><PARAM id="Knee" value="x" value="-3.0"/></Parameters>)" },
+    };
+    for (const auto& [what, text] : states)
+    {
+        SCOPED_TRACE (what);
+        const auto state = withPluginState (saved, binaryXml (text));
+        ASSERT_GT (state.getSize(), 0u);
+        host.restoreState (state);
+        expectSound (host);
+    }
+}
+
+// "nan", "inf" or text without a number typed into the host's field keeps the value; what the host
+// shows and saves stays a number.
+TEST_F (HostileHostInput, TypedTextWithoutANumberKeepsTheValue)
+{
+    host.prepare (48000.0, 512);
+    ASSERT_TRUE (host.setParameterText ("Threshold", "-18"));
+    for (const char* typed : { "nan", "inf", "-inf", "loud" })
+    {
+        SCOPED_TRACE (typed);
+        ASSERT_TRUE (host.setParameterText ("Threshold", typed));
+        EXPECT_EQ (text (host, "Threshold"), "-18dB");
+        expectSound (host);
+    }
+    ASSERT_TRUE (host.setParameterText ("Threshold", "-1e9"));
+    EXPECT_EQ (text (host, "Threshold"), "-60dB");
+}

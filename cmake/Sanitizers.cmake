@@ -1,0 +1,26 @@
+# The sanitizer and fuzzing build (clang only): every target, JUCE's library included, is built
+# with AddressSanitizer and UndefinedBehaviorSanitizer and with libFuzzer's coverage
+# instrumentation, so that one build tree serves both the sanitized test suite and the fuzz
+# targets. Configure it in a tree of its own:
+#   CC=clang CXX=clang++ cmake -S . -B build-asan -DOSTREL_SANITIZE=ON -DOSTREL_BUILD_BENCH=OFF \
+#       -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The optimisation is kept low and the debug information to line tables: compile time is most of
+# this build's cost, and line tables are all a report's stack needs. What the programs run with
+# (any finding fails, the suppressions of the framework's own findings) is in
+# scripts/sanitizer-env.sh.
+
+option(OSTREL_SANITIZE "Build with AddressSanitizer, UndefinedBehaviorSanitizer and the fuzz targets" OFF)
+
+if(OSTREL_SANITIZE)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "OSTREL_SANITIZE needs clang (libFuzzer): configure with CC=clang CXX=clang++")
+    endif()
+
+    set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -gline-tables-only -DNDEBUG" CACHE STRING "" FORCE)
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -gline-tables-only -DNDEBUG" CACHE STRING "" FORCE)
+
+    set(OSTREL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer)
+    add_compile_options(${OSTREL_SANITIZER_FLAGS} -fsanitize=fuzzer-no-link)
+    add_link_options(${OSTREL_SANITIZER_FLAGS})
+
+endif()

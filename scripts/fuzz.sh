@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets longer than the test suite does, in parallel.
+#   scripts/fuzz.sh [seconds per target, default 1800] [target ...]
+# Targets: host_state user_preset pack_info (all by default). New inputs are kept in
+# <build>/tests/fuzz/corpus/<target>; a finding is written as crash-* into the current folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/sanitizer-env.sh
+
+seconds="${1:-1800}"
+shift || true
+targets=("$@")
+if [ "${#targets[@]}" -eq 0 ]; then targets=(host_state user_preset pack_info); fi
+build="${OSTREL_SANITIZER_BUILD_DIR:-build-asan}"
+
+bash scripts/setup.sh
+configure_sanitizer_build "$build"
+cmake --build "$build" --parallel "$(nproc)" --target ostrel_fuzz
+
+pids=()
+for t in "${targets[@]}"; do
+    found="$build/tests/fuzz/corpus/$t"
+    mkdir -p "$found"
+    "$build/tests/fuzz/ostrel_fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 "$found" "tests/fuzz/corpus/$t" >"$build/fuzz-$t.log" 2>&1 &
+    pids+=("$!")
+done
+
+status=0
+for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+        echo "${targets[$i]}: no finding ($(grep -m1 'stat::number_of_executed_units' "$build/fuzz-${targets[$i]}.log" || true))"
+    else
+        echo "${targets[$i]}: FINDING, see $build/fuzz-${targets[$i]}.log"
+        status=1
+    fi
+done
+exit "$status"
