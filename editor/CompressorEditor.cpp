@@ -11,17 +11,17 @@
 namespace
 {
 template <typename T>
-T* controlAt (const std::map<int, UIContainer*>& containers, int index)
+T* controlAt (const std::map<int, std::unique_ptr<UIContainer>>& containers, int index)
 {
     const auto found = containers.find (index);
-    return found != containers.end() ? dynamic_cast<T*> (found->second) : nullptr;
+    return found != containers.end() ? dynamic_cast<T*> (found->second.get()) : nullptr;
 }
 } // namespace
 
 CompressorEditor::CompressorEditor (CompressorProcessor& owner)
-    : Editor (owner, new CompressorDesign(), new ContainerBuilder())
+    : Editor (owner, std::make_unique<CompressorDesign>(), std::make_unique<ContainerBuilder>())
 {
-    for (const int index : { (int) Sidechain, (int) SourceListen })
+    for (const int index : { static_cast<int> (Sidechain), static_cast<int> (SourceListen) })
         if (auto* control = controlAt<OnOffContainer> (containers, index))
         {
             control->look.squareButton = true;
@@ -34,7 +34,7 @@ CompressorEditor::CompressorEditor (CompressorProcessor& owner)
         knee->resized();
     }
 
-    for (const int index : { (int) SourceMeter, (int) OutputMeter })
+    for (const int index : { static_cast<int> (SourceMeter), static_cast<int> (OutputMeter) })
         if (auto* meter = controlAt<PeakMeterContainer> (containers, index))
         {
             meter->view->twoChannels = true;
@@ -43,7 +43,7 @@ CompressorEditor::CompressorEditor (CompressorProcessor& owner)
             meter->view->repaint();
         }
 
-    for (const int index : { (int) Threshold, (int) Ratio })
+    for (const int index : { static_cast<int> (Threshold), static_cast<int> (Ratio) })
         if (auto* slider = controlAt<SliderContainer> (containers, index))
         {
             slider->narrowTrack = true;

@@ -21,18 +21,20 @@ int parameterValueAsInt (juce::AudioProcessorValueTreeState& state, const juce::
 {
     // The raw value is current at once; the state tree's copy follows only when it is flushed.
     auto* raw = state.getRawParameterValue (identifier);
-    return raw != nullptr ? (int) raw->load() : 0;
+    return raw != nullptr ? static_cast<int> (raw->load()) : 0;
 }
 } // namespace
 
-Editor::Editor (PluginProcessor& owner, PluginDesign* windowDesign, ContainerBuilder* builder)
-    : juce::AudioProcessorEditor (owner), processor (&owner), design (windowDesign)
+Editor::Editor (PluginProcessor& owner, std::unique_ptr<PluginDesign> windowDesign, std::unique_ptr<ContainerBuilder> builder)
+    : juce::AudioProcessorEditor (owner),
+      processor (&owner),
+      controlEditor (std::make_unique<ControlEditorOverlay>()),
+      pageSelector (std::make_unique<PageSelector> (this)),
+      design (std::move (windowDesign))
 {
     const auto size = initialSize();
 
-    controlEditor = new ControlEditorOverlay();
     controlEditor->setUndoManager (&processor->undoManager);
-    pageSelector = new PageSelector (this);
 
     design->buildHeader (processor->updateIdentifier);
     auto* header = getHeader();
@@ -48,8 +50,7 @@ Editor::Editor (PluginProcessor& owner, PluginDesign* windowDesign, ContainerBui
 
     header->processor = processor;
     header->delegate = this;
-
-    delete builder;
+    builder.reset();
 
     const int rate = design->getRefreshRate();
     if (rate < 1)
@@ -72,13 +73,13 @@ Editor::Editor (PluginProcessor& owner, PluginDesign* windowDesign, ContainerBui
     if (hasPageSelector())
     {
         pageSelector->setPages (pageNames, processor->currentPage);
-        addAndMakeVisible (pageSelector);
+        addAndMakeVisible (*pageSelector);
     }
     for (std::size_t i = 0; i < design->pages.size(); ++i)
-        design->pages[i]->setVisible ((int) i == processor->currentPage);
+        design->pages[i]->setVisible (static_cast<int> (i) == processor->currentPage);
 
-    for (juce::Component* overlay : { (juce::Component*) controlEditor, (juce::Component*) browser,
-                                      (juce::Component*) header->aboutOverlay.get() })
+    for (juce::Component* overlay : std::initializer_list<juce::Component*> { controlEditor.get(), browser,
+                                                                              header->aboutOverlay.get() })
     {
         if (overlay == nullptr)
             continue;
@@ -93,21 +94,21 @@ Editor::Editor (PluginProcessor& owner, PluginDesign* windowDesign, ContainerBui
     initialiseRules();
 
     setResizable (false, true);
-    const float W0 = (float) design->designWidth;
-    const float H0 = (float) design->designHeight;
-    setResizeLimits ((int) (design->minScale * W0), (int) (design->minScale * H0), (int) (design->maxScale * W0),
-                     (int) (design->maxScale * H0));
+    const float W0 = static_cast<float> (design->designWidth);
+    const float H0 = static_cast<float> (design->designHeight);
+    setResizeLimits (static_cast<int> (design->minScale * W0), static_cast<int> (design->minScale * H0), static_cast<int> (design->maxScale * W0),
+                     static_cast<int> (design->maxScale * H0));
     if (auto* boundsConstrainer = getConstrainer())
-        boundsConstrainer->setFixedAspectRatio (std::max (0.0, (double) (size.x / size.y)));
+        boundsConstrainer->setFixedAspectRatio (std::max (0.0, static_cast<double> (size.x / size.y)));
 
     if (processor->editorSizeStored)
     {
-        setSize ((int) processor->editorWidth, (int) processor->editorHeight);
+        setSize (static_cast<int> (processor->editorWidth), static_cast<int> (processor->editorHeight));
     }
     else
     {
         UIMetrics::shared() = metrics;
-        setSize ((int) size.x, (int) size.y);
+        setSize (static_cast<int> (size.x), static_cast<int> (size.y));
         processor->editorWidth = size.x;
         processor->editorHeight = size.y;
         processor->editorSizeStored = true;
@@ -123,26 +124,12 @@ Editor::~Editor()
 
     for (auto* p : processor->kernel->parameterList->params)
         processor->parameterState.removeParameterListener (p->name, this);
-
-    for (auto& [index, control] : containers)
-        delete control;
-    containers.clear();
-
-    for (auto* rule : design->getEnableRules())
-        delete rule;
-    for (auto* rule : design->getVisibilityRules())
-        delete rule;
-
-    delete design;
-    design = nullptr;
-    delete pageSelector;
-    delete controlEditor;
 }
 
 juce::Point<float> Editor::windowSizeFor (int designWidth, int designHeight, std::optional<float> mainDisplayWidth)
 {
-    const float W0 = (float) designWidth;
-    const float H0 = (float) designHeight;
+    const float W0 = static_cast<float> (designWidth);
+    const float H0 = static_cast<float> (designHeight);
     float w = W0;
     if (mainDisplayWidth.has_value())
         w = std::min (w, 0.8f * *mainDisplayWidth);
@@ -155,7 +142,7 @@ juce::Point<float> Editor::initialSize() const
     for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
         if (display.isMain)
         {
-            mainWidth = (float) display.userArea.getWidth();
+            mainWidth = static_cast<float> (display.userArea.getWidth());
             break;
         }
     return windowSizeFor (design->designWidth, design->designHeight, mainWidth);
@@ -168,18 +155,18 @@ bool Editor::hasPageSelector() const
 
 PluginHeader* Editor::getHeader() const noexcept
 {
-    return design != nullptr ? design->header : nullptr;
+    return design != nullptr ? design->header.get() : nullptr;
 }
 
 void Editor::buildControls (ContainerBuilder& builder)
 {
     auto& list = *processor->kernel->parameterList;
-    const int count = (int) list.byIndex.size();
+    const int count = static_cast<int> (list.byIndex.size());
     std::vector<int> labelledDropdowns; // dropdowns whose items come from their parameter's value labels
 
     for (int index = 0; index < count; ++index)
     {
-        auto* slot = list.byIndex[(std::size_t) index];
+        auto* slot = list.byIndex[static_cast<std::size_t> (index)];
         if (slot == nullptr)
             continue;
 
@@ -194,12 +181,12 @@ void Editor::buildControls (ContainerBuilder& builder)
         bool linkedValid = true;
         for (const int l : description.linked)
         {
-            if (l < 0 || l >= count || list.byIndex[(std::size_t) l] == nullptr)
+            if (l < 0 || l >= count || list.byIndex[static_cast<std::size_t> (l)] == nullptr)
             {
                 linkedValid = false;
                 break;
             }
-            linked.push_back (list.byIndex[(std::size_t) l]);
+            linked.push_back (list.byIndex[static_cast<std::size_t> (l)]);
         }
         jassert (linkedValid); // a design error: a control that names a parameter the product lacks
         if (! linkedValid)
@@ -214,14 +201,15 @@ void Editor::buildControls (ContainerBuilder& builder)
                 labelledDropdowns.push_back (index);
             }
 
-        auto* control = builder.createContainer (slot, description.name, description.containerType, linked, labels,
-                                                 description.colours);
-        if (control == nullptr)
+        std::unique_ptr<UIContainer> built (builder.createContainer (slot, description.name, description.containerType,
+                                                                     linked, labels, description.colours));
+        if (built == nullptr)
             continue;
+        auto* control = built.get();
+        containers[index] = std::move (built);
 
         control->delegate = this;
         control->attachToState (processor->parameterState);
-        containers[index] = control;
         control->borderFlags = description.borders;
 
         for (auto* page : design->pages)
@@ -254,8 +242,8 @@ void Editor::buildControls (ContainerBuilder& builder)
     // A dropdown's items take the colour of the control of the parameter each label names.
     for (const int index : labelledDropdowns)
     {
-        auto* dropdown = containers[index];
-        auto* p = dynamic_cast<Parameter*> (list.byIndex[(std::size_t) index]);
+        auto* dropdown = containers[index].get();
+        auto* p = dynamic_cast<Parameter*> (list.byIndex[static_cast<std::size_t> (index)]);
         if (dropdown == nullptr || p == nullptr || p->valueLabels == nullptr)
             continue;
 
@@ -264,7 +252,7 @@ void Editor::buildControls (ContainerBuilder& builder)
         {
             juce::Colour colour (0xffeee2df);
             for (int i = 0; i < count; ++i)
-                if (auto* named = list.byIndex[(std::size_t) i]; named != nullptr && named->name == v.label)
+                if (auto* named = list.byIndex[static_cast<std::size_t> (i)]; named != nullptr && named->name == v.label)
                 {
                     const auto found = design->controlDescriptions.find (i);
                     if (found != design->controlDescriptions.end())
@@ -284,8 +272,8 @@ void Editor::paint (juce::Graphics& g)
 
 void Editor::resized()
 {
-    const float windowWidth = (float) getWidth();
-    const float windowHeight = (float) getHeight();
+    const float windowWidth = static_cast<float> (getWidth());
+    const float windowHeight = static_cast<float> (getHeight());
 
     // Some hosts never ask the size constraint and set any size. The design is then laid out at
     // the largest allowed size that fits the window, at its fixed aspect ratio, centred; the
@@ -294,11 +282,11 @@ void Editor::resized()
     float layoutWidth = windowWidth;
     float layoutHeight = windowHeight;
     auto* boundsConstrainer = getConstrainer();
-    const float aspectRatio = boundsConstrainer != nullptr ? (float) boundsConstrainer->getFixedAspectRatio() : 0.0f;
+    const float aspectRatio = boundsConstrainer != nullptr ? static_cast<float> (boundsConstrainer->getFixedAspectRatio()) : 0.0f;
     if (aspectRatio > 0.0f)
     {
-        const float smallestHeight = (float) boundsConstrainer->getMinimumHeight();
-        const float largestHeight = (float) boundsConstrainer->getMaximumHeight();
+        const float smallestHeight = static_cast<float> (boundsConstrainer->getMinimumHeight());
+        const float largestHeight = static_cast<float> (boundsConstrainer->getMaximumHeight());
         const float fittingHeight = std::min (windowHeight, windowWidth / aspectRatio);
         const float allowedHeight = std::max (smallestHeight, std::min (largestHeight, fittingHeight));
         const float allowedWidth = allowedHeight * aspectRatio;
@@ -319,16 +307,16 @@ void Editor::resized()
     const float headerHeight = scale * metrics.headerHeight;
     const float selectorHeight = scale * metrics.pageSelectorHeight;
     const float bottomHeight = scale * metrics.bottomHeight;
-    const int x = (int) left;
-    const int y = (int) top;
+    const int x = static_cast<int> (left);
+    const int y = static_cast<int> (top);
 
     if (auto* header = getHeader())
-        header->setBounds (x, y, (int) layoutWidth, (int) headerHeight);
+        header->setBounds (x, y, static_cast<int> (layoutWidth), static_cast<int> (headerHeight));
     for (auto* page : design->pages)
-        page->setBounds (x, y + (int) (selectorHeight + headerHeight), (int) layoutWidth,
-                         (int) (layoutHeight - headerHeight - selectorHeight - bottomHeight));
+        page->setBounds (x, y + static_cast<int> (selectorHeight + headerHeight), static_cast<int> (layoutWidth),
+                         static_cast<int> (layoutHeight - headerHeight - selectorHeight - bottomHeight));
     if (hasPageSelector())
-        pageSelector->setBounds (x, y + (int) headerHeight, (int) layoutWidth, (int) selectorHeight);
+        pageSelector->setBounds (x, y + static_cast<int> (headerHeight), static_cast<int> (layoutWidth), static_cast<int> (selectorHeight));
 
     const juce::Rectangle<int> overlayArea (x, y + juce::roundToInt (headerHeight), juce::roundToInt (layoutWidth),
                                             juce::roundToInt (layoutHeight - headerHeight - bottomHeight));
@@ -449,7 +437,7 @@ void Editor::applyRules()
 {
     auto controlAt = [this] (int index) -> UIContainer* {
         const auto found = containers.find (index);
-        return found != containers.end() ? found->second : nullptr;
+        return found != containers.end() ? found->second.get() : nullptr;
     };
 
     for (auto* rule : design->getEnableRules())
@@ -475,8 +463,8 @@ void Editor::applyRules()
             for (const int index : group)
                 if (auto* control = controlAt (index))
                     control->setVisible (false);
-        if (rule->currentValue >= 0 && rule->currentValue < (int) rule->groups.size())
-            for (const int index : rule->groups[(std::size_t) rule->currentValue])
+        if (rule->currentValue >= 0 && rule->currentValue < static_cast<int> (rule->groups.size()))
+            for (const int index : rule->groups[static_cast<std::size_t> (rule->currentValue)])
                 if (auto* control = controlAt (index))
                     control->setVisible (true);
         rule->dirty = false;
@@ -506,6 +494,6 @@ void Editor::openControlEditor (std::vector<ControlEditorEntry> entries)
 void Editor::pageSelected (int index)
 {
     for (std::size_t i = 0; i < design->pages.size(); ++i)
-        design->pages[i]->setVisible ((int) i == index);
+        design->pages[i]->setVisible (static_cast<int> (i) == index);
     processor->currentPage = index;
 }

@@ -10,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,8 +36,8 @@ class Editor : public juce::AudioProcessorEditor,
                public UIMetricsProvider
 {
 public:
-    // Takes ownership of the design and the builder (the builder is deleted once the controls exist).
-    Editor (PluginProcessor& processor, PluginDesign* design, ContainerBuilder* builder);
+    // Keeps the design; the builder goes once the controls exist.
+    Editor (PluginProcessor& processor, std::unique_ptr<PluginDesign> design, std::unique_ptr<ContainerBuilder> builder);
     ~Editor() override;
 
     void paint (juce::Graphics& g) override;
@@ -86,11 +87,13 @@ public:
     // display's width when there is one, at the design's aspect ratio.
     static juce::Point<float> windowSizeFor (int designWidth, int designHeight, std::optional<float> mainDisplayWidth);
 
-    std::map<int, UIContainer*> containers; // owned
-    PluginProcessor* processor;             // not owned
-    PluginDesign* design;                   // owned
-    ControlEditorOverlay* controlEditor = nullptr;
-    PageSelector* pageSelector = nullptr;
+    PluginProcessor* processor; // not owned
+    // Declared in the reverse of the order they go in: the controls first, then the design with
+    // the header, pages and sections that hold them, then the page selector and the control editor.
+    std::unique_ptr<ControlEditorOverlay> controlEditor;
+    std::unique_ptr<PageSelector> pageSelector;
+    std::unique_ptr<PluginDesign> design;
+    std::map<int, std::unique_ptr<UIContainer>> containers;
     bool constructed = false;
     UIMetrics metrics;
 

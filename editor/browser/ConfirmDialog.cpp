@@ -41,9 +41,6 @@ ConfirmDialog::~ConfirmDialog()
     message->setLookAndFeel (nullptr);
     confirmButton->setLookAndFeel (nullptr);
     cancelButton->setLookAndFeel (nullptr);
-    cancelButton.reset();
-    confirmButton.reset();
-    message.reset();
 }
 
 void ConfirmDialog::setMode (int newMode)

@@ -110,20 +110,6 @@ PresetBrowser::~PresetBrowser()
     // The lists let go of their models before the models go.
     packList->setModel (nullptr);
     presetList->setModel (nullptr);
-
-    saveAsDialog.reset();
-    confirmDialog.reset();
-    doneButton.reset();
-    deleteButton.reset();
-    saveAsButton.reset();
-    saveButton.reset();
-    searchField.reset();
-    presetModel.reset();
-    packModel.reset();
-    presetList.reset();
-    packList.reset();
-    packPanel.reset();
-    categoriesSelector.reset();
 }
 
 void PresetBrowser::setPacks (const std::vector<PresetPack*>& packs)

@@ -8,15 +8,21 @@
 
 namespace
 {
-juce::XmlElement* parseSvg (const char* data, int size)
+std::unique_ptr<juce::XmlElement> parseSvg (const char* data, int size)
 {
-    return juce::parseXML (juce::String::fromUTF8 (data, size)).release();
+    return juce::parseXML (juce::String::fromUTF8 (data, size));
 }
 
 // A cell: parameter index, height in section units, gap before, width as a multiple of the column.
 SectionCell cell (int index, float height, float gap = 0.0f, float widthFactor = 1.0f)
 {
     return { index, height, gap, widthFactor };
+}
+
+// A section without alternate controls.
+std::unique_ptr<Section> section (std::vector<SectionColumn> columns, std::string name, juce::Colour colour)
+{
+    return std::make_unique<Section> (std::move (columns), std::move (name), colour, std::map<int, std::vector<int>> {});
 }
 } // namespace
 
@@ -33,42 +39,35 @@ CompressorDesign::CompressorDesign()
     using P = CompressorParamEnum;
 
     // Every column is three units tall, so all columns of a section share one unit height.
-    sourceSection = new Section ({ { { cell (P::LowPassFilterFrequency, 2, 0, 3), cell (P::Sidechain, 1) }, 1.0f },
-                                   { { cell (P::SourceGain, 1, 2) }, 1.0f },
-                                   { { cell (P::SourceListen, 1, 2) }, 1.0f } },
-                                 "SOURCE", juce::Colour (Palette::green), {});
+    sourceSection = section ({ { { cell (P::LowPassFilterFrequency, 2, 0, 3), cell (P::Sidechain, 1) }, 1.0f },
+                               { { cell (P::SourceGain, 1, 2) }, 1.0f },
+                               { { cell (P::SourceListen, 1, 2) }, 1.0f } },
+                             "SOURCE", juce::Colour (Palette::green));
 
-    compressorSection = new Section ({ { { cell (P::Attack, 1), cell (P::Release, 1), cell (P::LookAhead, 1) }, 1.0f },
-                                       { { cell (P::SourceMeter, 3) }, 1.0f },
-                                       { { cell (P::Threshold, 3) }, 1.0f },
-                                       { { cell (P::CompressorView, 2.35f), cell (P::Knee, 0.65f) }, 4.0f },
-                                       { { cell (P::Ratio, 3) }, 1.0f },
-                                       { { cell (P::CompressionMeter, 3) }, 0.6f } },
-                                     "COMPRESSOR", juce::Colour (Palette::accent), {});
+    compressorSection = section ({ { { cell (P::Attack, 1), cell (P::Release, 1), cell (P::LookAhead, 1) }, 1.0f },
+                                   { { cell (P::SourceMeter, 3) }, 1.0f },
+                                   { { cell (P::Threshold, 3) }, 1.0f },
+                                   { { cell (P::CompressorView, 2.35f), cell (P::Knee, 0.65f) }, 4.0f },
+                                   { { cell (P::Ratio, 3) }, 1.0f },
+                                   { { cell (P::CompressionMeter, 3) }, 0.6f } },
+                                 "COMPRESSOR", juce::Colour (Palette::accent));
 
-    outputSection = new Section ({ { { cell (P::OutputMeter, 3) }, 1.0f },
-                                   { { cell (P::MakeUp, 1), cell (P::OutputGain, 1), cell (P::DryWet, 1) }, 1.0f } },
-                                 "OUTPUT", juce::Colour (Palette::yellow), {});
+    outputSection = section ({ { { cell (P::OutputMeter, 3) }, 1.0f },
+                               { { cell (P::MakeUp, 1), cell (P::OutputGain, 1), cell (P::DryWet, 1) }, 1.0f } },
+                             "OUTPUT", juce::Colour (Palette::yellow));
 
-    effectPage = new Page ({ { sourceSection, 3.0f, 0, 1.0f },
-                             { compressorSection, 9.0f, 0, 1.0f },
-                             { outputSection, 2.0f, 0, 1.0f } },
-                           "EFFECT");
+    effectPage = std::make_unique<Page> (std::vector<PageEntry> { { sourceSection.get(), 3.0f, 0, 1.0f },
+                                                                  { compressorSection.get(), 9.0f, 0, 1.0f },
+                                                                  { outputSection.get(), 2.0f, 0, 1.0f } },
+                                         "EFFECT");
 }
 
-CompressorDesign::~CompressorDesign()
-{
-    delete effectPage;
-    delete outputSection;
-    delete compressorSection;
-    delete sourceSection;
-    delete productLogo;
-    delete makerLogo;
-}
+// Out of line: the page's and the sections' types are complete only here.
+CompressorDesign::~CompressorDesign() = default;
 
 std::vector<Page*> CompressorDesign::getPages()
 {
-    return { effectPage };
+    return { effectPage.get() };
 }
 
 std::map<int, ControlDescription> CompressorDesign::getControlDescriptions()

@@ -2,6 +2,9 @@
 
 #include "editor/design/PluginDesign.h"
 
+#include <memory>
+
+class Page;
 class Section;
 
 // The compressor's window: one page, EFFECT, with the sections SOURCE (detector filter,
@@ -16,13 +19,14 @@ public:
 
     std::vector<Page*> getPages() override;
     std::map<int, ControlDescription> getControlDescriptions() override;
-    juce::XmlElement* getProductLogo() override { return productLogo; }
-    juce::XmlElement* getMakerLogo() override { return makerLogo; }
+    juce::XmlElement* getProductLogo() override { return productLogo.get(); }
+    juce::XmlElement* getMakerLogo() override { return makerLogo.get(); }
 
-    juce::XmlElement* makerLogo = nullptr;
-    juce::XmlElement* productLogo = nullptr;
-    Section* sourceSection = nullptr;
-    Section* compressorSection = nullptr;
-    Section* outputSection = nullptr;
-    Page* effectPage = nullptr;
+    std::unique_ptr<juce::XmlElement> makerLogo;
+    std::unique_ptr<juce::XmlElement> productLogo;
+    // The page after the sections it shows, so that it goes before them.
+    std::unique_ptr<Section> sourceSection;
+    std::unique_ptr<Section> compressorSection;
+    std::unique_ptr<Section> outputSection;
+    std::unique_ptr<Page> effectPage;
 };

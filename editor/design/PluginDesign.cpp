@@ -2,11 +2,9 @@
 
 #include "editor/header/PluginHeader.h"
 
-PluginDesign::~PluginDesign()
-{
-    delete header;
-    header = nullptr;
-}
+// Out of line: the header's type is complete only here.
+PluginDesign::PluginDesign() = default;
+PluginDesign::~PluginDesign() = default;
 
 void PluginDesign::buildHeader (std::string productIdentifier)
 {
@@ -21,10 +19,8 @@ void PluginDesign::buildHeader (std::string productIdentifier)
     const auto logoImage = getLogoImage();
 
     jassert (makerLogo != nullptr);
-    auto* previous = header;
-    header = new PluginHeader (productLogo, logoImage, aboutImage, makerLogo, categories, packs,
-                               std::move (productIdentifier));
-    delete previous;
+    header = std::make_unique<PluginHeader> (productLogo, logoImage, aboutImage, makerLogo, categories, packs,
+                                             std::move (productIdentifier));
 }
 
 ControlDescription PluginDesign::descriptionAt (int index) const

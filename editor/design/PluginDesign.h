@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,15 @@ class PluginHeader;
 // One product's editor window as data: the control of each parameter index, the pages and their
 // sections, the reference size and scale limits, the header's logos and pictures, the preset
 // categories, the rules and the refresh rate. The editor owns the design and reads it while it
-// builds the window; the design owns the header it builds and, in its concrete form, the pages.
+// builds the window; the design owns the header it builds and, in its concrete form, the pages,
+// the logos and the rule records.
 class PluginDesign
 {
 public:
-    PluginDesign() = default;
+    PluginDesign();
     virtual ~PluginDesign();
 
+    // The design's own rule records, the same ones on every call; the editor updates their values.
     virtual std::vector<EnableRule*> getEnableRules() { return {}; }
     virtual std::vector<VisibilityRule*> getVisibilityRules() { return {}; }
     // Timer calls per second of the editor; below 1 the timer does not run.
@@ -41,9 +44,9 @@ public:
     // The stored description of an index, or a default one (no control) when the design has none.
     ControlDescription descriptionAt (int index) const;
 
-    std::vector<Page*> pages;
+    std::vector<Page*> pages; // owned by the concrete design
     std::map<int, ControlDescription> controlDescriptions;
-    PluginHeader* header = nullptr;
+    std::unique_ptr<PluginHeader> header;
     int designWidth = 830;
     int designHeight = 330;
     float minScale = 0.8f;

@@ -163,24 +163,6 @@ PluginHeader::~PluginHeader()
     versionButton->setLookAndFeel (nullptr);
     newVersionNotice->setLookAndFeel (nullptr);
     presetNameButton->setLookAndFeel (nullptr);
-
-    aboutOverlay.reset();
-    browser.reset();
-
-    nextButton.reset();
-    previousButton.reset();
-    presetNameButton.reset();
-    presetHolder.reset();
-    redoButton.reset();
-    undoButton.reset();
-    randomiseButton.reset();
-    newVersionNotice.reset();
-    versionButton.reset();
-    makerLogoButton.reset();
-    productLogoButton.reset();
-    bitmapLogoButton.reset();
-    makerLogo.reset();
-    productLogo.reset();
 }
 
 juce::Image PluginHeader::renderIcon (const IconPath& icon, float size, float thicknessFactor)

@@ -66,8 +66,6 @@ public:
     static juce::String versionText(); // "Ostrel Compressor  v1.0.1": the product name and version
     static const char* const newVersionText; // "NEW VERSION AVAILABLE!"
 
-    std::unique_ptr<PresetBrowser> browser;
-    std::unique_ptr<AboutOverlay> aboutOverlay;
     PluginProcessor* processor = nullptr; // not owned
     PluginHeaderDelegate* delegate = nullptr; // not owned
     juce::Image logoImage;
@@ -88,6 +86,9 @@ public:
     std::unique_ptr<juce::ArrowButton> nextButton;
     std::vector<PresetEntry*> presetList;
     juce::String shownName { "DEFAULT" };
+    // The overlays go before the header's own parts, and the about box before the browser.
+    std::unique_ptr<PresetBrowser> browser;
+    std::unique_ptr<AboutOverlay> aboutOverlay;
     std::unique_ptr<UpdateCheck> updateCheck; // pending until its result has shown or hidden the notice
 
 private:

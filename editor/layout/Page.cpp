@@ -35,15 +35,15 @@ void Page::resized()
     int previousRow = 0;
     for (const auto& entry : entries)
     {
-        const float w = (float) getWidth() * entry.widthWeight / maxRowWidth;
-        const float h = (float) getHeight() * entry.heightWeight / totalHeight;
+        const float w = static_cast<float> (getWidth()) * entry.widthWeight / maxRowWidth;
+        const float h = static_cast<float> (getHeight()) * entry.heightWeight / totalHeight;
         if (entry.row != previousRow)
         {
             x = 0.0f;
             y += previousHeight;
         }
         if (entry.section != nullptr)
-            entry.section->setBounds ((int) x, (int) y, (int) w, (int) h);
+            entry.section->setBounds (static_cast<int> (x), static_cast<int> (y), static_cast<int> (w), static_cast<int> (h));
         previousRow = entry.row;
         previousHeight = h;
         x += w;

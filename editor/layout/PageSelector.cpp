@@ -13,29 +13,18 @@ PageSelector::PageSelector (PageSelectorDelegate* owner) : delegate (owner)
     look.fontFromHeight = true;
 }
 
-PageSelector::~PageSelector()
-{
-    for (auto* button : buttons)
-    {
-        button->setLookAndFeel (nullptr);
-        delete button;
-    }
-    buttons.clear();
-}
-
 void PageSelector::setPages (std::vector<std::string> names, int selected)
 {
     for (std::size_t i = 0; i < names.size(); ++i)
     {
-        auto* button = new juce::ToggleButton (names[i]);
-        button->setLookAndFeel (&look);
-        button->setRadioGroupId (1);
-        buttons.push_back (button);
+        auto& button = *buttons.emplace_back (std::make_unique<juce::ToggleButton> (names[i]));
+        button.setLookAndFeel (&look);
+        button.setRadioGroupId (1);
         addAndMakeVisible (button);
-        if ((int) i == selected)
-            button->setToggleState (true, juce::dontSendNotification);
-        const int index = (int) i;
-        button->onClick = [this, index] {
+        const int index = static_cast<int> (i);
+        if (index == selected)
+            button.setToggleState (true, juce::dontSendNotification);
+        button.onClick = [this, index] {
             if (delegate != nullptr)
                 delegate->pageSelected (index);
         };
@@ -49,7 +38,8 @@ void PageSelector::resized()
         return;
 
     const auto inner = getLocalBounds().reduced (1);
-    const float b = (float) inner.getWidth() / (float) buttons.size();
+    const float b = static_cast<float> (inner.getWidth()) / static_cast<float> (buttons.size());
     for (std::size_t i = 0; i < buttons.size(); ++i)
-        buttons[i]->setBounds ((int) (1.0f + (float) i * b), 1, (int) b, inner.getHeight());
+        buttons[i]->setBounds (static_cast<int> (1.0f + static_cast<float> (i) * b), 1, static_cast<int> (b),
+                               inner.getHeight());
 }

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,6 @@ class PageSelector : public juce::Component
 {
 public:
     explicit PageSelector (PageSelectorDelegate* owner);
-    ~PageSelector() override;
 
     void resized() override;
 
@@ -28,8 +28,8 @@ public:
     void setPages (std::vector<std::string> names, int selected);
 
     PageSelectorDelegate* delegate = nullptr; // not owned
-    std::vector<juce::ToggleButton*> buttons; // owned
     ButtonLookAndFeel look;
+    std::vector<std::unique_ptr<juce::ToggleButton>> buttons; // declared after their look, so they go first
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PageSelector)

@@ -15,7 +15,7 @@ Section::Section (std::vector<SectionColumn> sectionColumns, std::string section
 {
     for (auto& c : name)
         if (c >= 'a' && c <= 'z')
-            c = (char) (c - 'a' + 'A');
+            c = static_cast<char> (c - 'a' + 'A');
 
     titleLabel->setText (name, juce::dontSendNotification);
     titleLabel->setJustificationType (juce::Justification::centred);
@@ -68,11 +68,11 @@ void Section::attachContainers()
 
 void Section::paint (juce::Graphics& g)
 {
-    const float w = (float) getWidth();
-    const float h = (float) getHeight();
+    const float w = static_cast<float> (getWidth());
+    const float h = static_cast<float> (getHeight());
     const float bottom = std::max (0.0f, h - 2.0f);
-    g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 3), 0.0f, 1.0f,
-                                             colour.withAlpha ((juce::uint8) 54), 0.0f, bottom, false));
+    g.setGradientFill (juce::ColourGradient (colour.withAlpha (static_cast<juce::uint8> (3)), 0.0f, 1.0f,
+                                             colour.withAlpha (static_cast<juce::uint8> (54)), 0.0f, bottom, false));
     g.fillRect (juce::Rectangle<float> (1.0f, 1.0f, std::max (0.0f, w - 2.0f), bottom));
 }
 
@@ -80,15 +80,15 @@ void Section::resized()
 {
     const auto& metrics = UIMetrics::forComponent (this);
     const float s = metrics.scaledMetric (metrics.padding);
-    const int dx = (int) (2.0f * s);
-    const int dy = (int) s;
+    const int dx = static_cast<int> (2.0f * s);
+    const int dy = static_cast<int> (s);
     content = { dx, dy, std::max (0, getWidth() - 2 * dx), std::max (0, getHeight() - 2 * dy) };
 
     auto font = metrics.getSharedFont();
     font = font.withHeight (juce::jlimit (0.1f, 10000.0f, font.getHeight() * 1.5f));
     titleLabel->setFont (font);
     titleHeight = font.getHeight() * 1.1f;
-    titleLabel->setBounds (content.getX(), content.getY(), content.getWidth(), (int) titleHeight);
+    titleLabel->setBounds (content.getX(), content.getY(), content.getWidth(), static_cast<int> (titleHeight));
 
     float totalWidth = 0.0f;
     float totalHeight = 0.0f;
@@ -103,8 +103,8 @@ void Section::resized()
     if (totalWidth <= 0.0f || totalHeight <= 0.0f)
         return;
 
-    const float unitW = (float) content.getWidth() / totalWidth;
-    const float unitH = ((float) content.getHeight() - titleHeight) / totalHeight;
+    const float unitW = static_cast<float> (content.getWidth()) / totalWidth;
+    const float unitH = (static_cast<float> (content.getHeight()) - titleHeight) / totalHeight;
 
     float left = 0.0f;
     for (const auto& column : columns)
@@ -113,10 +113,10 @@ void Section::resized()
         for (const auto& c : column.cells)
         {
             const float u = above + c.gapBefore;
-            const juce::Rectangle<int> bounds ((int) ((float) content.getX() + left * unitW),
-                                               (int) ((float) content.getY() + titleHeight + u * unitH),
-                                               (int) (c.widthFactor * column.widthWeight * unitW + 1.0f),
-                                               (int) (c.heightWeight * unitH + 1.0f));
+            const juce::Rectangle<int> bounds (static_cast<int> (static_cast<float> (content.getX()) + left * unitW),
+                                               static_cast<int> (static_cast<float> (content.getY()) + titleHeight + u * unitH),
+                                               static_cast<int> (c.widthFactor * column.widthWeight * unitW + 1.0f),
+                                               static_cast<int> (c.heightWeight * unitH + 1.0f));
             if (auto* control = containerAt (c.parameterIndex))
                 control->setBounds (bounds);
 

@@ -48,17 +48,6 @@ AboutOverlay::AboutOverlay (const juce::XmlElement* productLogoSvg, const juce::
     nameLabel->setJustificationType (juce::Justification::centred);
 }
 
-AboutOverlay::~AboutOverlay()
-{
-    link.reset();
-    versionLabel.reset();
-    nameLabel.reset();
-    aboutImage.reset();
-    logoButton.reset();
-    productLogo.reset();
-    infoPanel.reset();
-}
-
 void AboutOverlay::setFontIfChanged (juce::Label& label, const juce::Font& font)
 {
     if (label.getFont() != font)
@@ -72,17 +61,17 @@ void AboutOverlay::resized()
 {
     Overlay::resized();
 
-    const float H = (float) getHeight();
+    const float H = static_cast<float> (getHeight());
     const int px = panel.getX(), py = panel.getY(), pw = panel.getWidth(), ph = panel.getHeight();
 
     const int linkHeight = ph / 9;
-    link->setBounds (px, (int) ((float) ph - 0.7f * (float) linkHeight), pw, linkHeight);
+    link->setBounds (px, static_cast<int> (static_cast<float> (ph) - 0.7f * static_cast<float> (linkHeight)), pw, linkHeight);
 
     infoPanel->setBounds (px, py, pw, ph / 2);
 
-    const int N = (int) (0.18f * H);
+    const int N = static_cast<int> (0.18f * H);
     const float half = 0.09f * H;
-    const juce::Rectangle<int> logoArea ((int) ((float) (infoPanel->getWidth() / 2) - half), 0, N, N);
+    const juce::Rectangle<int> logoArea (static_cast<int> (static_cast<float> (infoPanel->getWidth() / 2) - half), 0, N, N);
     aboutImage->setBounds (logoArea);
     logoButton->setBounds (logoArea);
 

@@ -14,7 +14,6 @@ public:
     // The product logo as SVG (may be null: the about image is shown instead; neither leaves the
     // logo area empty). The overlay keeps no reference to the SVG document.
     AboutOverlay (const juce::XmlElement* productLogoSvg, const juce::Image& aboutPicture);
-    ~AboutOverlay() override;
 
     void resized() override;
 

@@ -64,13 +64,6 @@ ControlEditorParameter::ControlEditorParameter()
     defaultButton->onClick = [this] { setToDefault(); };
 }
 
-ControlEditorParameter::~ControlEditorParameter()
-{
-    valueEditor->setLookAndFeel (nullptr);
-    okButton->setLookAndFeel (nullptr);
-    defaultButton->setLookAndFeel (nullptr);
-}
-
 void ControlEditorParameter::resized()
 {
     const int w = getWidth();
@@ -81,7 +74,7 @@ void ControlEditorParameter::resized()
     okButton->setBounds (4 * w / 6 + 4, h / 3 + 4, 2 * w / 6 - 8, h / 3 - 8);
     defaultButton->setBounds (4, 2 * h / 3 + 4, w - 8, h / 3 - 8);
 
-    const float fh = (float) h;
+    const float fh = static_cast<float> (h);
     nameLabel->setFont (SharedTypeface::light (0.25f * fh));
     unitLabel->setFont (SharedTypeface::light (0.2f * fh));
     valueEditor->applyFontToAllText (SharedTypeface::light (0.2f * fh));
@@ -148,7 +141,7 @@ void ControlEditorParameter::write (float value)
 
 void ControlEditorParameter::applyText()
 {
-    float v = (float) valueEditor->getText().getDoubleValue();
+    float v = static_cast<float> (valueEditor->getText().getDoubleValue());
     if (showsPeriod())
         v = 1000.0f / v;
 
@@ -197,24 +190,16 @@ ControlEditorOverlay::ControlEditorOverlay()
 {
     for (int i = 0; i < 2; ++i)
     {
-        auto* row = new ControlEditorParameter();
-        rows.push_back (row);
+        auto& row = *rows.emplace_back (std::make_unique<ControlEditorParameter>());
         addAndMakeVisible (row);
-        row->setVisible (false);
-        row->delegate = this;
+        row.setVisible (false);
+        row.delegate = this;
     }
-}
-
-ControlEditorOverlay::~ControlEditorOverlay()
-{
-    for (auto* row : rows)
-        delete row;
-    rows.clear();
 }
 
 void ControlEditorOverlay::setUndoManager (juce::UndoManager* history)
 {
-    for (auto* row : rows)
+    for (auto& row : rows)
         row->undoManager = history;
 }
 
@@ -222,15 +207,15 @@ void ControlEditorOverlay::showEntries (std::vector<ControlEditorParameter::Pair
 {
     // Two rows: a caller handing over more than two entries gets the first two edited.
     if (pairs.size() > rows.size())
-        pairs.erase (pairs.begin() + (std::ptrdiff_t) rows.size(), pairs.end());
+        pairs.erase (pairs.begin() + static_cast<std::ptrdiff_t> (rows.size()), pairs.end());
     if (pairs.empty())
         return;
 
     entries = std::move (pairs);
-    for (int j = (int) entries.size() - 1; j >= 0; --j)
+    for (int j = static_cast<int> (entries.size()) - 1; j >= 0; --j)
     {
-        rows[(std::size_t) j]->setEntry (entries[(std::size_t) j]);
-        rows[(std::size_t) j]->setVisible (true);
+        rows[static_cast<std::size_t> (j)]->setEntry (entries[static_cast<std::size_t> (j)]);
+        rows[static_cast<std::size_t> (j)]->setVisible (true);
     }
     if (entries.size() == 1)
         rows[1]->setVisible (false);
@@ -255,7 +240,7 @@ void ControlEditorOverlay::paint (juce::Graphics& g)
 
 void ControlEditorOverlay::resized()
 {
-    const int n = (int) entries.size();
+    const int n = static_cast<int> (entries.size());
     if (n == 0)
     {
         Overlay::resized();
@@ -264,11 +249,11 @@ void ControlEditorOverlay::resized()
 
     const int w = getWidth();
     const int h = getHeight();
-    const int dx = (int) ((float) w * (-0.4f / (float) n));
-    const int dy = (int) ((float) h * -0.35f);
+    const int dx = static_cast<int> (static_cast<float> (w) * (-0.4f / static_cast<float> (n)));
+    const int dy = static_cast<int> (static_cast<float> (h) * -0.35f);
     panel = { -dx, -dy, std::max (0, w + 2 * dx), std::max (0, h + 2 * dy) };
 
     for (int i = n - 1; i >= 0; --i)
-        rows[(std::size_t) i]->setBounds (panel.getX() + panel.getWidth() * i / n, panel.getY(), panel.getWidth() / n,
+        rows[static_cast<std::size_t> (i)]->setBounds (panel.getX() + panel.getWidth() * i / n, panel.getY(), panel.getWidth() / n,
                                           panel.getHeight());
 }

@@ -27,7 +27,6 @@ public:
     using Pair = std::pair<juce::RangedAudioParameter*, ControlEditorEntry>;
 
     ControlEditorParameter();
-    ~ControlEditorParameter() override;
 
     void resized() override;
 
@@ -52,12 +51,12 @@ public:
     RangeMapping toNormalised = nullptr;
     RangeMapping fromNormalised = nullptr;
 
+    PresetButtonLookAndFeel lookAndFeel; // declared before the parts that use it, so it goes after them
     std::unique_ptr<juce::Label> nameLabel;
     std::unique_ptr<juce::TextEditor> valueEditor;
     std::unique_ptr<juce::Label> unitLabel;
     std::unique_ptr<juce::TextButton> okButton;
     std::unique_ptr<juce::TextButton> defaultButton;
-    PresetButtonLookAndFeel lookAndFeel;
 
 private:
     // A rate without the hertz flag is shown as its period in milliseconds.
@@ -76,7 +75,6 @@ class ControlEditorOverlay : public Overlay, public ControlEditorParameterDelega
 {
 public:
     ControlEditorOverlay();
-    ~ControlEditorOverlay() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -88,7 +86,7 @@ public:
 
     void closeRequested() override;
 
-    std::vector<ControlEditorParameter*> rows; // owned, always two
+    std::vector<std::unique_ptr<ControlEditorParameter>> rows; // always two
     std::vector<ControlEditorParameter::Pair> entries;
 
 private:

@@ -21,7 +21,7 @@ void Overlay::resized()
 {
     const int w = getWidth();
     const int h = getHeight();
-    const int dx = (int) (0.02f * (float) w);
-    const int dy = (int) (0.01f * (float) h);
+    const int dx = static_cast<int> (0.02f * static_cast<float> (w));
+    const int dy = static_cast<int> (0.01f * static_cast<float> (h));
     panel = { dx, dy, std::max (0, w - 2 * dx), std::max (0, h - 2 * dy) };
 }

@@ -38,7 +38,7 @@ juce::String homePageText()
     auto text = homePage().toString (false);
     for (const char* scheme : { "https://", "http://" })
         if (text.startsWithIgnoreCase (scheme))
-            text = text.substring ((int) std::strlen (scheme));
+            text = text.substring (static_cast<int> (std::strlen (scheme)));
     return text.trimCharactersAtEnd ("/");
 }
 

@@ -131,7 +131,7 @@ bool isOpenable (const juce::String& address)
     juce::String rest;
     for (const char* scheme : { "http://", "https://" })
         if (address.startsWithIgnoreCase (scheme))
-            rest = address.substring ((int) std::strlen (scheme));
+            rest = address.substring (static_cast<int> (std::strlen (scheme)));
     if (rest.isEmpty())
         return false;
 

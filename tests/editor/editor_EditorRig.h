@@ -51,7 +51,7 @@ public:
     UIContainer* control (int index)
     {
         const auto found = editor->containers.find (index);
-        return found != editor->containers.end() ? found->second : nullptr;
+        return found != editor->containers.end() ? found->second.get() : nullptr;
     }
     // Copies pending parameter values into the state tree, as a host's state save does.
     void flushState() { processor().parameterState.copyState(); }

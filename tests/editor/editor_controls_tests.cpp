@@ -41,7 +41,7 @@ struct ControlCase
 TEST (EditorControls, EveryDescribedIndexGetsItsControlInItsSection)
 {
     EditorRig e;
-    auto* design = dynamic_cast<CompressorDesign*> (e.editor->design);
+    auto* design = dynamic_cast<CompressorDesign*> (e.editor->design.get());
     ASSERT_NE (design, nullptr);
 
     const std::vector<ControlCase> cases {

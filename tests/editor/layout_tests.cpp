@@ -34,7 +34,7 @@ Units unitsOf (const Section& s, float widthUnits, float heightUnits)
 TEST (Layout, TheEffectPageSharesItsWidthThreeNineTwo)
 {
     EditorRig e;
-    auto* design = dynamic_cast<CompressorDesign*> (e.editor->design);
+    auto* design = dynamic_cast<CompressorDesign*> (e.editor->design.get());
     auto& page = *design->effectPage;
     EXPECT_EQ (page.name, "EFFECT");
     EXPECT_FLOAT_EQ (page.maxRowWidth, 14.0f);
@@ -49,7 +49,7 @@ TEST (Layout, TheEffectPageSharesItsWidthThreeNineTwo)
 TEST (Layout, SourceAndCompressorCellsFollowTheirWeights)
 {
     EditorRig e;
-    auto* design = dynamic_cast<CompressorDesign*> (e.editor->design);
+    auto* design = dynamic_cast<CompressorDesign*> (e.editor->design.get());
 
     const auto& source = *design->sourceSection;
     const auto u = unitsOf (source, 3.0f, 3.0f);
@@ -152,10 +152,10 @@ public:
         pageB = new Page ({ { sectionB, 1.0f, 0, 1.0f } }, "B");
         maker = juce::parseXML ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" fill=\"#fff\"/></svg>");
 
-        enableRule->conditions.push_back ({ "Sidechain", { 1 }, 0 });
-        enableRule->targets = { SourceGain };
-        visibilityRule->parameterIdentifier = "LookAhead";
-        visibilityRule->groups = { { SourceListen }, { Threshold } };
+        enableRule.conditions.push_back ({ "Sidechain", { 1 }, 0 });
+        enableRule.targets = { SourceGain };
+        visibilityRule.parameterIdentifier = "LookAhead";
+        visibilityRule.groups = { { SourceListen }, { Threshold } };
     }
     ~TwoPageDesign() override
     {
@@ -179,17 +179,17 @@ public:
     }
     juce::XmlElement* getMakerLogo() override { return maker.get(); }
     // The design keeps its rule records and hands out the same ones each time; the editor
-    // updates their values and deletes them when it goes.
-    std::vector<EnableRule*> getEnableRules() override { return { enableRule }; }
-    std::vector<VisibilityRule*> getVisibilityRules() override { return { visibilityRule }; }
+    // updates their values.
+    std::vector<EnableRule*> getEnableRules() override { return { &enableRule }; }
+    std::vector<VisibilityRule*> getVisibilityRules() override { return { &visibilityRule }; }
 
     Section* sectionA;
     Section* sectionB;
     Page* pageA;
     Page* pageB;
     std::unique_ptr<juce::XmlElement> maker;
-    EnableRule* enableRule = new EnableRule();
-    VisibilityRule* visibilityRule = new VisibilityRule();
+    EnableRule enableRule;
+    VisibilityRule visibilityRule;
 };
 
 } // namespace
@@ -200,11 +200,11 @@ TEST (Layout, ADesignWithTwoPagesShowsThePageSelectorAndFollowsItsRules)
     TestProcessorRig rig;
     auto& proc = rig.processor();
     auto openEditor = [&] {
-        return std::make_unique<Editor> (proc, new TwoPageDesign(), new ContainerBuilder());
+        return std::make_unique<Editor> (proc, std::make_unique<TwoPageDesign>(), std::make_unique<ContainerBuilder>());
     };
 
     auto editor = openEditor();
-    auto* design = dynamic_cast<TwoPageDesign*> (editor->design);
+    auto* design = dynamic_cast<TwoPageDesign*> (editor->design.get());
     const float unit = 330.0f / 360.0f;
     EXPECT_FLOAT_EQ (editor->getUIMetrics().pageSelectorHeight, 25.0f * unit);
     EXPECT_TRUE (editor->pageSelector->isVisible());
@@ -240,7 +240,7 @@ TEST (Layout, ADesignWithTwoPagesShowsThePageSelectorAndFollowsItsRules)
 
     editor.reset();
     editor = openEditor();
-    design = dynamic_cast<TwoPageDesign*> (editor->design);
+    design = dynamic_cast<TwoPageDesign*> (editor->design.get());
     EXPECT_FALSE (design->pageA->isVisible());
     EXPECT_TRUE (design->pageB->isVisible());
     EXPECT_TRUE (editor->pageSelector->buttons[1]->getToggleState());
@@ -296,8 +296,8 @@ TEST (Layout, DropdownItemsTakeTheColourOfTheParameterTheyName)
     auto* makeUp = proc.kernel->parameterList->parameterAt (MakeUp);
     makeUp->valueLabels = &labels;
 
-    auto editor = std::make_unique<Editor> (proc, new DropdownDesign(), new LibraryContainerBuilder());
-    auto* dropdown = dynamic_cast<DropdownListContainer*> (editor->containers.at (MakeUp));
+    auto editor = std::make_unique<Editor> (proc, std::make_unique<DropdownDesign>(), std::make_unique<LibraryContainerBuilder>());
+    auto* dropdown = dynamic_cast<DropdownListContainer*> (editor->containers.at (MakeUp).get());
     ASSERT_NE (dropdown, nullptr);
     EXPECT_TRUE (dropdown->useItemColours);
     ASSERT_EQ (dropdown->items.size(), 3);
@@ -313,7 +313,7 @@ TEST (Layout, AutomationOnAnotherThreadReachesTheRulesAtTheNextTick)
 {
     ScopedSharedMetrics metrics;
     TestProcessorRig rig;
-    auto editor = std::make_unique<Editor> (rig.processor(), new TwoPageDesign(), new ContainerBuilder());
+    auto editor = std::make_unique<Editor> (rig.processor(), std::make_unique<TwoPageDesign>(), std::make_unique<ContainerBuilder>());
     ASSERT_TRUE (editor->containers.at (SourceGain)->inactive);
 
     // A host automates on its audio thread: the editor's listener must leave the controls alone
