@@ -38,13 +38,6 @@ SliderContainer::SliderContainer (Parameter* slot, std::string title, std::vecto
     look.parameter = slot;
 }
 
-SliderContainer::~SliderContainer()
-{
-    slider->setLookAndFeel (nullptr);
-    attachment.reset();
-    slider.reset();
-}
-
 void SliderContainer::resized()
 {
     UIContainer::resized();

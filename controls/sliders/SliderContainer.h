@@ -32,7 +32,6 @@ class SliderContainer : public UIContainer
 {
 public:
     SliderContainer (Parameter* slot, std::string title, std::vector<std::string> labels);
-    ~SliderContainer() override;
 
     void resized() override;
     void attachToState (juce::AudioProcessorValueTreeState& state) override;

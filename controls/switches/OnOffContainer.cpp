@@ -14,13 +14,6 @@ OnOffContainer::OnOffContainer (Parameter* slot, std::string title, std::vector<
     button->setLookAndFeel (&look);
 }
 
-OnOffContainer::~OnOffContainer()
-{
-    button->setLookAndFeel (nullptr);
-    attachment.reset();
-    button.reset();
-}
-
 void OnOffContainer::resized()
 {
     UIContainer::resized();

@@ -17,7 +17,6 @@ public:
     // With exactly two labels the button shows labels[0] when on and labels[1] when off; any other
     // count keeps "ON" and "OFF".
     OnOffContainer (Parameter* slot, std::string title, std::vector<std::string> labels);
-    ~OnOffContainer() override;
 
     void resized() override;
     void attachToState (juce::AudioProcessorValueTreeState& state) override;

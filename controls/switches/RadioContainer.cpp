@@ -28,9 +28,6 @@ RadioContainer::~RadioContainer()
 {
     if (state != nullptr && parameter != nullptr)
         state->removeParameterListener (juce::String (parameter->name), this);
-    for (auto& b : buttons)
-        b->setLookAndFeel (nullptr);
-    buttons.clear();
 }
 
 void RadioContainer::addButton (int i, const juce::String& text)

@@ -44,8 +44,8 @@ public:
     int litButton() const;
 
     bool normalised = false;
+    ButtonLookAndFeel look; // declared before the buttons so that it outlives them
     std::vector<std::unique_ptr<LeftClickToggleButton>> buttons;
-    ButtonLookAndFeel look;
     juce::AudioProcessorValueTreeState* state = nullptr; // not owned
     juce::RangedAudioParameter* hostParameter = nullptr; // not owned
     std::atomic<int> pendingIndex { 0 };

@@ -1,6 +1,7 @@
 #include "editor/browser/CategoriesSelector.h"
 
 #include "controls/Palette.h"
+#include "editor/browser/TruncatedBounds.h"
 
 #include <algorithm>
 
@@ -56,62 +57,68 @@ void CategoriesSelector::buttonClicked (const juce::String& category, juce::Togg
 
 void CategoriesSelector::resized()
 {
+    // A button weighs its text length + 1. In one row the buttons share the whole width by weight.
+    // In rows a button is weight / 9.5 of a third of the width; a row takes buttons until the next
+    // would reach the width (one wider than the whole width still closes the row before it), each
+    // row is centred, and the rows share the height equally.
     area = getLocalBounds();
-    const float w = static_cast<float> (area.getWidth());
-    const float h = static_cast<float> (area.getHeight());
     if (buttons.empty())
         return;
 
-    // A button's share of the width follows its text length plus one.
+    const auto bounds = area.toFloat();
     auto weight = [] (const juce::ToggleButton& b) { return static_cast<float> (b.getButtonText().length() + 1); };
+    auto place = [] (juce::ToggleButton& button, juce::Rectangle<float> row, float left, float width)
+    { button.setBounds (truncatedBounds (row.withX (left).withWidth (width))); };
 
     if (singleRow)
     {
-        float total = 0.0f;
+        float totalWeight = 0.0f;
         for (auto& b : buttons)
-            total += weight (*b);
+            totalWeight += weight (*b);
 
-        float x = 0.0f;
+        float left = bounds.getX();
         for (auto& b : buttons)
         {
-            const float bw = weight (*b) / total * w;
-            b->setBounds (static_cast<int> (x) + area.getX(), area.getY(), static_cast<int> (bw), static_cast<int> (h));
-            x += bw;
+            const float width = weight (*b) / totalWeight * bounds.getWidth();
+            place (*b, bounds, left, width);
+            left += width;
         }
         return;
     }
 
-    // Rows: fill a row until the next button would reach the width, then centre it and start the
-    // next. A button wider than the whole width closes the current row even when it is empty.
-    struct Placed { juce::ToggleButton* button; float width; };
+    struct Placed
+    {
+        juce::ToggleButton* button;
+        float width;
+    };
     std::vector<std::vector<Placed>> rows (1);
-    float used = 0.0f;
+    float usedWidth = 0.0f;
     for (auto& b : buttons)
     {
-        const float bw = weight (*b) / 9.5f * w / 3.0f;
-        if (used + bw >= w)
+        const float width = weight (*b) / 9.5f * bounds.getWidth() / 3.0f;
+        if (usedWidth + width >= bounds.getWidth())
         {
             rows.emplace_back();
-            used = 0.0f;
+            usedWidth = 0.0f;
         }
-        rows.back().push_back ({ b.get(), bw });
-        used += bw;
+        rows.back().push_back ({ b.get(), width });
+        usedWidth += width;
     }
 
     const float rowCount = static_cast<float> (rows.size());
+    const float rowHeight = bounds.getHeight() / rowCount;
     for (std::size_t k = 0; k < rows.size(); ++k)
     {
         float rowWidth = 0.0f;
-        for (const auto& p : rows[k])
-            rowWidth += p.width;
+        for (const auto& placed : rows[k])
+            rowWidth += placed.width;
 
-        float x = (w - rowWidth) / 2.0f;
-        const float y = static_cast<float> (k) / rowCount * h;
-        for (const auto& p : rows[k])
+        const auto row = bounds.withY (static_cast<float> (k) / rowCount * bounds.getHeight()).withHeight (rowHeight);
+        float left = (bounds.getWidth() - rowWidth) / 2.0f;
+        for (const auto& placed : rows[k])
         {
-            p.button->setBounds (static_cast<int> (x) + area.getX(), static_cast<int> (y) + area.getY(),
-                                 static_cast<int> (p.width), static_cast<int> (h / rowCount));
-            x += p.width;
+            place (*placed.button, row, left, placed.width);
+            left += placed.width;
         }
     }
 }

@@ -10,12 +10,9 @@ void Dialog::paint (juce::Graphics& g)
     g.setColour (juce::Colour (Palette::background).withAlpha (static_cast<juce::uint8> (128)));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), corner);
 
+    // The dark frame reaches a tenth of the panel's width and height beyond each of its sides.
     g.setColour (juce::Colour (Palette::accentDark));
-    const float dx = 0.1f * panel.getWidth();
-    const float dy = 0.1f * panel.getHeight();
-    const juce::Rectangle<float> grown (panel.getX() - dx, panel.getY() - dy, std::max (0.0f, panel.getWidth() + 2.0f * dx),
-                                        std::max (0.0f, panel.getHeight() + 2.0f * dy));
-    g.fillRoundedRectangle (grown, corner);
+    g.fillRoundedRectangle (panel.expanded (0.1f * panel.getWidth(), 0.1f * panel.getHeight()), corner);
 }
 
 void Dialog::styleButton (juce::TextButton& button, juce::LookAndFeel& buttonLook)

@@ -3,6 +3,7 @@
 #include "controls/IconPath.h"
 #include "controls/Palette.h"
 #include "controls/SharedTypeface.h"
+#include "editor/browser/TruncatedBounds.h"
 #include "editor/update/WebLink.h"
 
 namespace
@@ -101,31 +102,42 @@ void PresetPackInfoView::paint (juce::Graphics& g)
 
 void PresetPackInfoView::resized()
 {
-    const float w = static_cast<float> (getWidth());
-    const float h = static_cast<float> (getHeight());
-    const float d = 0.05f * w;
-    const int m = static_cast<int> (d);
-    const int iw = static_cast<int> (w - 2.0f * d);
-    const int ih = static_cast<int> (h - d - 1.0f);
-    const float s = 0.34f * static_cast<float> (iw);
-    const float gap = 0.04f * s;
-    const float k = 0.22f * s;
-    const float g = 0.1f * h;
-    const float mf = static_cast<float> (m);
-    const float iwf = static_cast<float> (iw);
-    const float ihf = static_cast<float> (ih);
+    // The margin is 5 % of the width, in whole pixels, on the left, top and right; the inner area is
+    // (width - 2 margins) by (height - margin - 1), both whole. Its top strip, s = 34 % of the inner
+    // width high, holds the picture (the s x s square inset by 4 % of s), the link button in that
+    // square's bottom-right 22 % of s (less 1.2 insets at its right and bottom) and, beside the
+    // square, the name over the strip's height with the count on its last text line. A text line
+    // is 10 % of the height: the name's font 0.9 lines, the count's and description's 0.6. The
+    // description spans the inner width below the strip, leaving 16 % of the inner height below it.
+    // The strip is placed rather than sliced off: in a short panel it is taller than the inner area,
+    // and the description still starts below it.
+    const auto bounds = getLocalBounds().toFloat();
+    const float exactMargin = 0.05f * bounds.getWidth();
+    const float margin = static_cast<float> (static_cast<int> (exactMargin));
+    const auto inner = juce::Rectangle<float> (
+        margin, margin, static_cast<float> (static_cast<int> (bounds.getWidth() - 2.0f * exactMargin)),
+        static_cast<float> (static_cast<int> (bounds.getHeight() - exactMargin - 1.0f)));
+    const float innerHeight = inner.getHeight();
+    const float stripHeight = 0.34f * inner.getWidth();
+    const float pictureInset = 0.04f * stripHeight;
+    const float linkSize = 0.22f * stripHeight;
+    const float lineHeight = 0.1f * bounds.getHeight();
 
-    nameLabel->setFont (SharedTypeface::light (juce::jlimit (0.1f, 10000.0f, 0.9f * g)));
-    countLabel->setFont (SharedTypeface::light (juce::jlimit (0.1f, 10000.0f, 0.6f * g)));
-    descriptionLabel->setFont (SharedTypeface::light (juce::jlimit (0.1f, 10000.0f, 0.6f * g)));
+    nameLabel->setFont (SharedTypeface::light (juce::jlimit (0.1f, 10000.0f, 0.9f * lineHeight)));
+    countLabel->setFont (SharedTypeface::light (juce::jlimit (0.1f, 10000.0f, 0.6f * lineHeight)));
+    descriptionLabel->setFont (SharedTypeface::light (juce::jlimit (0.1f, 10000.0f, 0.6f * lineHeight)));
 
-    auto set = [] (juce::Component& c, float x, float y, float cw, float ch)
-    {
-        c.setBounds (static_cast<int> (x), static_cast<int> (y), static_cast<int> (cw), static_cast<int> (ch));
-    };
-    set (*picture, mf + gap, mf + gap, s - 2.0f * gap, s - 2.0f * gap);
-    set (*webLinkButton, mf + s - k, mf + s - k, k - 1.2f * gap, k - 1.2f * gap);
-    set (*nameLabel, mf + s, mf, iwf - s, s);
-    set (*countLabel, mf + s, mf + s - g, iwf - s, g);
-    set (*descriptionLabel, mf, mf + s, iwf, ihf - s - 0.1f * ihf - 0.06f * ihf);
+    auto strip = inner.withHeight (stripHeight);
+    const auto square = strip.removeFromLeft (stripHeight);
+    const auto linkArea = juce::Rectangle<float> (square).removeFromBottom (linkSize).removeFromRight (linkSize);
+    const auto countArea = strip.withY (strip.getBottom() - lineHeight).withHeight (lineHeight);
+    const auto descriptionArea = inner.withY (inner.getY() + stripHeight)
+                                     .withHeight (innerHeight - stripHeight - 0.1f * innerHeight - 0.06f * innerHeight);
+
+    picture->setBounds (truncatedBounds (square.reduced (pictureInset)));
+    webLinkButton->setBounds (
+        truncatedBounds (linkArea.withTrimmedRight (1.2f * pictureInset).withTrimmedBottom (1.2f * pictureInset)));
+    nameLabel->setBounds (truncatedBounds (strip));
+    countLabel->setBounds (truncatedBounds (countArea));
+    descriptionLabel->setBounds (truncatedBounds (descriptionArea));
 }

@@ -2,6 +2,7 @@
 
 #include "controls/Palette.h"
 #include "controls/SharedTypeface.h"
+#include "editor/browser/TruncatedBounds.h"
 
 namespace
 {
@@ -116,25 +117,33 @@ void SaveAsDialog::visibilityChanged()
 
 void SaveAsDialog::resized()
 {
-    const float w = static_cast<float> (getWidth());
-    const float h = static_cast<float> (getHeight());
-    panel = { static_cast<float> (static_cast<int> (0.25f * w)), static_cast<float> (static_cast<int> (0.3f * h)),
-              static_cast<float> (static_cast<int> (w - 0.5f * w)), static_cast<float> (static_cast<int> (h - 0.6f * h)) };
+    // The panel is the middle half of the width and the 40 % of the height below its top 30 %, in
+    // whole pixels. It holds four rows of r = panel height / 4: title, name, categories, buttons.
+    // With g = r / 10, each control is r - g high, g / 2 below its row's top (the title's row
+    // starts at the unrounded 30 %); the categories keep 3 g / 2 clear above and below; the two
+    // buttons share their row with g between them.
+    const auto area = getLocalBounds().toFloat();
+    const float top = 0.3f * area.getHeight();
+    auto whole = [] (float v) { return static_cast<float> (static_cast<int> (v)); };
+    panel = { whole (0.25f * area.getWidth()), whole (top), whole (area.getWidth() - 0.5f * area.getWidth()),
+              whole (area.getHeight() - 0.6f * area.getHeight()) };
 
-    const float f = 0.25f * panel.getHeight();
-    const float g = 0.1f * f;
-    const float hh = 0.5f * g;
-    const float px = panel.getX(), py = panel.getY(), pw = panel.getWidth();
+    const float rowHeight = 0.25f * panel.getHeight();
+    const float gap = 0.1f * rowHeight;
+    const float halfGap = 0.5f * gap;
 
-    auto set = [] (juce::Component& c, float x, float y, float cw, float ch)
-    {
-        c.setBounds (static_cast<int> (x), static_cast<int> (y), static_cast<int> (cw), static_cast<int> (ch));
-    };
-    set (*title, 0.25f * w, 0.3f * h + hh, w - 0.5f * w, f - g);
-    set (*nameField, px, py + f + hh, pw, f - g);
-    set (*categoriesSelector, px, py + 2.0f * f + 1.5f * g, pw, f - 3.0f * g);
-    set (*saveButton, px, py + 3.0f * f + hh, 0.5f * pw - hh, f - g);
-    set (*cancelButton, px + 0.5f * pw + hh, py + 3.0f * f + hh, 0.5f * pw - hh, f - g);
+    auto rows = panel;
+    const auto titleRow = rows.removeFromTop (rowHeight).withY (top);
+    const auto nameRow = rows.removeFromTop (rowHeight);
+    const auto categoriesRow = rows.removeFromTop (rowHeight);
+    auto buttonRow = rows.removeFromTop (rowHeight).reduced (0.0f, halfGap);
+    const float buttonWidth = 0.5f * panel.getWidth() - halfGap;
 
-    nameField->applyFontToAllText (SharedTypeface::light (juce::jlimit (0.1f, 10000.0f, 0.75f * f)));
+    title->setBounds (truncatedBounds (titleRow.reduced (0.0f, halfGap)));
+    nameField->setBounds (truncatedBounds (nameRow.reduced (0.0f, halfGap)));
+    categoriesSelector->setBounds (truncatedBounds (categoriesRow.reduced (0.0f, 1.5f * gap)));
+    saveButton->setBounds (truncatedBounds (buttonRow.removeFromLeft (buttonWidth)));
+    cancelButton->setBounds (truncatedBounds (buttonRow.removeFromRight (buttonWidth)));
+
+    nameField->applyFontToAllText (SharedTypeface::light (juce::jlimit (0.1f, 10000.0f, 0.75f * rowHeight)));
 }

@@ -8,7 +8,6 @@ HeadlessHost::HeadlessHost()
 HeadlessHost::~HeadlessHost()
 {
     release();
-    instance.reset();
 }
 
 juce::String HeadlessHost::load (const juce::File& bundle, double sampleRate, int blockSize)

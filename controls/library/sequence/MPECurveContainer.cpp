@@ -25,8 +25,6 @@ MPECurveContainer::~MPECurveContainer()
         if (bipolarSwitch != nullptr)
             view->state->removeParameterListener (juce::String (switchParameter->name), this);
     }
-    bipolarSwitch.reset();
-    view.reset();
 }
 
 void MPECurveContainer::attachToState (juce::AudioProcessorValueTreeState& state)

@@ -9,11 +9,6 @@ MultiOscilloscopeContainer::MultiOscilloscopeContainer (ParameterUI* slot, std::
     needsTimerRefresh = true;
 }
 
-MultiOscilloscopeContainer::~MultiOscilloscopeContainer()
-{
-    curves.reset();
-}
-
 void MultiOscilloscopeContainer::refresh()
 {
     if (! needsRepaint)

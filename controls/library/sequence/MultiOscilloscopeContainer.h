@@ -11,7 +11,6 @@ class MultiOscilloscopeContainer : public UIContainer
 {
 public:
     MultiOscilloscopeContainer (ParameterUI* slot, std::string title);
-    ~MultiOscilloscopeContainer() override;
 
     void attachToState (juce::AudioProcessorValueTreeState&) override {}
     void refresh() override;

@@ -38,12 +38,6 @@ SimpleButtonContainer::SimpleButtonContainer (Parameter* slot, std::string title
     hideTitle();
 }
 
-SimpleButtonContainer::~SimpleButtonContainer()
-{
-    button->setLookAndFeel (nullptr);
-    button.reset();
-}
-
 void SimpleButtonContainer::buttonClicked (juce::Button* clicked)
 {
     if (clickTarget != nullptr)

@@ -27,7 +27,6 @@ class SimpleButtonContainer : public UIContainer, public juce::Button::Listener
 {
 public:
     SimpleButtonContainer (Parameter* slot, std::string title);
-    ~SimpleButtonContainer() override;
 
     void buttonClicked (juce::Button* clicked) override;
     void buttonStateChanged (juce::Button*) override {}
@@ -39,6 +38,6 @@ public:
     void resized() override;
 
     juce::Button::Listener* clickTarget = nullptr; // not owned; receives every click when set
+    ButtonLookAndFeel look; // declared before the button so that it outlives it
     std::unique_ptr<LeftClickTextButton> button;
-    ButtonLookAndFeel look;
 };

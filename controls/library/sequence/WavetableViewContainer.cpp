@@ -50,15 +50,6 @@ WavetableViewContainer::WavetableViewContainer (Parameter* firstSlot, Parameter*
     secondSlider->resized();
 }
 
-WavetableViewContainer::~WavetableViewContainer()
-{
-    modeButton->setLookAndFeel (nullptr);
-    secondSlider.reset();
-    positionSlider.reset();
-    window.reset();
-    modeButton.reset();
-}
-
 void WavetableViewContainer::attachToState (juce::AudioProcessorValueTreeState& state)
 {
     window->state = &state;

@@ -17,7 +17,6 @@ class WavetableViewContainer : public UIContainer
 {
 public:
     WavetableViewContainer (Parameter* firstSlot, Parameter* secondSlot, std::string title);
-    ~WavetableViewContainer() override;
 
     void attachToState (juce::AudioProcessorValueTreeState& state) override;
     void refresh() override;
@@ -30,8 +29,8 @@ public:
     float currentPosition() const;
     float currentSecondValue() const;
 
+    ButtonLookAndFeel buttonLook; // declared before the button so that it outlives it
     std::unique_ptr<LeftClickToggleButton> modeButton;
-    ButtonLookAndFeel buttonLook;
     std::unique_ptr<WavetableWindow> window;
     std::unique_ptr<SliderContainer> positionSlider;
     std::unique_ptr<SliderContainer> secondSlider;

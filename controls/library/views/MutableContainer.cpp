@@ -41,7 +41,6 @@ MutableContainer::~MutableContainer()
         for (auto* p : parameters)
             if (p != nullptr)
                 state->removeParameterListener (juce::String (p->name), this);
-    rows.clear();
 }
 
 void MutableContainer::attachToState (juce::AudioProcessorValueTreeState& newState)

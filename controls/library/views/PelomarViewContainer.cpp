@@ -9,12 +9,6 @@ PelomarViewContainer::PelomarViewContainer (ParameterUI* slot, std::string title
     addAndMakeVisible (*grains); // on top
 }
 
-PelomarViewContainer::~PelomarViewContainer()
-{
-    grains.reset(); // stops its timer
-    background.reset();
-}
-
 void PelomarViewContainer::resized()
 {
     UIContainer::resized();

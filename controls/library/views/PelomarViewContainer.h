@@ -14,7 +14,6 @@ class PelomarViewContainer : public UIContainer
 {
 public:
     PelomarViewContainer (ParameterUI* slot, std::string title);
-    ~PelomarViewContainer() override;
 
     void resized() override;
     // Draws nothing of its own: the children fill the content area.

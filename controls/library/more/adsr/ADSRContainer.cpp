@@ -34,12 +34,6 @@ ADSRContainer::ADSRContainer (ParameterBase* slot, std::vector<Parameter*> linke
     addAndMakeVisible (*shape);
 }
 
-ADSRContainer::~ADSRContainer()
-{
-    sliders.clear();
-    shape.reset();
-}
-
 void ADSRContainer::updateShape()
 {
     float* values[envelopeSliders] = { &shape->attack, &shape->decay, &shape->sustain, &shape->release };

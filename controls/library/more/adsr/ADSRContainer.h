@@ -18,7 +18,6 @@ class ADSRContainer : public UIContainer
 public:
     // The envelope needs four parameters: the main one and at least three linked ones.
     ADSRContainer (ParameterBase* slot, std::vector<Parameter*> linked, std::string title);
-    ~ADSRContainer() override;
 
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
@@ -33,8 +32,8 @@ public:
     static constexpr std::size_t envelopeSliders = 4;
 
     std::vector<Parameter*> parameters; // not owned; the main parameter first
+    std::unique_ptr<ADSRShape> shape;   // declared before the sliders, whose value changes redraw it
     std::vector<std::unique_ptr<SliderContainer>> sliders;
-    std::unique_ptr<ADSRShape> shape;
 
 private:
     void updateShape();

@@ -22,11 +22,6 @@ MultibandCompressorContainer::MultibandCompressorContainer (ParameterBase* slot,
     }
 }
 
-MultibandCompressorContainer::~MultibandCompressorContainer()
-{
-    bands.clear();
-}
-
 void MultibandCompressorContainer::resized()
 {
     UIContainer::resized();

@@ -15,7 +15,6 @@ class MultibandCompressorContainer : public UIContainer
 public:
     // linked: the lower and the upper parameter of each band, in band order (six).
     MultibandCompressorContainer (ParameterBase* slot, std::vector<Parameter*> linked, std::string title);
-    ~MultibandCompressorContainer() override;
 
     // The bands cover the whole control and each opens the control editor for its own two
     // parameters; the control's display-only slot has nothing to edit.

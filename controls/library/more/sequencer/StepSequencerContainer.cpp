@@ -18,11 +18,6 @@ StepSequencerContainer::StepSequencerContainer (ParameterBase* slot, std::vector
     }
 }
 
-StepSequencerContainer::~StepSequencerContainer()
-{
-    steps.clear();
-}
-
 void StepSequencerContainer::attachToState (juce::AudioProcessorValueTreeState& state)
 {
     for (auto& step : steps)

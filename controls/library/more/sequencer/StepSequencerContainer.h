@@ -14,7 +14,6 @@ class StepSequencerContainer : public UIContainer
 {
 public:
     StepSequencerContainer (ParameterBase* slot, std::vector<Parameter*> linked, std::string title);
-    ~StepSequencerContainer() override;
 
     void mouseDown (const juce::MouseEvent&) override {}
     void resized() override;

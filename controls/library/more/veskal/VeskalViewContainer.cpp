@@ -30,11 +30,6 @@ VeskalViewContainer::VeskalViewContainer (ParameterBase* slot, std::string title
     needsTimerRefresh = true;
 }
 
-VeskalViewContainer::~VeskalViewContainer()
-{
-    wings.clear();
-}
-
 void VeskalViewContainer::attachToState (juce::AudioProcessorValueTreeState& state)
 {
     const auto display = parameter != nullptr ? DisplaySource::find (state, parameter->index) : DisplaySource {};

@@ -15,7 +15,6 @@ class VeskalViewContainer : public UIContainer
 {
 public:
     VeskalViewContainer (ParameterBase* slot, std::string title);
-    ~VeskalViewContainer() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;

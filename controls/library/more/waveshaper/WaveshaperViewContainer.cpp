@@ -9,11 +9,6 @@ WaveshaperViewContainer::WaveshaperViewContainer (Parameter* slot, std::string t
     addAndMakeVisible (*window);
 }
 
-WaveshaperViewContainer::~WaveshaperViewContainer()
-{
-    window.reset();
-}
-
 void WaveshaperViewContainer::resized()
 {
     UIContainer::resized();

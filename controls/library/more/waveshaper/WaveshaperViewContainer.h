@@ -14,7 +14,6 @@ class WaveshaperViewContainer : public UIContainer
 public:
     WaveshaperViewContainer (Parameter* slot, std::string title, Parameter* vertical = nullptr,
                              Parameter* horizontal = nullptr);
-    ~WaveshaperViewContainer() override;
 
     void resized() override;
     void attachToState (juce::AudioProcessorValueTreeState& state) override;

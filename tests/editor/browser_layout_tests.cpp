@@ -1,0 +1,123 @@
+// Exact bounds of the save dialog, the categories selector and the pack panel at the sizes the
+// browser gives them (its panel at 0.8, 1 and 1.5 times the design's size) and a few odd ones.
+// The figures are the layout as shipped: the rendered pictures depend on every pixel of it, so a
+// rewrite of the layout code has to reproduce them exactly.
+
+#include "editor/browser/CategoriesSelector.h"
+#include "editor/browser/PresetPackInfoView.h"
+#include "editor/browser/SaveAsDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace
+{
+using Rects = std::vector<juce::Rectangle<int>>;
+
+struct LayoutCase
+{
+    int width, height;
+    Rects expected;
+};
+
+std::string describe (const Rects& rects)
+{
+    std::ostringstream s;
+    for (const auto& r : rects)
+        s << "{ " << r.getX() << ", " << r.getY() << ", " << r.getWidth() << ", " << r.getHeight() << " }, ";
+    return s.str();
+}
+
+template <typename Component, typename Parts>
+void expectLayout (Component& component, const std::vector<LayoutCase>& cases, Parts parts)
+{
+    for (const auto& c : cases)
+    {
+        component.setBounds (0, 0, c.width, c.height);
+        const Rects actual = parts (component);
+        EXPECT_EQ (actual, c.expected) << c.width << " x " << c.height << " gives " << describe (actual);
+    }
+}
+
+Rects selectorButtons (CategoriesSelector& selector)
+{
+    Rects parts;
+    for (auto& b : selector.buttons)
+        parts.push_back (b->getBounds());
+    return parts;
+}
+
+const std::vector<juce::String> categories { "Bass", "Lead", "Pads", "Drums", "Keys", "Atmospheres", "FX" };
+} // namespace
+
+TEST (BrowserLayout, SaveAsDialogBoundsStayExact)
+{
+    SaveAsDialog dialog { nullptr };
+    dialog.categoriesSelector->setCategories ({ "Bass", "Lead", "Drums" });
+    expectLayout (dialog,
+                  {
+                      { 638, 260, { { 159, 78, 319, 104 }, { 159, 79, 319, 23 }, { 159, 105, 319, 23 }, { 159, 133, 319, 18 }, { 159, 157, 158, 23 }, { 319, 157, 158, 23 } } },
+                      { 798, 324, { { 199, 97, 399, 129 }, { 199, 98, 399, 29 }, { 199, 130, 399, 29 }, { 199, 166, 399, 22 }, { 199, 195, 197, 29 }, { 400, 195, 197, 29 } } },
+                      { 1197, 487, { { 299, 146, 598, 194 }, { 299, 148, 598, 43 }, { 299, 196, 598, 43 }, { 299, 250, 598, 33 }, { 299, 293, 296, 43 }, { 600, 293, 296, 43 } } },
+                      { 780, 280, { { 195, 84, 390, 112 }, { 195, 85, 390, 25 }, { 195, 113, 390, 25 }, { 195, 144, 390, 19 }, { 195, 169, 193, 25 }, { 391, 169, 193, 25 } } },
+                      { 101, 57, { { 25, 17, 50, 22 }, { 25, 17, 50, 4 }, { 25, 22, 50, 4 }, { 25, 28, 50, 3 }, { 25, 33, 24, 4 }, { 50, 33, 24, 4 } } },
+                  },
+                  [] (SaveAsDialog& d)
+                  {
+                      // The panel the backdrop paints around is part of the picture too.
+                      return Rects { d.panel.toNearestInt(), d.title->getBounds(), d.nameField->getBounds(),
+                                     d.categoriesSelector->getBounds(), d.saveButton->getBounds(), d.cancelButton->getBounds() };
+                  });
+}
+
+TEST (BrowserLayout, SingleRowCategoriesBoundsStayExact)
+{
+    CategoriesSelector selector;
+    selector.singleRow = true;
+    selector.setCategories (categories);
+    expectLayout (selector,
+                  {
+                      { 638, 45, { { 0, 0, 77, 45 }, { 77, 0, 77, 45 }, { 155, 0, 77, 45 }, { 233, 0, 93, 45 }, { 326, 0, 77, 45 }, { 404, 0, 186, 45 }, { 591, 0, 46, 45 } } },
+                      { 798, 56, { { 0, 0, 97, 56 }, { 97, 0, 97, 56 }, { 194, 0, 97, 56 }, { 291, 0, 116, 56 }, { 408, 0, 97, 56 }, { 506, 0, 233, 56 }, { 739, 0, 58, 56 } } },
+                      { 1197, 85, { { 0, 0, 145, 85 }, { 145, 0, 145, 85 }, { 291, 0, 145, 85 }, { 437, 0, 175, 85 }, { 613, 0, 145, 85 }, { 759, 0, 350, 85 }, { 1109, 0, 87, 85 } } },
+                      { 200, 20, { { 0, 0, 24, 20 }, { 24, 0, 24, 20 }, { 48, 0, 24, 20 }, { 73, 0, 29, 20 }, { 102, 0, 24, 20 }, { 126, 0, 58, 20 }, { 185, 0, 14, 20 } } },
+                      { 37, 11, { { 0, 0, 4, 11 }, { 4, 0, 4, 11 }, { 9, 0, 4, 11 }, { 13, 0, 5, 11 }, { 18, 0, 4, 11 }, { 23, 0, 10, 11 }, { 34, 0, 2, 11 } } },
+                  },
+                  selectorButtons);
+}
+
+TEST (BrowserLayout, CategoryRowsBoundsStayExact)
+{
+    CategoriesSelector selector;
+    selector.setCategories (categories);
+    expectLayout (selector,
+                  {
+                      { 148, 73, { { 6, 0, 25, 36 }, { 32, 0, 25, 36 }, { 58, 0, 25, 36 }, { 84, 0, 31, 36 }, { 115, 0, 25, 36 }, { 35, 36, 62, 36 }, { 97, 36, 15, 36 } } },
+                      { 185, 92, { { 8, 0, 32, 46 }, { 40, 0, 32, 46 }, { 73, 0, 32, 46 }, { 105, 0, 38, 46 }, { 144, 0, 32, 46 }, { 43, 46, 77, 46 }, { 121, 46, 19, 46 } } },
+                      { 278, 138, { { 12, 0, 48, 69 }, { 60, 0, 48, 69 }, { 109, 0, 48, 69 }, { 158, 0, 58, 69 }, { 217, 0, 48, 69 }, { 65, 69, 117, 69 }, { 182, 69, 29, 69 } } },
+                      { 285, 60, { { 12, 0, 50, 30 }, { 62, 0, 50, 30 }, { 112, 0, 50, 30 }, { 162, 0, 60, 30 }, { 222, 0, 50, 30 }, { 67, 30, 120, 30 }, { 187, 30, 30, 30 } } },
+                      { 100, 60, { { 4, 0, 17, 30 }, { 21, 0, 17, 30 }, { 39, 0, 17, 30 }, { 57, 0, 21, 30 }, { 78, 0, 17, 30 }, { 23, 30, 42, 30 }, { 65, 30, 10, 30 } } },
+                      { 37, 11, { { 1, 0, 6, 5 }, { 8, 0, 6, 5 }, { 14, 0, 6, 5 }, { 21, 0, 7, 5 }, { 28, 0, 6, 5 }, { 8, 5, 15, 5 }, { 24, 5, 3, 5 } } },
+                  },
+                  selectorButtons);
+}
+
+TEST (BrowserLayout, PackPanelBoundsStayExact)
+{
+    PresetPackInfoView view;
+    expectLayout (view,
+                  {
+                      { 183, 252, { { 11, 11, 51, 51 }, { 52, 52, 9, 9 }, { 64, 9, 108, 55 }, { 64, 39, 108, 25 }, { 9, 64, 164, 146 } } },
+                      { 229, 314, { { 13, 13, 64, 64 }, { 65, 65, 12, 12 }, { 81, 11, 135, 70 }, { 81, 49, 135, 31 }, { 11, 81, 206, 182 } } },
+                      { 344, 472, { { 21, 21, 96, 96 }, { 98, 98, 18, 18 }, { 122, 17, 203, 105 }, { 122, 74, 203, 47 }, { 17, 122, 309, 275 } } },
+                      { 300, 400, { { 18, 18, 84, 84 }, { 86, 86, 15, 15 }, { 106, 15, 178, 91 }, { 106, 66, 178, 40 }, { 15, 106, 270, 230 } } },
+                      { 97, 61, { { 5, 5, 27, 27 }, { 27, 27, 5, 5 }, { 33, 4, 57, 29 }, { 33, 27, 57, 6 }, { 4, 33, 87, 16 } } },
+                  },
+                  [] (PresetPackInfoView& v)
+                  {
+                      return Rects { v.picture->getBounds(), v.webLinkButton->getBounds(), v.nameLabel->getBounds(),
+                                     v.countLabel->getBounds(), v.descriptionLabel->getBounds() };
+                  });
+}
