@@ -98,7 +98,7 @@ TEST (SafeXml, HostilePresetFilesInTheUserFolderAreReadOrSkippedAtConstruction)
     {
         SCOPED_TRACE (name);
         ASSERT_NE (ostrel::test::findPreset (processor, name), nullptr);
-        ASSERT_TRUE (processor.selectPresetByName (name, true));
+        ASSERT_TRUE (processor.presets.selectPresetByName (name, true));
         EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Threshold")->load(), threshold);
     }
 }
