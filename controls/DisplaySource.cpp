@@ -32,5 +32,12 @@ float DisplaySource::read (int i, float fallback) const noexcept
 {
     if (values == nullptr || i < 0 || i >= count)
         return fallback;
-    return values[i];
+    return values[i].load (std::memory_order_relaxed);
+}
+
+DisplaySource DisplaySource::slice (int first, int length) const noexcept
+{
+    if (isEmpty() || first < 0 || length <= 0 || first + length > count)
+        return {};
+    return { values + first, length };
 }

@@ -193,15 +193,45 @@ void CompressorDSPKernel::discreteParameterChanged (int index, float v)
     }
 }
 
-void CompressorDSPKernel::process (std::size_t numSamples, int, int)
+void CompressorDSPKernel::takeOverLookAhead()
 {
-    pickUpRamps();
-
     if (lookAheadChanged.exchange (false, std::memory_order_acq_rel))
     {
         lookAheadIndex = requestedLookAhead.load (std::memory_order_acquire);
         updateLookAhead();
     }
+}
+
+void CompressorDSPKernel::processBypassed (std::size_t numSamples)
+{
+    takeOverLookAhead();
+    float** in = inputChannels.empty() ? nullptr : inputChannels[0];
+    float** out = outputChannels.empty() ? nullptr : outputChannels[0];
+    if (out == nullptr)
+        return;
+
+    const SimpleDelayParameters delay { constantLatency ? maxLookAheadSamples : lookAheadSamples };
+    for (int c = 0; c < std::min (numChannels, 2); ++c)
+    {
+        const auto ch = static_cast<std::size_t> (c);
+        for (std::size_t p = 0; p < numSamples; p += blockLength)
+        {
+            const std::size_t n = std::min (blockLength, numSamples - p);
+            const float* x = in != nullptr && in[c] != nullptr ? in[c] + p : nullptr;
+            if (x == nullptr)
+            {
+                vec::zero (mainBuffers[c], n);
+                x = mainBuffers[c];
+            }
+            compressor->lookAheadDelay->process (x, out[c] != nullptr ? out[c] + p : mainBuffers[c], n, ch, delay);
+        }
+    }
+}
+
+void CompressorDSPKernel::process (std::size_t numSamples, int, int)
+{
+    pickUpRamps();
+    takeOverLookAhead();
 
     compressor->makeUpMode = makeUpMode.load (std::memory_order_relaxed);
     compressor->sidechainActive = sidechainActive.load (std::memory_order_relaxed);
@@ -341,27 +371,17 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     }
 
     // Display values for the editor.
-    if (float* d = displayTable[SourceMeter])
-    {
-        d[0] = sourceMeter->levels[0];
-        d[1] = sourceMeter->levels[1];
-    }
-    if (float* d = displayTable[OutputMeter])
-    {
-        d[0] = outputMeter->levels[0];
-        d[1] = outputMeter->levels[1];
-    }
-    if (float* d = displayTable[CompressionMeter])
-        d[0] = compressor->reductionMeter->levels[0];
-    if (float* d = displayTable[CompressorView])
-    {
-        float highest = -std::numeric_limits<float>::infinity();
-        for (int c = 0; c < channels; ++c)
-            highest = std::max (highest, sourceMeter->levels[c]);
-        d[0] = buffer (Threshold)[0];
-        d[1] = 1.0f / buffer (Ratio)[0];
-        d[2] = buffer (Knee)[0];
-        d[3] = highest;
-        d[4] = compressor->makeUpDb;
-    }
+    publish (SourceMeter, 0, sourceMeter->levels[0]);
+    publish (SourceMeter, 1, sourceMeter->levels[1]);
+    publish (OutputMeter, 0, outputMeter->levels[0]);
+    publish (OutputMeter, 1, outputMeter->levels[1]);
+    publish (CompressionMeter, 0, compressor->reductionMeter->levels[0]);
+    float highest = -std::numeric_limits<float>::infinity();
+    for (int c = 0; c < channels; ++c)
+        highest = std::max (highest, sourceMeter->levels[c]);
+    publish (CompressorView, 0, buffer (Threshold)[0]);
+    publish (CompressorView, 1, 1.0f / buffer (Ratio)[0]);
+    publish (CompressorView, 2, buffer (Knee)[0]);
+    publish (CompressorView, 3, highest);
+    publish (CompressorView, 4, compressor->makeUpDb);
 }

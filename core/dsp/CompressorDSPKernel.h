@@ -35,6 +35,9 @@ public:
     void prepareBlocks() override;
     // Any number of samples: longer calls are processed in stretches of maxBlockSize.
     void process (std::size_t numSamples, int startSample, int bus) override;
+    // The main input through the look-ahead line alone: the line the compressor reads when it
+    // runs again holds the input of the bypassed span, so both switches are seamless.
+    void processBypassed (std::size_t numSamples) override;
     void discreteParameterChanged (int index, float value) override;
     void resetBlocks() override;
     // The look-ahead asked for last (or the largest one, with constantLatency), in samples at the
@@ -79,6 +82,8 @@ public:
 private:
     void processStretch (std::size_t n, float* const* in, float* const* side, float* const* out);
     int lookAheadSamplesFor (int index) const noexcept;
+    // Start of a block: a look-ahead chosen since the last one is taken over.
+    void takeOverLookAhead();
 
     // Each ramped parameter with its ramp and its block-buffer entry, gathered once.
     struct RampSlot

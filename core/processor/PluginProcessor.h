@@ -3,7 +3,6 @@
 #include "core/kernel/DSPKernel.h"
 #include "core/presets/PresetParser.h"
 #include "core/presets/PresetRecords.h"
-#include "core/processor/BypassDelay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -37,7 +36,6 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -128,6 +126,4 @@ protected:
     void updateLatency();
     // Copies the host's play-head position into the kernel's transport fields.
     void readPlayHead();
-
-    BypassDelay bypassDelay;
 };

@@ -96,7 +96,13 @@ struct KernelRig
         return run (Channels (static_cast<std::size_t> (numChannels), s), nullptr, blockSize);
     }
 
-    const float* display (int index) const { return kernel.displayTable[static_cast<std::size_t> (index)]; }
+    // The display values of a slot, read as the editor reads them.
+    struct DisplayReading
+    {
+        const DisplayValue* values;
+        float operator[] (int i) const { return values[i].load (std::memory_order_relaxed); }
+    };
+    DisplayReading display (int index) const { return { kernel.displayTable[static_cast<std::size_t> (index)] }; }
 
     double sampleRate;
     int numChannels;

@@ -230,10 +230,10 @@ TEST (DspKernelDisplay, MeterAndCurveValues)
     v[MakeUp] = 1;
     KernelRig rig (48000.0, v);
     rig.runMono (constant (48000, dbToGain (-10)));
-    const float* source = rig.display (SourceMeter);
-    const float* output = rig.display (OutputMeter);
-    const float* reduction = rig.display (CompressionMeter);
-    const float* view = rig.display (CompressorView);
+    const auto source = rig.display (SourceMeter);
+    const auto output = rig.display (OutputMeter);
+    const auto reduction = rig.display (CompressionMeter);
+    const auto view = rig.display (CompressorView);
     EXPECT_NEAR (source[0], 90.0f, 1e-3f);
     EXPECT_NEAR (source[1], 90.0f, 1e-3f);
     EXPECT_NEAR (reduction[0], 92.5f, 0.02f);
@@ -381,7 +381,7 @@ TEST (DspKernelFaults, ParameterValuesAreSanitised)
     rig.kernel.setParameterValue (Attack, std::numeric_limits<float>::infinity(), 0);
     rig.kernel.setParameterValue (DryWet, 400.0f, 0);
     rig.runMono (constant (48000, 0.5f));
-    const float* view = rig.display (CompressorView);
+    const auto view = rig.display (CompressorView);
     EXPECT_FLOAT_EQ (view[0], -20.0f) << "NaN ignored";
     EXPECT_FLOAT_EQ (view[1], 1.0f / 60.0f) << "ratio held at 60";
     EXPECT_FLOAT_EQ (view[2], 0.01f) << "knee held at 0.01";

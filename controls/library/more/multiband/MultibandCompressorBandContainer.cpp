@@ -33,9 +33,9 @@ void MultibandCompressorBandContainer::refresh()
     if (changedElsewhere.exchange (false))
         repaint();
 
-    if (displayValues == nullptr)
+    if (displayValues.isEmpty())
         return;
-    const float a = displayValues[0], b = displayValues[1];
+    const float a = displayValues.read (0), b = displayValues.read (1);
     if (a == view->shownValues[0] && b == view->shownValues[1])
         return;
     view->shownValues[0] = a;

@@ -39,8 +39,8 @@ void VeskalViewContainer::attachToState (juce::AudioProcessorValueTreeState& sta
 {
     const auto display = parameter != nullptr ? DisplaySource::find (state, parameter->index) : DisplaySource {};
     // Only values the display entry holds are read: two for the wings, four with the labels.
-    displayValues = display.count >= 2 ? display.values : nullptr;
-    labelValues = display.count >= 4 ? display.values + 2 : nullptr;
+    displayValues = display.slice (0, 2);
+    labelValues = display.slice (2, 2);
 }
 
 void VeskalViewContainer::resized()
@@ -58,10 +58,10 @@ void VeskalViewContainer::resized()
 
 void VeskalViewContainer::refresh()
 {
-    if (labelValues != nullptr)
+    if (! labelValues.isEmpty())
         for (int i = 0; i < 2; ++i)
         {
-            const float f = labelValues[i];
+            const float f = labelValues.read (i);
             // Compared by bits, so that a value that is not a number is not rewritten on every tick.
             if (std::memcmp (&f, &shownLabelValues[i], sizeof (float)) == 0)
                 continue;
@@ -69,15 +69,18 @@ void VeskalViewContainer::refresh()
             labels[static_cast<std::size_t> (i)]->setText (NoteName::frequencyLabel (f), juce::dontSendNotification);
         }
 
-    if (displayValues == nullptr)
+    if (displayValues.isEmpty())
         return;
     bool changed = false;
     for (int i = 0; i < 2; ++i)
-        if (std::memcmp (&displayValues[i], &wingValues[i], sizeof (float)) != 0)
+    {
+        const float f = displayValues.read (i);
+        if (std::memcmp (&f, &wingValues[i], sizeof (float)) != 0)
         {
-            wingValues[i] = displayValues[i];
+            wingValues[i] = f;
             changed = true;
         }
+    }
     if (changed)
     {
         placeWings();
