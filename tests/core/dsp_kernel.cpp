@@ -1,5 +1,6 @@
 #include "core/dsp/BiquadFilter.h"
 #include "core/dsp/Compressor.h"
+#include "core/dsp/DetectorFilters.h"
 #include "core/dsp/SimpleDelay.h"
 
 #include "dsp_KernelRig.h"
@@ -149,8 +150,8 @@ TEST (DspKernelDetector, FilterFrequenciesStayBelowTheRateOver2Point1)
         KernelRig rig (k.rate, { { HighPassFilter, 1 }, { LowPassFilter, 1 }, { HighPassFilterFrequency, k.asked },
                                  { LowPassFilterFrequency, k.asked } });
         rig.runMono (constant (256, 0.1f));
-        EXPECT_NEAR (rig.kernel.highPass->lastFrequency, k.expected, k.expected * 2e-5f) << k.rate;
-        EXPECT_NEAR (rig.kernel.lowPass->lastFrequency, k.expected, k.expected * 2e-5f) << k.rate;
+        EXPECT_NEAR (rig.kernel.detectorFilters->highPass.lastFrequency, k.expected, k.expected * 2e-5f) << k.rate;
+        EXPECT_NEAR (rig.kernel.detectorFilters->lowPass.lastFrequency, k.expected, k.expected * 2e-5f) << k.rate;
     }
 }
 
@@ -274,7 +275,7 @@ TEST (DspKernelFaults, RecoversFromTheDeepestReduction)
     const double rate = 48000.0;
     KernelRig rig (rate, { { Threshold, -60 }, { Ratio, 60 }, { SourceGain, 40 }, { Attack, 0.1f }, { Release, 2000 } });
     rig.runMono (constant (24000, 1.0f));
-    EXPECT_EQ (rig.kernel.compressor->envelopeState, 0.0f) << "held at zero while the curve asks for -90 dB";
+    EXPECT_EQ (rig.kernel.compressor->envelope.state, 0.0f) << "held at zero while the curve asks for -90 dB";
 
     const auto out = rig.runMono (constant (static_cast<std::size_t> (rate * 3), 1e-6f));
     const double afterOne = gainToDb (out[0][static_cast<std::size_t> (rate)] / 1e-6f);
@@ -323,7 +324,7 @@ TEST (DspKernelFaults, LookAheadChangeIsHandedToTheAudioThread)
 {
     KernelRig rig (48000.0, { { LookAhead, 2 }, { Ratio, 1 } });
     rig.runMono (constant (1024, 0.5f));
-    const auto* line = rig.kernel.compressor->lookAheadDelay->lines[0];
+    const auto* line = rig.kernel.compressor->lookAhead.line.lines[0];
     const auto lineHasSignal = [line]
     {
         float m = 0.0f;
@@ -400,7 +401,7 @@ TEST (DspKernelFaults, ParameterValuesAreSanitised)
     rig.kernel.discreteParameterChanged (MakeUp, 5.0f);
     rig.kernel.discreteParameterChanged (MakeUp, std::numeric_limits<float>::quiet_NaN());
     rig.runMono (constant (64, 0.0f), 64);
-    EXPECT_EQ (rig.kernel.compressor->makeUpMode, 1) << "values other than 0, 1, 2 leave the mode";
+    EXPECT_EQ (rig.kernel.compressor->makeUp.mode, 1) << "values other than 0, 1, 2 leave the mode";
 }
 
 TEST (DspKernel, RandomValuesAreConstrained)
