@@ -19,6 +19,7 @@ DisplaySource DisplaySource::find (const DSPKernel* kernel, int index) noexcept
 
     source.values = kernel->displayTable[i];
     source.count = list->byIndex[i]->uiValueCount;
+    source.readMark = const_cast<std::atomic<bool>*> (&kernel->displayRead);
     return source;
 }
 
@@ -32,6 +33,8 @@ float DisplaySource::read (int i, float fallback) const noexcept
 {
     if (values == nullptr || i < 0 || i >= count)
         return fallback;
+    if (readMark != nullptr)
+        readMark->store (true, std::memory_order_relaxed);
     return values[i].load (std::memory_order_relaxed);
 }
 
@@ -39,5 +42,5 @@ DisplaySource DisplaySource::slice (int first, int length) const noexcept
 {
     if (isEmpty() || first < 0 || length <= 0 || first + length > count)
         return {};
-    return { values + first, length };
+    return { values + first, length, readMark };
 }

@@ -24,6 +24,8 @@ struct DisplaySource
 
     const DisplayValue* values = nullptr; // not owned; lives as long as the kernel
     int count = 0;
+    // The kernel's mark that its display values are being read (not owned; may be null).
+    std::atomic<bool>* readMark = nullptr;
 };
 
 // Copies the first value of each non-empty source into shown and says whether any differed from

@@ -40,6 +40,8 @@ void Compressor::processDynamics (float* const* detector, const float* const* in
     lookAhead.process (input, dry, main, channels, n, p.lookAheadSamples, gain, makeUpGain);
 
     // Every channel takes the same gain, so every channel's reduction reads the same.
+    if (! meterReduction)
+        return;
     if (channels > 0)
         reductionMeter.process (gain, n, 0, {});
     for (int c = 1; c < channels; ++c)

@@ -37,6 +37,8 @@ public:
     LookAheadLine lookAhead;
     // The gain applied to channel 0 (every channel takes the same), offset by 100 dB.
     PeakMeter reductionMeter { true };
+    // The reduction meter runs (it has no reader but the editor's display).
+    bool meterReduction = true;
     // The gain the curve asked for in the last call, before the envelope.
     float* targetGain;
 

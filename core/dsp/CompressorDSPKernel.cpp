@@ -249,6 +249,7 @@ void CompressorDSPKernel::process (std::size_t numSamples, int, int)
 void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float* const* side, float* const* out)
 {
     const int channels = std::min (numChannels, 2);
+    const bool shown = displaysShown (n);
     fillRampBlocks (n);
 
     // Detector input and filters. Every input is read before any output is written: the host may
@@ -269,11 +270,39 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     dynamics.lookAheadSamples = lookAheadSamples;
     dynamics.ratio = valueOf (Ratio);
     dynamics.knee = valueOf (Knee);
+    compressor->meterReduction = shown;
     compressor->processDynamics (detectorBuffers, mainInput, mainBuffers, dryBuffers, n, dynamics);
 
-    applyOutputGain (channels, n);
+    applyOutputGain (channels, n, shown);
     mixOrListen (out, channels, n);
-    publishDisplays (channels);
+    if (shown)
+        publishDisplays (channels);
+}
+
+bool CompressorDSPKernel::displaysShown (std::size_t n) noexcept
+{
+    // The editor reads on a timer, many times a second: a second without a read means no editor
+    // is open. A load first: the mark is written only when set.
+    if (displayRead.load (std::memory_order_relaxed))
+    {
+        displayRead.store (false, std::memory_order_relaxed);
+        samplesSinceDisplayRead = 0;
+    }
+    else if (samplesSinceDisplayRead < std::numeric_limits<std::uint64_t>::max() - n)
+    {
+        samplesSinceDisplayRead += n;
+    }
+    const bool shown = static_cast<double> (samplesSinceDisplayRead) < sampleRate;
+
+    // Meters that were left out hold an old window: they start over, so that the first values an
+    // editor reads after its first refresh are those of the current signal.
+    if (shown && ! displaysRan)
+    {
+        outputMeter->restart();
+        compressor->reductionMeter.restart();
+    }
+    displaysRan = shown;
+    return shown;
 }
 
 void CompressorDSPKernel::fillRampBlocks (std::size_t n) noexcept
@@ -307,14 +336,15 @@ void CompressorDSPKernel::takeMainInput (float* const* in, const float** mainInp
     }
 }
 
-void CompressorDSPKernel::applyOutputGain (int channels, std::size_t n) noexcept
+void CompressorDSPKernel::applyOutputGain (int channels, std::size_t n, bool metered) noexcept
 {
     // The output meter sees the compressed signal with its gain, before the mix.
     const ParamValue gain = valueOf (OutputGain);
     for (int c = 0; c < channels; ++c)
     {
         outputGain->process (mainBuffers[c], n, { gain });
-        outputMeter->process (mainBuffers[c], n, static_cast<std::size_t> (c), {});
+        if (metered)
+            outputMeter->process (mainBuffers[c], n, static_cast<std::size_t> (c), {});
     }
 }
 

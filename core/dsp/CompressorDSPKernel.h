@@ -89,7 +89,9 @@ private:
     // The stages of a stretch, in signal order.
     void fillRampBlocks (std::size_t n) noexcept;
     void takeMainInput (float* const* in, const float** mainInput, int channels, std::size_t n) noexcept;
-    void applyOutputGain (int channels, std::size_t n) noexcept;
+    // Whether an editor reads the display values lately; meters restart when it comes back.
+    bool displaysShown (std::size_t n) noexcept;
+    void applyOutputGain (int channels, std::size_t n, bool metered) noexcept;
     void mixOrListen (float* const* out, int channels, std::size_t n) noexcept;
     void publishDisplays (int channels) noexcept;
 
@@ -108,6 +110,11 @@ private:
     std::vector<RampSlot> rampSlots;
     // Per parameter index: its ramp was at rest for the current stretch.
     bool steady[NumCompressorParams] {};
+
+    // Samples processed since the display reader last marked a read, and whether the display
+    // work ran in the last stretch.
+    std::uint64_t samplesSinceDisplayRead = 0;
+    bool displaysRan = true;
 
     std::atomic<std::int32_t> requestedLookAhead { 0 };
     std::atomic<bool> lookAheadChanged { false };

@@ -67,6 +67,9 @@ public:
     // One array per parameter slot that publishes values (null for the others). The audio thread
     // writes through publish(); controls read only through their display reader.
     std::vector<DisplayValue*> displayTable;
+    // Set by the display reader on every read: the audio thread leaves work whose only reader is
+    // a display out while nobody has read one for a while.
+    std::atomic<bool> displayRead { false };
     std::vector<bool*> displayFlags;
 
     // Kernel buffers, ramps and blocks hold this many samples; a kernel's process takes longer

@@ -86,6 +86,9 @@ struct KernelRig
             }
             kernel.inputChannels = { inTable, side != nullptr ? sideTable : nullptr };
             kernel.outputChannels = { outTable };
+            // An open editor's display reader marks every read.
+            if (editorOpen)
+                kernel.displayRead.store (true);
             kernel.process (k, 0, 0);
         }
         return inPlace ? io : out;
@@ -106,6 +109,7 @@ struct KernelRig
 
     double sampleRate;
     int numChannels;
+    bool editorOpen = true;
     CompressorDSPKernel kernel;
 };
 } // namespace dsptest

@@ -255,6 +255,25 @@ TEST (DspKernelDisplay, MeterAndCurveValues)
     EXPECT_GT (view[0], -40.0f);
 }
 
+// While no editor reads the display values, the meters are left out; an editor opened later reads
+// the current signal's levels from its second refresh on (one block after its first read).
+TEST (DspKernelDisplay, MetersSkippedWithoutAReaderShowTheCurrentSignalWhenReadAgain)
+{
+    KernelRig rig (48000.0, fastCompressor (-20, 4, 6));
+    rig.editorOpen = false;
+    rig.runMono (constant (48000, dbToGain (-6)), 256);
+    const float before = rig.display (OutputMeter)[0];
+    rig.runMono (constant (48000, dbToGain (-40)), 256); // unread for more than a second
+    EXPECT_EQ (rig.display (OutputMeter)[0], before) << "the output meter was left out";
+    EXPECT_NEAR (before, 83.5f, 0.1f) << "-6 dB less 10.5 dB of reduction";
+
+    rig.editorOpen = true; // the first refresh marks a read; the next block meters again
+    rig.runMono (constant (256, dbToGain (-40)), 256);
+    EXPECT_NEAR (rig.display (OutputMeter)[0], 60.0f, 0.5f) << "the window of the loud signal is forgotten";
+    EXPECT_NEAR (rig.display (SourceMeter)[0], 60.0f, 0.5f);
+    EXPECT_NEAR (rig.display (CompressionMeter)[0], 100.0f, 0.01f);
+}
+
 // The fault this guards: a new instance with a long release started from a silent envelope that
 // the flush to zero kept silent forever.
 TEST (DspKernelFaults, NewInstanceWithLongReleaseIsNotSilent)
