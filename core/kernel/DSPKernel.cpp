@@ -43,6 +43,9 @@ DSPKernel::DSPKernel (ParameterList* list)
     : parameterList (list)
 {
     createDisplayTable();
+    for (auto* p : parameterList->params)
+        if (p->holder->ramp != nullptr)
+            ramps.push_back (p->holder->ramp);
 }
 
 DSPKernel::~DSPKernel()
@@ -85,9 +88,8 @@ int DSPKernel::drawRandom()
 void DSPKernel::pickUpRamps() noexcept
 {
     const auto L = parameterList->rampSamples;
-    for (auto* p : parameterList->params)
-        if (p->holder->ramp != nullptr)
-            p->holder->ramp->pickUp (L);
+    for (auto* ramp : ramps)
+        ramp->pickUp (L);
 }
 
 void DSPKernel::process (std::size_t, int, int)

@@ -89,6 +89,9 @@ protected:
 
 private:
     void createDisplayTable();
+
+    // The ramps of the list's parameters, gathered once: a block's pick-up visits only these.
+    std::vector<ParameterRamp*> ramps;
 };
 
 // A kernel that sees its audio through per-bus channel tables, filled by the processor per block.
