@@ -1,6 +1,7 @@
 #include "core/processor/CompressorProcessor.h"
 
 #include "dsp_KernelRig.h"
+#include "dsp_ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,6 @@ using namespace dsptest;
 
 namespace
 {
-void setReal (CompressorProcessor& p, const char* name, float value)
-{
-    auto* param = p.parameterState.getParameter (name);
-    ASSERT_NE (param, nullptr) << name;
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
 // Host blocks as the VST3 wrapper hands them over: the main input in place on channels 0-1, a
 // silent sidechain on 2-3, and each block processed or bypassed as bypassedAt says.
 struct HostBlock
