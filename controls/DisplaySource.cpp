@@ -19,7 +19,7 @@ DisplaySource DisplaySource::find (const DSPKernel* kernel, int index) noexcept
 
     source.values = kernel->displayTable[i];
     source.count = list->byIndex[i]->uiValueCount;
-    source.readMark = const_cast<std::atomic<bool>*> (&kernel->displayRead);
+    source.readMark = &kernel->displayRead;
     return source;
 }
 

@@ -69,7 +69,7 @@ public:
     std::vector<DisplayValue*> displayTable;
     // Set by the display reader on every read: the audio thread leaves work whose only reader is
     // a display out while nobody has read one for a while.
-    std::atomic<bool> displayRead { false };
+    mutable std::atomic<bool> displayRead { false };
     std::vector<bool*> displayFlags;
 
     // Kernel buffers, ramps and blocks hold this many samples; a kernel's process takes longer
