@@ -1,5 +1,4 @@
 #include "core/dsp/BiquadFilter.h"
-#include "core/dsp/Compressor.h"
 #include "core/dsp/PeakMeter.h"
 #include "core/processor/CompressorProcessor.h"
 
@@ -7,7 +6,10 @@
 #include <juce_events/juce_events.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Cost per stereo frame of the whole plug-in processor, as a host drives it: filters on, look-ahead
@@ -140,4 +142,69 @@ BENCHMARK (processorPerFrame)
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (peakMeterPerCall)->Arg (32)->Arg (128)->Arg (1024)->Arg (4096);
 
-BENCHMARK_MAIN();
+namespace
+{
+// The goals of the whole processor in-process, with both detector filters on and 5 ms look-ahead.
+constexpr double goalFixedPerBlockNs = 150.0; // block-32 cost less 32 frames at the 2048 rate
+constexpr double goalPerFrameAt2048Ns = 6.0;
+
+// Keeps the per-frame figure of every processor run beside the usual console output.
+class GoalReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+        for (const auto& run : runs)
+        {
+            const auto name = run.benchmark_name();
+            const auto counter = run.counters.find ("per_frame");
+            if (name.rfind ("processorPerFrame/", 0) == 0 && counter != run.counters.end() && run.run_type == Run::RT_Iteration)
+            {
+                // per_frame is a rate counter inverted: seconds per frame.
+                const double ns = counter->second.value * 1.0e9;
+                auto& best = perFrameNs[name];
+                best = best > 0.0 ? std::min (best, ns) : ns;
+            }
+        }
+    }
+
+    std::map<std::string, double> perFrameNs;
+};
+
+void printGoals (const GoalReporter& reporter)
+{
+    const auto find = [&reporter] (int rate, int block)
+    {
+        const auto key = "processorPerFrame/rate:" + std::to_string (rate) + "/block:" + std::to_string (block);
+        for (const auto& [name, ns] : reporter.perFrameNs)
+            if (name.rfind (key, 0) == 0 && (name.size() == key.size() || name[key.size()] == '/'))
+                return ns;
+        return -1.0;
+    };
+
+    std::printf ("\nIn-process figures (whole processor, both detector filters on, 5 ms look-ahead):\n");
+    for (const int rate : { 44100, 48000 })
+    {
+        const double at32 = find (rate, 32), at2048 = find (rate, 2048);
+        if (at32 < 0.0 || at2048 < 0.0)
+            continue;
+        const double fixedPerBlock = 32.0 * at32 - 32.0 * at2048;
+        std::printf ("%d Hz: fixed cost per block %.0f ns (goal <= %.0f: %s); per frame at 2048 %.2f ns (goal <= %.1f: %s)\n",
+                     rate, fixedPerBlock, goalFixedPerBlockNs, fixedPerBlock <= goalFixedPerBlockNs ? "met" : "missed",
+                     at2048, goalPerFrameAt2048Ns, at2048 <= goalPerFrameAt2048Ns ? "met" : "missed");
+    }
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    printGoals (reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -19,6 +19,7 @@ DisplaySource DisplaySource::find (const DSPKernel* kernel, int index) noexcept
 
     source.values = kernel->displayTable[i];
     source.count = list->byIndex[i]->uiValueCount;
+    source.readMark = &kernel->displayRead;
     return source;
 }
 
@@ -32,5 +33,14 @@ float DisplaySource::read (int i, float fallback) const noexcept
 {
     if (values == nullptr || i < 0 || i >= count)
         return fallback;
-    return values[i];
+    if (readMark != nullptr)
+        readMark->store (true, std::memory_order_relaxed);
+    return values[i].load (std::memory_order_relaxed);
+}
+
+DisplaySource DisplaySource::slice (int first, int length) const noexcept
+{
+    if (isEmpty() || first < 0 || length <= 0 || first + length > count)
+        return {};
+    return { values + first, length, readMark };
 }

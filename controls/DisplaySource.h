@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/kernel/DSPKernel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
@@ -7,11 +9,9 @@
 #include <cmath>
 #include <optional>
 
-class DSPKernel;
-
 // The values the audio thread publishes for one parameter slot (meter levels, curve values), as a
-// control sees them: a plain pointer into the kernel's display table, taken once when the control
-// attaches. A slot without published values, a processor without a kernel or an index outside the
+// control sees them: a pointer into the kernel's display table, taken once when the control
+// attaches, and the only way a control reads those values. A slot without published values, a processor without a kernel or an index outside the
 // table gives an empty source, which reads as the fallback instead of being dereferenced.
 struct DisplaySource
 {
@@ -20,11 +20,15 @@ struct DisplaySource
 
     bool isEmpty() const noexcept { return values == nullptr || count <= 0; }
     // Value i, or the fallback when the source is empty or i lies outside it. Read without a lock:
-    // the audio thread writes whole floats.
+    // each value is an atomic the audio thread stores whole.
     float read (int i, float fallback = 0.0f) const noexcept;
+    // The count values from value first on, or an empty source when this one does not hold them all.
+    DisplaySource slice (int first, int length) const noexcept;
 
-    const float* values = nullptr; // not owned; lives as long as the kernel
+    const DisplayValue* values = nullptr; // not owned; lives as long as the kernel
     int count = 0;
+    // The kernel's mark that its display values are being read (not owned; may be null).
+    std::atomic<bool>* readMark = nullptr;
 };
 
 // A published value as a view may use it for geometry: the audio side may publish anything (a

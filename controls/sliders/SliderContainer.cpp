@@ -57,20 +57,19 @@ void SliderContainer::attachToState (juce::AudioProcessorValueTreeState& state)
 
     processor = dynamic_cast<PluginProcessor*> (&state.processor);
     findLiveSources();
-    if (liveValueSource != nullptr)
+    if (! liveValueSource.isEmpty())
         needsTimerRefresh = true;
 }
 
 void SliderContainer::findLiveSources()
 {
-    liveValueSource = nullptr;
+    liveValueSource = {};
     liveFlagSource = nullptr;
     if (processor == nullptr || processor->kernel == nullptr || parameter == nullptr || parameter->index < 0)
         return;
     const auto& kernel = *processor->kernel;
     const auto i = static_cast<std::size_t> (parameter->index);
-    if (i < kernel.displayTable.size())
-        liveValueSource = kernel.displayTable[i];
+    liveValueSource = DisplaySource::find (&kernel, parameter->index);
     if (i < kernel.displayFlags.size())
         liveFlagSource = kernel.displayFlags[i];
 }
@@ -80,9 +79,9 @@ void SliderContainer::refresh()
     if (processor == nullptr)
         return;
     findLiveSources();
-    if (liveValueSource == nullptr || liveFlagSource == nullptr)
+    if (liveValueSource.isEmpty() || liveFlagSource == nullptr)
         return;
-    const float value = *liveValueSource;
+    const float value = liveValueSource.read (0);
     if (value == lastLiveValue)
         return;
     lastLiveValue = value;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DisplaySource.h"
 #include "controls/UIContainer.h"
 #include "controls/sliders/SliderAttachment.h"
 #include "controls/sliders/SliderLookAndFeel.h"
@@ -45,7 +46,7 @@ public:
     std::unique_ptr<SliderAttachment> attachment;
     bool narrowTrack = false;
     PluginProcessor* processor = nullptr; // not owned
-    const float* liveValueSource = nullptr;
+    DisplaySource liveValueSource;
     const bool* liveFlagSource = nullptr;
     float lastLiveValue = 0.0f;
 

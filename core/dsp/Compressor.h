@@ -1,48 +1,47 @@
 #pragma once
 
-#include "core/dsp/DynamicsProcessBlock.h"
-#include "core/dsp/OnePoleSmoother.h"
+#include "core/dsp/DetectorLevel.h"
+#include "core/dsp/DynamicsParameters.h"
+#include "core/dsp/GainEnvelope.h"
+#include "core/dsp/LookAheadLine.h"
+#include "core/dsp/MakeUpGain.h"
+#include "core/dsp/PeakMeter.h"
+#include "core/dsp/StaticCurve.h"
 
-// The product's dynamics block: downward compression with a soft knee, and make-up gain that is
-// off, passive (half the static reduction of a full-scale input) or active (follows the applied
-// reduction with a 100 ms smoothing).
-class Compressor : public DynamicsProcessBlock<CompressorParameters>
+// The compressor's dynamics stages in signal order: from the detector signal one linked level,
+// the gain the static curve asks for, that gain shaped by attack, release and smoothing, the
+// make-up, and the look-ahead delay of the main signal with the gain applied.
+class Compressor
 {
 public:
-    enum MakeUpMode : int
-    {
-        makeUpOff = 0,
-        makeUpPassive = 1,
-        makeUpActive = 2
-    };
-
-    // The deepest gain change the curve asks for, and the largest boost, in dB.
-    static constexpr float deepestReductionDb = -90.0f;
-    static constexpr float largestBoostDb = 20.0f;
+    static constexpr int maxChannels = 2;
 
     Compressor();
-    ~Compressor() override;
+    ~Compressor();
+    Compressor (const Compressor&) = delete;
+    Compressor& operator= (const Compressor&) = delete;
 
-    float releaseTime (float* const* detector, std::size_t numSamples, CompressorParameters params) override;
-    void computeGain (const float* levelDb, float* gainOut, std::size_t numSamples, CompressorParameters params) override;
-    void computeMakeUp (std::size_t numSamples, const float* envelopeIn, CompressorParameters params) override;
+    void prepare (int channels, double rate);
+    // Clears the look-ahead history only; the gain reduction carries on where it was.
+    void reset();
 
-    std::int32_t makeUpMode = makeUpOff;
-    float makeUpDb = 0.0f;
-    float smoothedReductionDb = 0.0f;
-    float* makeUpGain;
-    float* reductionDb;
-    bool sidechainActive = false;
+    // detector[c] is read; main[c] becomes input[c] delayed and gain-reduced (input may be main);
+    // dry[c] the delayed input before any gain. n is at most maxBlockSize; one buffer per channel.
+    void processDynamics (float* const* detector, const float* const* input, float* const* main,
+                          float* const* dry, std::size_t n, const CompressorParameters& params) noexcept;
 
-protected:
-    const float* makeUpGains() const noexcept override;
+    DetectorLevel level;
+    StaticCurve curve;
+    GainEnvelope envelope;
+    MakeUpGain makeUp;
+    LookAheadLine lookAhead;
+    // The gain applied to channel 0 (every channel takes the same), offset by 100 dB.
+    PeakMeter reductionMeter { true };
+    // The reduction meter runs (it has no reader but the editor's display).
+    bool meterReduction = true;
+    // The gain the curve asked for in the last call, before the envelope.
+    float* targetGain;
 
 private:
-    // Make-up applies: asked for, and not keyed by the sidechain.
-    bool makeUpApplies() const noexcept { return ! sidechainActive && makeUpMode != makeUpOff; }
-    // The values of a setting for n samples: its own buffer, or the constant written out.
-    const float* valuesOf (const ParamValue& v, float* scratch, std::size_t n) const noexcept;
-
-    float* scratch[3];
-    OnePoleSmoother reductionSmoother;
+    int channels = maxChannels;
 };

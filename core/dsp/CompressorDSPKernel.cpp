@@ -1,13 +1,12 @@
 #include "core/dsp/CompressorDSPKernel.h"
 
-#include "core/dsp/BiquadFilter.h"
-#include "core/dsp/BufferRoutines.h"
 #include "core/dsp/Compressor.h"
+#include "core/dsp/DetectorFilters.h"
+#include "core/dsp/DetectorInput.h"
 #include "core/dsp/DryWet.h"
 #include "core/dsp/Gain.h"
 #include "core/dsp/PeakMeter.h"
 #include "core/dsp/SimpleDelay.h"
-#include "core/params/CompressorParameterList.h"
 #include "core/platform/VectorOps.h"
 
 #include <algorithm>
@@ -22,17 +21,14 @@ constexpr std::size_t blockLength = DSPKernel::maxBlockSize;
 CompressorDSPKernel::CompressorDSPKernel()
     : FilterDSPKernel (new CompressorParameterList()),
       bufferList (new ParameterBufferList()),
-      highPass (new BiquadFilter (BiquadFilter::highPass)),
-      lowPass (new BiquadFilter (BiquadFilter::lowPass)),
-      sourceGain (new Gain()),
-      outputGain (new Gain()),
+      detectorInput (new DetectorInput()),
+      detectorFilters (new DetectorFilters()),
       compressor (new Compressor()),
+      outputGain (new Gain()),
       dryWet (new OstrelDSP::DryWet()),
       sourceMeter (new PeakMeter (true)),
       outputMeter (new PeakMeter (true)),
-      outputDelay (new SimpleDelay (5000)),
-      highPassHz (vec::allocate (blockLength)),
-      lowPassHz (vec::allocate (blockLength))
+      outputDelay (new SimpleDelay (5000))
 {
     for (int c = 0; c < 2; ++c)
     {
@@ -40,8 +36,6 @@ CompressorDSPKernel::CompressorDSPKernel()
         detectorBuffers[c] = vec::allocate (blockLength);
         dryBuffers[c] = vec::allocate (blockLength);
     }
-    highPass->blockSize = blockLength;
-    lowPass->blockSize = blockLength;
 
     // Every ramped parameter has its block-buffer entry from the start, so the audio thread
     // never grows the list. Entries live apart from the list, so their addresses stay put.
@@ -63,11 +57,10 @@ CompressorDSPKernel::CompressorDSPKernel()
 CompressorDSPKernel::~CompressorDSPKernel()
 {
     delete bufferList;
-    delete highPass;
-    delete lowPass;
-    delete sourceGain;
-    delete outputGain;
+    delete detectorInput;
+    delete detectorFilters;
     delete compressor;
+    delete outputGain;
     delete dryWet;
     delete sourceMeter;
     delete outputMeter;
@@ -78,8 +71,6 @@ CompressorDSPKernel::~CompressorDSPKernel()
         vec::release (detectorBuffers[c]);
         vec::release (dryBuffers[c]);
     }
-    vec::release (highPassHz);
-    vec::release (lowPassHz);
 }
 
 float CompressorDSPKernel::constrainRandomValue (std::map<int, float>, int index, float value)
@@ -120,13 +111,12 @@ int CompressorDSPKernel::latencySamples() const
 void CompressorDSPKernel::prepareBlocks()
 {
     const int channels = numChannels;
-    sourceGain->prepare (channels, sampleRate);
+    detectorInput->sourceGain.prepare (channels, sampleRate);
     outputGain->prepare (channels, sampleRate);
     compressor->prepare (channels, sampleRate);
     sourceMeter->prepare (channels, sampleRate);
     outputMeter->prepare (channels, sampleRate);
-    highPass->prepare (channels, sampleRate);
-    lowPass->prepare (channels, sampleRate);
+    detectorFilters->prepare (channels, sampleRate);
     dryWet->prepare (channels, sampleRate);
     outputDelay->prepare (channels, sampleRate);
     dryWet->crossfade = false;
@@ -139,13 +129,12 @@ void CompressorDSPKernel::prepareBlocks()
 
 void CompressorDSPKernel::resetBlocks()
 {
-    sourceGain->reset();
+    detectorInput->sourceGain.reset();
     outputGain->reset();
     compressor->reset();
     sourceMeter->reset();
     outputMeter->reset();
-    highPass->reset();
-    lowPass->reset();
+    detectorFilters->reset();
     dryWet->reset();
     outputDelay->reset();
 }
@@ -193,18 +182,47 @@ void CompressorDSPKernel::discreteParameterChanged (int index, float v)
     }
 }
 
-void CompressorDSPKernel::process (std::size_t numSamples, int, int)
+void CompressorDSPKernel::takeOverLookAhead()
 {
-    pickUpRamps();
-
     if (lookAheadChanged.exchange (false, std::memory_order_acq_rel))
     {
         lookAheadIndex = requestedLookAhead.load (std::memory_order_acquire);
         updateLookAhead();
     }
+}
 
-    compressor->makeUpMode = makeUpMode.load (std::memory_order_relaxed);
-    compressor->sidechainActive = sidechainActive.load (std::memory_order_relaxed);
+void CompressorDSPKernel::processBypassed (std::size_t numSamples)
+{
+    takeOverLookAhead();
+    float** in = inputChannels.empty() ? nullptr : inputChannels[0];
+    float** out = outputChannels.empty() ? nullptr : outputChannels[0];
+    if (out == nullptr)
+        return;
+
+    const int delay = constantLatency ? maxLookAheadSamples : lookAheadSamples;
+    for (int c = 0; c < std::min (numChannels, 2); ++c)
+    {
+        for (std::size_t p = 0; p < numSamples; p += blockLength)
+        {
+            const std::size_t n = std::min (blockLength, numSamples - p);
+            const float* x = in != nullptr && in[c] != nullptr ? in[c] + p : nullptr;
+            if (x == nullptr)
+            {
+                vec::zero (mainBuffers[c], n);
+                x = mainBuffers[c];
+            }
+            compressor->lookAhead.delayOnly (x, out[c] != nullptr ? out[c] + p : mainBuffers[c], c, n, delay);
+        }
+    }
+}
+
+void CompressorDSPKernel::process (std::size_t numSamples, int, int)
+{
+    pickUpRamps();
+    takeOverLookAhead();
+
+    compressor->makeUp.mode = makeUpMode.load (std::memory_order_relaxed);
+    compressor->makeUp.keyedBySidechain = sidechainActive.load (std::memory_order_relaxed);
 
     float** in = inputChannels.size() > 0 ? inputChannels[0] : nullptr;
     float** side = inputChannels.size() > 1 ? inputChannels[1] : nullptr;
@@ -231,11 +249,64 @@ void CompressorDSPKernel::process (std::size_t numSamples, int, int)
 void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float* const* side, float* const* out)
 {
     const int channels = std::min (numChannels, 2);
-    auto& list = *bufferList;
+    const bool shown = displaysShown (n);
+    fillRampBlocks (n);
 
-    // Block buffers of the ramped parameters. A parameter whose ramp was at rest holds one value
-    // for the whole block; the stages that can, take it as a constant.
-    bool steady[NumCompressorParams] {};
+    // Detector input and filters. Every input is read before any output is written: the host may
+    // process in place.
+    const float* mainInput[2] {};
+    takeMainInput (in, mainInput, channels, n);
+    detectorInput->process (sidechainSource.load (std::memory_order_relaxed) == 1 ? side : in, detectorBuffers,
+                            channels, n, valueOf (SourceGain));
+    detectorFilters->process (detectorBuffers, channels, n,
+                              { highPassOn.load (std::memory_order_relaxed), valueOf (HighPassFilterFrequency), valueOf (HighPassFilterResonance) },
+                              { lowPassOn.load (std::memory_order_relaxed), valueOf (LowPassFilterFrequency), valueOf (LowPassFilterResonance) });
+
+    // Level, static curve, envelope and smoothing, make-up, look-ahead.
+    CompressorParameters dynamics;
+    dynamics.threshold = valueOf (Threshold);
+    dynamics.attack = valueOf (Attack);
+    dynamics.release = valueOf (Release);
+    dynamics.lookAheadSamples = lookAheadSamples;
+    dynamics.ratio = valueOf (Ratio);
+    dynamics.knee = valueOf (Knee);
+    compressor->meterReduction = shown;
+    compressor->processDynamics (detectorBuffers, mainInput, mainBuffers, dryBuffers, n, dynamics);
+
+    applyOutputGain (channels, n, shown);
+    mixOrListen (out, channels, n);
+    if (shown)
+        publishDisplays (channels);
+}
+
+bool CompressorDSPKernel::displaysShown (std::size_t n) noexcept
+{
+    // The editor reads on a timer, many times a second: a second without a read means no editor
+    // is open. A load first: the mark is written only when set.
+    if (displayRead.load (std::memory_order_relaxed))
+    {
+        displayRead.store (false, std::memory_order_relaxed);
+        samplesSinceDisplayRead = 0;
+    }
+    else if (samplesSinceDisplayRead < std::numeric_limits<std::uint64_t>::max() - n)
+    {
+        samplesSinceDisplayRead += n;
+    }
+    const bool shown = static_cast<double> (samplesSinceDisplayRead) < sampleRate;
+
+    // Meters that were left out hold an old window: they start over, so that the first values an
+    // editor reads after its first refresh are those of the current signal.
+    if (shown && ! displaysRan)
+    {
+        outputMeter->restart();
+        compressor->reductionMeter.restart();
+    }
+    displaysRan = shown;
+    return shown;
+}
+
+void CompressorDSPKernel::fillRampBlocks (std::size_t n) noexcept
+{
     for (const auto& slot : rampSlots)
     {
         steady[slot.index] = slot.ramp->remaining == 0;
@@ -243,39 +314,16 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
         slot.entry->buffer = slot.ramp->fillBlock (n, changed);
         slot.entry->changed = changed;
     }
-    const auto buffer = [&list] (int index) -> const float* { return list[index].buffer; };
-    const auto valueOf = [&list, &steady] (int index)
-    {
-        return steady[index] ? ParamValue::constant (list[index].buffer[0]) : ParamValue::perSample (list[index].buffer);
-    };
+}
 
-    // Filter frequencies: the ramps run in note numbers.
-    const float nyquistLimit = static_cast<float> (sampleRate / 2.1);
-    const auto frequencyOf = [&, n, nyquistLimit] (int index, float* hz, SteadyFrequency& last)
-    {
-        // A steady note met last block (at the same limit) is the frequency already in hz[0].
-        if (steady[index] && buffer (index)[0] == last.note && nyquistLimit == last.limit)
-            return ParamValue::constant (hz[0]);
+ParamValue CompressorDSPKernel::valueOf (int index) const noexcept
+{
+    return steady[index] ? ParamValue::constant (blockOf (index)[0]) : ParamValue::perSample (blockOf (index));
+}
 
-        const std::size_t count = steady[index] ? 1 : n;
-        vec::mulC (buffer (index), 0.0577622652f, hz, count);
-        vec::exp (hz, hz, count);
-        vec::mulC (hz, 8.175799f, hz, count);
-        vec::clamp (hz, 20.0f, nyquistLimit, hz, count);
-        last.note = steady[index] ? buffer (index)[0] : std::numeric_limits<float>::quiet_NaN();
-        last.limit = nyquistLimit;
-        return steady[index] ? ParamValue::constant (hz[0]) : ParamValue::perSample (hz);
-    };
-    const bool hp = highPassOn.load (std::memory_order_relaxed);
-    const bool lp = lowPassOn.load (std::memory_order_relaxed);
-    const ParamValue hpFrequency = hp ? frequencyOf (HighPassFilterFrequency, highPassHz, highPassSteady) : ParamValue {};
-    const ParamValue lpFrequency = lp ? frequencyOf (LowPassFilterFrequency, lowPassHz, lowPassSteady) : ParamValue {};
-
-    // Detector copy (with its source gain in the same pass). The main input is read by the
-    // look-ahead line, which keeps its own copy. Every input is read before any output is
-    // written: the host may process in place.
-    const int source = sidechainSource.load (std::memory_order_relaxed);
-    const float* mainInput[2] {};
+void CompressorDSPKernel::takeMainInput (float* const* in, const float** mainInput, int channels, std::size_t n) noexcept
+{
+    // The look-ahead line keeps its own copy of the main input; a missing channel reads silence.
     for (int c = 0; c < channels; ++c)
     {
         if (in[c] != nullptr)
@@ -285,83 +333,65 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
             vec::zero (mainBuffers[c], n);
             mainInput[c] = mainBuffers[c];
         }
-
-        const float* detectorSource = source == 1 ? side[c] : in[c];
-        if (detectorSource != nullptr)
-            sourceGain->process (detectorSource, detectorBuffers[c], n, { valueOf (SourceGain) });
-        else
-            vec::zero (detectorBuffers[c], n);
     }
-    // Both channels of each filter run side by side.
-    const auto count = static_cast<std::size_t> (channels);
-    const BiquadFilterParameters hpSettings { hpFrequency, valueOf (HighPassFilterResonance), ParamValue::constant (0.0f) };
-    const BiquadFilterParameters lpSettings { lpFrequency, valueOf (LowPassFilterResonance), ParamValue::constant (0.0f) };
-    if (hp && lp)
-        BiquadFilter::processChannelsInSeries (*highPass, hpSettings, *lowPass, lpSettings, detectorBuffers, count, n);
-    else if (hp)
-        highPass->processChannels (detectorBuffers, count, n, hpSettings);
-    else if (lp)
-        lowPass->processChannels (detectorBuffers, count, n, lpSettings);
+}
 
-    CompressorParameters params;
-    params.threshold = valueOf (Threshold);
-    params.attack = valueOf (Attack);
-    params.release = valueOf (Release);
-    params.lookAheadSamples = lookAheadSamples;
-    params.ratio = valueOf (Ratio);
-    params.knee = valueOf (Knee);
-    compressor->processDynamics (detectorBuffers, mainInput, mainBuffers, dryBuffers, n, params);
-    // The compressor's detector meter has just measured the same filtered detector signal.
-    sourceMeter->takeLevelsOf (*compressor->detectorMeter, channels);
+void CompressorDSPKernel::applyOutputGain (int channels, std::size_t n, bool metered) noexcept
+{
+    // The output meter sees the compressed signal with its gain, before the mix.
+    const ParamValue gain = valueOf (OutputGain);
+    for (int c = 0; c < channels; ++c)
+    {
+        outputGain->process (mainBuffers[c], n, { gain });
+        if (metered)
+            outputMeter->process (mainBuffers[c], n, static_cast<std::size_t> (c), {});
+    }
+}
 
-    // Output gain, meter, then listen or the linear dry/wet mix.
+void CompressorDSPKernel::mixOrListen (float* const* out, int channels, std::size_t n) noexcept
+{
+    // Listening, the output is the detector (source gain and filters, no look-ahead, no output
+    // gain); otherwise the linear mix of the delayed dry signal and the compressed one.
     const bool listening = listen.load (std::memory_order_relaxed);
     if (! listening)
     {
         if (steady[DryWet])
-            dryWet->computeGains (buffer (DryWet)[0], n);
+            dryWet->computeGains (blockOf (DryWet)[0], n);
         else
-            dryWet->computeGains (buffer (DryWet), n);
+            dryWet->computeGains (blockOf (DryWet), n);
     }
     for (int c = 0; c < channels; ++c)
     {
-        const auto ch = static_cast<std::size_t> (c);
-        outputGain->process (mainBuffers[c], n, { valueOf (OutputGain) });
-        outputMeter->process (mainBuffers[c], n, ch, {});
         if (out[c] == nullptr)
             continue;
-
         if (listening)
             vec::copy (detectorBuffers[c], out[c], n);
         else
             dryWet->apply (dryBuffers[c], mainBuffers[c], out[c], n);
 
         if (constantLatency)
-            outputDelay->process (out[c], n, ch, { maxLookAheadSamples - lookAheadSamples });
+            outputDelay->process (out[c], n, static_cast<std::size_t> (c), { maxLookAheadSamples - lookAheadSamples });
     }
+}
 
-    // Display values for the editor.
-    if (float* d = displayTable[SourceMeter])
-    {
-        d[0] = sourceMeter->levels[0];
-        d[1] = sourceMeter->levels[1];
-    }
-    if (float* d = displayTable[OutputMeter])
-    {
-        d[0] = outputMeter->levels[0];
-        d[1] = outputMeter->levels[1];
-    }
-    if (float* d = displayTable[CompressionMeter])
-        d[0] = compressor->reductionMeter->levels[0];
-    if (float* d = displayTable[CompressorView])
-    {
-        float highest = -std::numeric_limits<float>::infinity();
-        for (int c = 0; c < channels; ++c)
-            highest = std::max (highest, sourceMeter->levels[c]);
-        d[0] = buffer (Threshold)[0];
-        d[1] = 1.0f / buffer (Ratio)[0];
-        d[2] = buffer (Knee)[0];
-        d[3] = highest;
-        d[4] = compressor->makeUpDb;
-    }
+void CompressorDSPKernel::publishDisplays (int channels) noexcept
+{
+    // The compressor's level meter has just measured the same filtered detector signal.
+    sourceMeter->takeLevelsOf (compressor->level.meter, channels);
+
+    publish (SourceMeter, 0, sourceMeter->levels[0]);
+    publish (SourceMeter, 1, sourceMeter->levels[1]);
+    publish (OutputMeter, 0, outputMeter->levels[0]);
+    publish (OutputMeter, 1, outputMeter->levels[1]);
+    publish (CompressionMeter, 0, compressor->reductionMeter.levels[0]);
+
+    // The curve as the block's first sample had it.
+    float highest = -std::numeric_limits<float>::infinity();
+    for (int c = 0; c < channels; ++c)
+        highest = std::max (highest, sourceMeter->levels[c]);
+    publish (CompressorView, 0, blockOf (Threshold)[0]);
+    publish (CompressorView, 1, 1.0f / blockOf (Ratio)[0]);
+    publish (CompressorView, 2, blockOf (Knee)[0]);
+    publish (CompressorView, 3, highest);
+    publish (CompressorView, 4, compressor->makeUp.makeUpDb);
 }

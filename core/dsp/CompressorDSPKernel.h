@@ -1,14 +1,17 @@
 #pragma once
 
 #include "core/kernel/DSPKernel.h"
+#include "core/dsp/ProcessBlock.h"
+#include "core/params/CompressorParameterList.h"
 
 #include <atomic>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
-class BiquadFilter;
 class Compressor;
+class DetectorFilters;
+class DetectorInput;
 class Gain;
 class PeakMeter;
 class SimpleDelay;
@@ -17,10 +20,11 @@ namespace OstrelDSP
 class DryWet;
 }
 
-// The compressor's kernel. Per block: the parameter ramps become block buffers; the detector
-// (main or sidechain input, source gain, optional high- and low-pass) drives the compressor block,
-// which delays, compresses and makes up the main signal; then output gain, listen or dry/wet, and
-// the meter and curve values for the editor.
+// The compressor's kernel. Per block, in signal order (docs/signal-path.md draws it): the
+// parameter ramps become block buffers; the detector input (main or sidechain, with source gain)
+// and its filters; the compressor's dynamics stages (level, static curve, envelope and smoothing,
+// make-up, look-ahead); the output gain; the dry/wet mix or listening to the detector; the values
+// the editor displays.
 //
 // Threads: switches and choices may change on any thread. They are stored in atomics and taken
 // over by the audio thread at the start of its next block; a look-ahead change (which resets the
@@ -35,6 +39,9 @@ public:
     void prepareBlocks() override;
     // Any number of samples: longer calls are processed in stretches of maxBlockSize.
     void process (std::size_t numSamples, int startSample, int bus) override;
+    // The main input through the look-ahead line alone: the line the compressor reads when it
+    // runs again holds the input of the bypassed span, so both switches are seamless.
+    void processBypassed (std::size_t numSamples) override;
     void discreteParameterChanged (int index, float value) override;
     void resetBlocks() override;
     // The look-ahead asked for last (or the largest one, with constantLatency), in samples at the
@@ -47,11 +54,10 @@ public:
     bool constantLatency = true;
 
     ParameterBufferList* bufferList;
-    BiquadFilter* highPass;
-    BiquadFilter* lowPass;
-    Gain* sourceGain;
-    Gain* outputGain;
+    DetectorInput* detectorInput;
+    DetectorFilters* detectorFilters;
     Compressor* compressor;
+    Gain* outputGain;
     OstrelDSP::DryWet* dryWet;
     PeakMeter* sourceMeter;
     PeakMeter* outputMeter;
@@ -60,8 +66,6 @@ public:
     float* mainBuffers[2];
     float* detectorBuffers[2];
     float* dryBuffers[2];
-    float* highPassHz;
-    float* lowPassHz;
 
     std::int32_t lookAheadSamples = 0;
     std::int32_t maxLookAheadSamples = 0;
@@ -79,6 +83,22 @@ public:
 private:
     void processStretch (std::size_t n, float* const* in, float* const* side, float* const* out);
     int lookAheadSamplesFor (int index) const noexcept;
+    // Start of a block: a look-ahead chosen since the last one is taken over.
+    void takeOverLookAhead();
+
+    // The stages of a stretch, in signal order.
+    void fillRampBlocks (std::size_t n) noexcept;
+    void takeMainInput (float* const* in, const float** mainInput, int channels, std::size_t n) noexcept;
+    // Whether an editor reads the display values lately; meters restart when it comes back.
+    bool displaysShown (std::size_t n) noexcept;
+    void applyOutputGain (int channels, std::size_t n, bool metered) noexcept;
+    void mixOrListen (float* const* out, int channels, std::size_t n) noexcept;
+    void publishDisplays (int channels) noexcept;
+
+    // A ramped parameter's block for the current stretch: a constant while its ramp is at rest,
+    // so that the stages that can take it as one value.
+    ParamValue valueOf (int index) const noexcept;
+    const float* blockOf (int index) const noexcept { return (*bufferList)[index].buffer; }
 
     // Each ramped parameter with its ramp and its block-buffer entry, gathered once.
     struct RampSlot
@@ -88,15 +108,13 @@ private:
         ParameterBufferList::Entry* entry;
     };
     std::vector<RampSlot> rampSlots;
+    // Per parameter index: its ramp was at rest for the current stretch.
+    bool steady[NumCompressorParams] {};
 
-    // The steady note a filter's frequency buffer (highPassHz, lowPassHz) was last converted
-    // from, and the limit it was held under; NaN when the buffer holds a ramp.
-    struct SteadyFrequency
-    {
-        float note = std::numeric_limits<float>::quiet_NaN();
-        float limit = std::numeric_limits<float>::quiet_NaN();
-    };
-    SteadyFrequency highPassSteady, lowPassSteady;
+    // Samples processed since the display reader last marked a read, and whether the display
+    // work ran in the last stretch.
+    std::uint64_t samplesSinceDisplayRead = 0;
+    bool displaysRan = true;
 
     std::atomic<std::int32_t> requestedLookAhead { 0 };
     std::atomic<bool> lookAheadChanged { false };

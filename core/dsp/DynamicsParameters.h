@@ -4,16 +4,7 @@
 
 #include <cstdint>
 
-// The settings every dynamics block takes.
-struct DynamicsParameters
-{
-    ParamValue threshold; // dB
-    ParamValue attack;    // ms
-    ParamValue release;   // ms
-    std::int32_t lookAheadSamples = 0;
-};
-
-// The compressor's settings: the dynamics fields, then ratio and knee.
+// The compressor's settings for one call.
 struct CompressorParameters
 {
     ParamValue threshold; // dB

@@ -122,6 +122,17 @@ void PeakMeter::process (float* buffer, std::size_t numSamples, std::size_t chan
     levels[channel] = level;
 }
 
+void PeakMeter::restart() noexcept
+{
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        vec::zero (history[c], windowLength);
+        std::fill_n (tilePeaks[c], tileCount, 0.0f);
+        writePosition[c] = 0;
+        lastPeak[c] = std::numeric_limits<float>::quiet_NaN();
+    }
+}
+
 void PeakMeter::takeLevelsOf (const PeakMeter& other, int channels) noexcept
 {
     for (int c = 0; c < std::min (channels, 2); ++c)

@@ -17,6 +17,9 @@ public:
     PeakMeter& operator= (const PeakMeter&) = delete;
 
     void reset() override {}
+    // Forgets the window: the next call's level is that of its own samples alone. For a meter
+    // that was left out while nobody looked at it.
+    void restart() noexcept;
     void process (float* buffer, std::size_t numSamples, std::size_t channel, ProcessBlockParameters) override;
     // Takes the levels of a meter that was given the same samples (the same window, whatever the
     // call lengths) without scanning them again. `other` has no offset or the same as this one.

@@ -1,6 +1,15 @@
 #include "core/dsp/ProcessBlock.h"
 
 #include "core/dsp/BufferRoutines.h"
+#include "core/platform/VectorOps.h"
+
+const float* ParamValue::valuesFor (std::size_t n, float* scratch) const noexcept
+{
+    if (useBuffer)
+        return buffer;
+    vec::fill (scratch, value, n);
+    return scratch;
+}
 
 void ProcessBlock::prepare (int channels, double rate)
 {

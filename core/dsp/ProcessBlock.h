@@ -11,6 +11,8 @@ struct ParamValue
     bool useBuffer = false;
 
     float at (std::size_t i) const noexcept { return useBuffer ? buffer[i] : value; }
+    // The values of n samples: the buffer itself, or the constant written out into scratch.
+    const float* valuesFor (std::size_t n, float* scratch) const noexcept;
 
     static ParamValue constant (float v) noexcept { return { v, nullptr, false }; }
     static ParamValue perSample (const float* values) noexcept { return { 0.0f, values, true }; }

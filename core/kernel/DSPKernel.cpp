@@ -43,6 +43,9 @@ DSPKernel::DSPKernel (ParameterList* list)
     : parameterList (list)
 {
     createDisplayTable();
+    for (auto* p : parameterList->params)
+        if (p->holder->ramp != nullptr)
+            ramps.push_back (p->holder->ramp);
 }
 
 DSPKernel::~DSPKernel()
@@ -63,7 +66,12 @@ void DSPKernel::createDisplayTable()
     {
         displayFlags[i] = new bool (false);
         if (slots[i] != nullptr && slots[i]->uiValueCount > 0)
-            displayTable[i] = new float[static_cast<std::size_t> (slots[i]->uiValueCount)] {};
+        {
+            const auto count = static_cast<std::size_t> (slots[i]->uiValueCount);
+            displayTable[i] = new DisplayValue[count];
+            for (std::size_t k = 0; k < count; ++k)
+                displayTable[i][k].store (0.0f, std::memory_order_relaxed);
+        }
     }
 }
 
@@ -80,9 +88,8 @@ int DSPKernel::drawRandom()
 void DSPKernel::pickUpRamps() noexcept
 {
     const auto L = parameterList->rampSamples;
-    for (auto* p : parameterList->params)
-        if (p->holder->ramp != nullptr)
-            p->holder->ramp->pickUp (L);
+    for (auto* ramp : ramps)
+        ramp->pickUp (L);
 }
 
 void DSPKernel::process (std::size_t, int, int)
@@ -197,6 +204,23 @@ std::vector<std::pair<Parameter*, float>> DSPKernel::randomizeParameters()
         result.emplace_back (p, v);
     }
     return result;
+}
+
+void FilterDSPKernel::processBypassed (std::size_t numSamples)
+{
+    float** in = inputChannels.empty() ? nullptr : inputChannels[0];
+    float** out = outputChannels.empty() ? nullptr : outputChannels[0];
+    if (out == nullptr)
+        return;
+    for (int c = 0; c < std::min (numChannels, 2); ++c)
+    {
+        if (out[c] == nullptr)
+            continue;
+        if (in == nullptr || in[c] == nullptr)
+            std::fill_n (out[c], numSamples, 0.0f);
+        else if (in[c] != out[c])
+            std::copy_n (in[c], numSamples, out[c]);
+    }
 }
 
 ParameterBufferList::~ParameterBufferList()

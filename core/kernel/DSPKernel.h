@@ -2,11 +2,18 @@
 
 #include "core/params/ParameterList.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
+
+// One value the audio thread publishes for the editor (a meter level, a curve value). The editor's
+// timer reads it while the audio thread writes it, so it is an atomic; relaxed order is enough,
+// since no other memory is published through it.
+using DisplayValue = std::atomic<float>;
+static_assert (DisplayValue::is_always_lock_free, "display values are read and written without a lock");
 
 // The generic processing engine a processor owns: it holds the parameter list, turns parameter
 // changes into per-sample ramps, and publishes display values for the editor.
@@ -57,7 +64,12 @@ public:
     std::uint64_t rampSamples = 0;
     bool prepared = false;
     double sampleRate = 0.0;
-    std::vector<float*> displayTable;
+    // One array per parameter slot that publishes values (null for the others). The audio thread
+    // writes through publish(); controls read only through their display reader.
+    std::vector<DisplayValue*> displayTable;
+    // Set by the display reader on every read: the audio thread leaves work whose only reader is
+    // a display out while nobody has read one for a while.
+    mutable std::atomic<bool> displayRead { false };
     std::vector<bool*> displayFlags;
 
     // Kernel buffers, ramps and blocks hold this many samples; a kernel's process takes longer
@@ -66,11 +78,20 @@ public:
 
 protected:
     void pickUpRamps() noexcept;
+    // Audio thread: value i of a slot's display array, when the slot has one.
+    void publish (int index, int i, float value) noexcept
+    {
+        if (DisplayValue* d = displayTable[static_cast<std::size_t> (index)])
+            d[i].store (value, std::memory_order_relaxed);
+    }
     // A draw of 0..32767 from the randomiser's generator, for products that constrain values.
     static int drawRandom();
 
 private:
     void createDisplayTable();
+
+    // The ramps of the list's parameters, gathered once: a block's pick-up visits only these.
+    std::vector<ParameterRamp*> ramps;
 };
 
 // A kernel that sees its audio through per-bus channel tables, filled by the processor per block.
@@ -78,6 +99,10 @@ class FilterDSPKernel : public DSPKernel
 {
 public:
     using DSPKernel::DSPKernel;
+
+    // Audio thread, while the host bypasses the plug-in: output bus 0 gets input bus 0 as it
+    // would sound unprocessed, delayed by the reported latency. Here: passed straight through.
+    virtual void processBypassed (std::size_t numSamples);
 
     std::vector<float**> inputChannels;
     std::vector<float**> outputChannels;

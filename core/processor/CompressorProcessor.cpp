@@ -47,6 +47,12 @@ void CompressorProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     EffectProcessor::processBlock (buffer, midi);
 }
 
+void CompressorProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    updateLatency();
+    EffectProcessor::processBlockBypassed (buffer, midi);
+}
+
 juce::AudioProcessorEditor* CompressorProcessor::createEditor()
 {
     return new CompressorEditor (*this);

@@ -13,7 +13,9 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using EffectProcessor::processBlock;
+    using EffectProcessor::processBlockBypassed;
     juce::AudioProcessorEditor* createEditor() override;
 
     CompressorDSPKernel* compressorKernel;

@@ -49,18 +49,14 @@ EffectProcessor::~EffectProcessor()
         delete[] t;
 }
 
-void EffectProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+bool EffectProcessor::routeBlock (juce::AudioBuffer<float>& buffer)
 {
-    PluginProcessor::processBlock (buffer, midi);
-
-    // Keep the bypass delay line filled with the recent main input.
-    bypassDelay.process (buffer, getMainBusNumInputChannels(), getLatencySamples(), false);
-
-    const int total = buffer.getNumSamples();
-
     // Output channels beyond the inputs start silent.
     for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
-        buffer.clear (ch, 0, total);
+        buffer.clear (ch, 0, buffer.getNumSamples());
+
+    if (! filterKernel->prepared)
+        return false;
 
     auto fillTable = [&buffer] (float** table, const ChannelRoute& route)
     {
@@ -74,8 +70,23 @@ void EffectProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         fillTable (inputBusChannels[b], inputRoutes[b]);
     for (std::size_t b = 0; b < outputBusChannels.size(); ++b)
         fillTable (outputBusChannels[b], outputRoutes[b]);
+    return true;
+}
+
+void EffectProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    PluginProcessor::processBlock (buffer, midi);
+    if (! routeBlock (buffer))
+        return;
 
     // The kernel takes a host block of any length (in stretches its buffers hold).
+    const auto total = static_cast<std::size_t> (buffer.getNumSamples());
     for (int b = 0; b < static_cast<int> (outputBusChannels.size()); ++b)
-        filterKernel->process (static_cast<std::size_t> (total), 0, b);
+        filterKernel->process (total, 0, b);
+}
+
+void EffectProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (routeBlock (buffer))
+        filterKernel->processBypassed (static_cast<std::size_t> (buffer.getNumSamples()));
 }

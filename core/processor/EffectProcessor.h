@@ -13,7 +13,11 @@ public:
     ~EffectProcessor() override;
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    // Bypassed, the main input still runs through the kernel's look-ahead line, so the output is
+    // the input delayed by the reported latency and the line stays filled for switching back.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using PluginProcessor::processBlock;
+    using PluginProcessor::processBlockBypassed;
     void processorLayoutsChanged() override;
 
     std::vector<float**> inputBusChannels;
@@ -24,6 +28,10 @@ private:
     // the layout changes rather than on every block.
     using ChannelRoute = std::array<int, 2>;
     void updateChannelRoutes();
+    // Points the kernel's channel tables into the host's buffer and clears the output channels
+    // that have no input. False before the first preparation: the input then passes untouched,
+    // as nothing the kernel holds is sized yet (JUCE's VST3 wrapper may process before it prepares).
+    bool routeBlock (juce::AudioBuffer<float>& buffer);
 
     FilterDSPKernel* filterKernel;
     std::vector<ChannelRoute> inputRoutes;

@@ -59,8 +59,6 @@ void PluginProcessor::prepareToPlay (double sampleRate, int)
     const int n = getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0;
     kernel->prepare (n, sampleRate);
     kernel->prepareBlocks();
-    bypassDelay.prepare (juce::jmax (1, getMainBusNumInputChannels()),
-                         static_cast<int> (sampleRate * 0.005) + 1);
 }
 
 void PluginProcessor::updateLatency()
@@ -100,14 +98,6 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&
 {
     handleMidi (midi);
     readPlayHead();
-}
-
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    const int mainIn = getMainBusNumInputChannels();
-    bypassDelay.process (buffer, mainIn, getLatencySamples(), true);
-    for (int ch = mainIn; ch < getTotalNumOutputChannels(); ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
 }
 
 void PluginProcessor::handleMidi (juce::MidiBuffer& midi)

@@ -2,8 +2,8 @@
 
 #include "core/kernel/DSPKernel.h"
 #include "core/presets/PresetParser.h"
+#include "core/presets/PresetRecords.h"
 #include "core/presets/PresetStore.h"
-#include "core/processor/BypassDelay.h"
 #include "core/processor/ParameterHistory.h"
 #include "core/processor/ProductInfo.h"
 
@@ -39,7 +39,6 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -101,6 +100,4 @@ protected:
     void updateLatency();
     // Copies the host's play-head position into the kernel's transport fields.
     void readPlayHead();
-
-    BypassDelay bypassDelay;
 };

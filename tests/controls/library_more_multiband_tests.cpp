@@ -144,14 +144,14 @@ TEST_F (MultibandTest, RightClickEditsTheBandsTwoParametersOnly)
 
 TEST_F (MultibandTest, RefreshCopiesEachBandsTwoLiveValues)
 {
-    float* d = rig.display (BandLevels);
+    DisplayValue* d = rig.display (BandLevels);
     for (int i = 0; i < 6; ++i)
         d[i] = -50.0f + 5.0f * (float) i;
     control->refresh();
     for (int b = 0; b < 3; ++b)
     {
-        EXPECT_EQ (view (b).shownValues[0], d[2 * b]) << b;
-        EXPECT_EQ (view (b).shownValues[1], d[2 * b + 1]) << b;
+        EXPECT_EQ (view (b).shownValues[0], d[2 * b].load()) << b;
+        EXPECT_EQ (view (b).shownValues[1], d[2 * b + 1].load()) << b;
     }
 }
 
@@ -160,10 +160,11 @@ TEST_F (MultibandTest, RefreshCopiesEachBandsTwoLiveValues)
 // ever built from them unchecked.
 TEST_F (MultibandTest, LiveLevelsOutsideTheScaleAreDrawnAtItsEnds)
 {
-    float* d = rig.display (BandLevels);
+    DisplayValue* d = rig.display (BandLevels);
     const float infinity = std::numeric_limits<float>::infinity();
     const float published[6] = { -12.0f, -30.0f, -infinity, infinity, 1.0e30f, -1.0e30f };
-    std::copy (published, published + 6, d);
+    for (int i = 0; i < 6; ++i)
+        d[i] = published[i];
     control->refresh();
     const float expected[6] = { -12.0f, -30.0f, -60.0f, 0.0f, 0.0f, -60.0f };
     for (int i = 0; i < 6; ++i)
@@ -188,16 +189,17 @@ TEST_F (MultibandTest, AShortDisplayEntryGivesNoLiveValues)
 {
     make (ShortDisplay);
     for (int b = 0; b < 3; ++b)
-        EXPECT_EQ (band (b).displayValues, nullptr) << b;
+        EXPECT_TRUE (band (b).displayValues.isEmpty()) << b;
     control->refresh();
     (void) snapshot (*control);
 }
 
 TEST_F (MultibandTest, RendersLinesAreasAndLiveLevels)
 {
-    float* d = rig.display (BandLevels);
+    DisplayValue* d = rig.display (BandLevels);
     const float levels[6] = { -12.0f, -30.0f, -6.0f, -10.0f, -50.0f, -55.0f };
-    std::copy (levels, levels + 6, d);
+    for (int i = 0; i < 6; ++i)
+        d[i] = levels[i];
     control->refresh();
     const auto image = snapshot (*control);
     saveArtefact (image, "multiband_active");

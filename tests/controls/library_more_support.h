@@ -147,7 +147,7 @@ public:
     juce::RangedAudioParameter& host (int index) { return *proc->parameterState.getParameter (juce::String (slot (index)->name)); }
     float value (int index) { auto& h = host (index); return h.convertFrom0to1 (h.getValue()); }
     void set (int index, float v) { auto& h = host (index); h.setValueNotifyingHost (h.convertTo0to1 (v)); }
-    float* display (int index) { return proc->kernel->displayTable[static_cast<std::size_t> (index)]; }
+    DisplayValue* display (int index) { return proc->kernel->displayTable[static_cast<std::size_t> (index)]; }
     bool undoLast() { return ostrel::test::undoLast (proc->parameterState); }
     void clearUndo() { startUndoHistory (proc->parameterState); }
 

@@ -80,7 +80,7 @@ protected:
 
     void publish (float a, float b, float f1, float f2)
     {
-        float* d = rig.display (VeskalLevels);
+        DisplayValue* d = rig.display (VeskalLevels);
         d[0] = a;
         d[1] = b;
         d[2] = f1;
@@ -180,8 +180,8 @@ TEST_F (VeskalTest, LabelsSitInTheLowerCorners)
 TEST_F (VeskalTest, AShortDisplayEntryIsNotReadPastItsEnd)
 {
     make (ShortDisplay);
-    EXPECT_EQ (control->displayValues, nullptr);
-    EXPECT_EQ (control->labelValues, nullptr);
+    EXPECT_TRUE (control->displayValues.isEmpty());
+    EXPECT_TRUE (control->labelValues.isEmpty());
     control->refresh();
     (void) snapshot (*control);
 }

@@ -131,7 +131,7 @@ TEST_F (FilterPadTest, RendersTheResponseAndTheReadout)
 TEST_F (FilterPadTest, PublishedValuesAreDrawnAndRedrawnWhenTheyChange)
 {
     // A kernel that publishes the cutoff (in note units) and the resonance.
-    float published[2] = { frequencyToNote (300.0f), 6.0f };
+    DisplayValue published[2] { frequencyToNote (300.0f), 6.0f };
     view().displaySources[0] = DisplaySource { &published[0], 1 };
     view().displaySources[1] = DisplaySource { &published[1], 1 };
 

@@ -118,7 +118,7 @@ public:
     float value (int i) { return host (i).convertFrom0to1 (host (i).getValue()); }
     void set (int i, float v) { host (i).setValueNotifyingHost (host (i).convertTo0to1 (v)); }
     // The published values of a slot (written as the audio thread would).
-    float* published (int i) { return proc->kernel->displayTable[static_cast<std::size_t> (i)]; }
+    DisplayValue* published (int i) { return proc->kernel->displayTable[static_cast<std::size_t> (i)]; }
     void flush() { ostrel::test::flush (state()); }
     juce::UndoManager& undo() { return proc->undoManager; }
 

@@ -90,7 +90,7 @@ protected:
 
     void publish (float threshold, float ratio, float knee, float level, float makeUp)
     {
-        float* d = rig.kernel().displayTable[CompressorView];
+        DisplayValue* d = rig.kernel().displayTable[CompressorView];
         d[0] = threshold;
         d[1] = 1.0f / ratio;
         d[2] = knee;

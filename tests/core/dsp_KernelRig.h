@@ -86,6 +86,9 @@ struct KernelRig
             }
             kernel.inputChannels = { inTable, side != nullptr ? sideTable : nullptr };
             kernel.outputChannels = { outTable };
+            // An open editor's display reader marks every read.
+            if (editorOpen)
+                kernel.displayRead.store (true);
             kernel.process (k, 0, 0);
         }
         return inPlace ? io : out;
@@ -96,10 +99,17 @@ struct KernelRig
         return run (Channels (static_cast<std::size_t> (numChannels), s), nullptr, blockSize);
     }
 
-    const float* display (int index) const { return kernel.displayTable[static_cast<std::size_t> (index)]; }
+    // The display values of a slot, read as the editor reads them.
+    struct DisplayReading
+    {
+        const DisplayValue* values;
+        float operator[] (int i) const { return values[i].load (std::memory_order_relaxed); }
+    };
+    DisplayReading display (int index) const { return { kernel.displayTable[static_cast<std::size_t> (index)] }; }
 
     double sampleRate;
     int numChannels;
+    bool editorOpen = true;
     CompressorDSPKernel kernel;
 };
 } // namespace dsptest

@@ -45,7 +45,7 @@ struct BlockRig
             float* det[2] = { detector[0].data(), detector[1].data() };
             float* mn[2] = { main[0].data(), main[1].data() };
             float* dr[2] = { dry[0].data(), dry[1].data() };
-            compressor.processDynamics (det, mn, dr, k, p);
+            compressor.processDynamics (det, mn, mn, dr, k, p);
             std::copy_n (main[0].begin(), k, out.begin() + static_cast<std::ptrdiff_t> (pos));
             std::copy_n (dry[0].begin(), k, dryAll.begin() + static_cast<std::ptrdiff_t> (pos));
         }
@@ -63,7 +63,7 @@ struct BlockRig
 double curveDb (Compressor& c, float levelDb, const CompressorParameters& p)
 {
     float gain = 0.0f;
-    c.computeGain (&levelDb, &gain, 1, p);
+    c.curve.process (&levelDb, &gain, 1, p.threshold, p.ratio, p.knee);
     return gainToDb (gain);
 }
 } // namespace
@@ -165,18 +165,18 @@ TEST (DspCompressorMakeUp, EachModeAndTheSidechain)
 {
     const CompressorParameters p = settings (-20, 4, 6, 0.0f, 50.0f);
     struct Case { int mode; bool sidechain; double expectedMakeUpDb; };
-    const Case cases[] = { { Compressor::makeUpOff, false, 0.0 }, { Compressor::makeUpPassive, false, 7.5 },
-                           { Compressor::makeUpActive, false, 7.5 }, { Compressor::makeUpPassive, true, 0.0 },
-                           { Compressor::makeUpActive, true, 0.0 } };
+    const Case cases[] = { { MakeUpGain::off, false, 0.0 }, { MakeUpGain::passive, false, 7.5 },
+                           { MakeUpGain::active, false, 7.5 }, { MakeUpGain::passive, true, 0.0 },
+                           { MakeUpGain::active, true, 0.0 } };
     for (const auto& k : cases)
     {
         BlockRig rig;
-        rig.compressor.makeUpMode = k.mode;
-        rig.compressor.sidechainActive = k.sidechain;
+        rig.compressor.makeUp.mode = k.mode;
+        rig.compressor.makeUp.keyedBySidechain = k.sidechain;
         // 0 dBFS: 20 dB over, -15 dB of gain; active make-up follows the applied reduction.
         const Signal out = rig.run (constant (96000, 1.0f), p);
-        const double expected = k.mode == Compressor::makeUpActive && ! k.sidechain ? 15.0 : k.expectedMakeUpDb;
-        EXPECT_NEAR (rig.compressor.makeUpDb, expected, 0.02) << "mode " << k.mode << " sidechain " << k.sidechain;
+        const double expected = k.mode == MakeUpGain::active && ! k.sidechain ? 15.0 : k.expectedMakeUpDb;
+        EXPECT_NEAR (rig.compressor.makeUp.makeUpDb, expected, 0.02) << "mode " << k.mode << " sidechain " << k.sidechain;
         EXPECT_NEAR (gainToDb (out.back()), -15.0 + expected, 0.03) << "mode " << k.mode;
     }
 }
@@ -184,12 +184,12 @@ TEST (DspCompressorMakeUp, EachModeAndTheSidechain)
 TEST (DspCompressorMakeUp, PassiveToActiveStartsFromThePassiveValue)
 {
     BlockRig rig;
-    rig.compressor.makeUpMode = Compressor::makeUpPassive;
+    rig.compressor.makeUp.mode = MakeUpGain::passive;
     rig.run (constant (4800, 0.01f), settings (-20, 4, 6));
-    EXPECT_NEAR (rig.compressor.makeUpDb, 7.5f, 1e-4f);
-    rig.compressor.makeUpMode = Compressor::makeUpActive;
+    EXPECT_NEAR (rig.compressor.makeUp.makeUpDb, 7.5f, 1e-4f);
+    rig.compressor.makeUp.mode = MakeUpGain::active;
     rig.run (constant (1, 0.01f), settings (-20, 4, 6));
-    EXPECT_NEAR (rig.compressor.makeUpDb, 7.5f, 0.01f);
+    EXPECT_NEAR (rig.compressor.makeUp.makeUpDb, 7.5f, 0.01f);
 }
 
 // The fault this guards: active make-up from a zero envelope answered up to +120 dB. It now never
@@ -206,7 +206,7 @@ TEST (DspCompressorMakeUp, ActiveMakeUpNeverExceedsTheReductionAskedFor)
     for (const auto& k : cases)
     {
         BlockRig rig;
-        rig.compressor.makeUpMode = Compressor::makeUpActive;
+        rig.compressor.makeUp.mode = MakeUpGain::active;
         const auto p = settings (-60, 60, 0.01f, 0.1f, k.release);
         double deepestAsked = 0.0;
         for (const float level : k.levels)
@@ -214,10 +214,10 @@ TEST (DspCompressorMakeUp, ActiveMakeUpNeverExceedsTheReductionAskedFor)
             {
                 rig.run (constant (256, level), p);
                 for (std::size_t i = 0; i < 256; ++i)
-                    deepestAsked = std::max (deepestAsked, -gainToDb (rig.compressor.gainBuffer[i]));
-                ASSERT_LE (rig.compressor.makeUpDb, deepestAsked + 0.01) << "release " << k.release;
+                    deepestAsked = std::max (deepestAsked, -gainToDb (rig.compressor.targetGain[i]));
+                ASSERT_LE (rig.compressor.makeUp.makeUpDb, deepestAsked + 0.01) << "release " << k.release;
                 for (std::size_t i = 0; i < 256; ++i)
-                    ASSERT_GE (rig.compressor.envelope[i], 0.0f) << "the smoothed gain never turns negative";
+                    ASSERT_GE (rig.compressor.envelope.gains()[i], 0.0f) << "the smoothed gain never turns negative";
             }
     }
 }
@@ -227,10 +227,10 @@ TEST (DspCompressor, ResetClearsTheLookAheadButKeepsTheReduction)
     BlockRig rig;
     const auto p = settings (-20, 4, 6, 0.0f, 50.0f, 240);
     rig.run (constant (4800, 1.0f), p);
-    const float reduction = rig.compressor.envelopeState;
+    const float reduction = rig.compressor.envelope.state;
     EXPECT_LT (reduction, 0.2f);
     rig.compressor.reset();
-    EXPECT_EQ (rig.compressor.envelopeState, reduction);
+    EXPECT_EQ (rig.compressor.envelope.state, reduction);
     Signal dry;
     const Signal out = rig.run (constant (240, 1.0f), p, 240, &dry);
     EXPECT_EQ (peak (dry, 0, 240), 0.0f) << "the look-ahead history was cleared";
@@ -241,11 +241,11 @@ TEST (DspCompressor, LevelRampRestartsOnlyWhenTheLevelChanges)
     BlockRig rig;
     const auto p = settings (-20, 4, 6);
     rig.run (constant (256, 0.5f), p);
-    const auto counter = rig.compressor.levelRamp->changeCounter.load();
+    const auto counter = rig.compressor.level.ramp->changeCounter.load();
     rig.run (constant (2560, 0.5f), p);
-    EXPECT_EQ (rig.compressor.levelRamp->changeCounter.load(), counter);
+    EXPECT_EQ (rig.compressor.level.ramp->changeCounter.load(), counter);
     rig.run (constant (256, 0.9f), p);
-    EXPECT_EQ (rig.compressor.levelRamp->changeCounter.load(), counter + 1);
+    EXPECT_EQ (rig.compressor.level.ramp->changeCounter.load(), counter + 1);
 }
 
 TEST (DspCompressor, LookAheadDelaysMainAndDryWhileTheDetectorIsNot)
@@ -266,7 +266,7 @@ TEST (DspCompressor, LookAheadDelaysMainAndDryWhileTheDetectorIsNot)
     Signal early (128, 0.0f);
     early[10] = 1.0f;
     second.run (early, settings (0, 1, 6, 2.0f, 50.0f, 240), 128);
-    EXPECT_FLOAT_EQ (second.compressor.detectorMeter->levels[0], 0.0f);
+    EXPECT_FLOAT_EQ (second.compressor.level.meter.levels[0], 0.0f);
 }
 
 // A transient early in a long call is still detected: the level is taken per 1024 samples.

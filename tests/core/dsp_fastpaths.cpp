@@ -5,6 +5,7 @@
 #include "core/dsp/BiquadFilter.h"
 #include "core/dsp/BufferRoutines.h"
 #include "core/dsp/Compressor.h"
+#include "core/dsp/StaticCurve.h"
 #include "core/dsp/OnePoleSmoother.h"
 
 #include "dsp_KernelRig.h"
@@ -27,7 +28,7 @@ TEST (DspFastPaths, SteadyCurveGivesThePerSampleGains)
     struct Case { float T, R, W; };
     for (const auto& k : { Case { -20, 4, 6 }, Case { -30, 60, 0.01f }, Case { -10, 1, 12 } })
     {
-        Compressor c;
+        StaticCurve c;
         const Signal T (level.size(), k.T), R (level.size(), k.R), W (level.size(), k.W);
         CompressorParameters perSample, steady;
         perSample.threshold = ParamValue::perSample (T.data());
@@ -38,8 +39,8 @@ TEST (DspFastPaths, SteadyCurveGivesThePerSampleGains)
         steady.knee = ParamValue::constant (k.W);
 
         Signal a (level.size()), b (level.size());
-        c.computeGain (level.data(), a.data(), level.size(), perSample);
-        c.computeGain (level.data(), b.data(), level.size(), steady);
+        c.process (level.data(), a.data(), level.size(), perSample.threshold, perSample.ratio, perSample.knee);
+        c.process (level.data(), b.data(), level.size(), steady.threshold, steady.ratio, steady.knee);
         for (std::size_t i = 0; i < level.size(); ++i)
             ASSERT_EQ (a[i], b[i]) << "threshold " << k.T << ", sample " << i;
     }

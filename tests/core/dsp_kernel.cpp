@@ -1,5 +1,6 @@
 #include "core/dsp/BiquadFilter.h"
 #include "core/dsp/Compressor.h"
+#include "core/dsp/DetectorFilters.h"
 #include "core/dsp/SimpleDelay.h"
 
 #include "dsp_KernelRig.h"
@@ -149,8 +150,8 @@ TEST (DspKernelDetector, FilterFrequenciesStayBelowTheRateOver2Point1)
         KernelRig rig (k.rate, { { HighPassFilter, 1 }, { LowPassFilter, 1 }, { HighPassFilterFrequency, k.asked },
                                  { LowPassFilterFrequency, k.asked } });
         rig.runMono (constant (256, 0.1f));
-        EXPECT_NEAR (rig.kernel.highPass->lastFrequency, k.expected, k.expected * 2e-5f) << k.rate;
-        EXPECT_NEAR (rig.kernel.lowPass->lastFrequency, k.expected, k.expected * 2e-5f) << k.rate;
+        EXPECT_NEAR (rig.kernel.detectorFilters->highPass.lastFrequency, k.expected, k.expected * 2e-5f) << k.rate;
+        EXPECT_NEAR (rig.kernel.detectorFilters->lowPass.lastFrequency, k.expected, k.expected * 2e-5f) << k.rate;
     }
 }
 
@@ -230,10 +231,10 @@ TEST (DspKernelDisplay, MeterAndCurveValues)
     v[MakeUp] = 1;
     KernelRig rig (48000.0, v);
     rig.runMono (constant (48000, dbToGain (-10)));
-    const float* source = rig.display (SourceMeter);
-    const float* output = rig.display (OutputMeter);
-    const float* reduction = rig.display (CompressionMeter);
-    const float* view = rig.display (CompressorView);
+    const auto source = rig.display (SourceMeter);
+    const auto output = rig.display (OutputMeter);
+    const auto reduction = rig.display (CompressionMeter);
+    const auto view = rig.display (CompressorView);
     EXPECT_NEAR (source[0], 90.0f, 1e-3f);
     EXPECT_NEAR (source[1], 90.0f, 1e-3f);
     EXPECT_NEAR (reduction[0], 92.5f, 0.02f);
@@ -252,6 +253,25 @@ TEST (DspKernelDisplay, MeterAndCurveValues)
     rig.runMono (constant (256, 0.1f), 256);
     EXPECT_LT (view[0], -20.0f);
     EXPECT_GT (view[0], -40.0f);
+}
+
+// While no editor reads the display values, the meters are left out; an editor opened later reads
+// the current signal's levels from its second refresh on (one block after its first read).
+TEST (DspKernelDisplay, MetersSkippedWithoutAReaderShowTheCurrentSignalWhenReadAgain)
+{
+    KernelRig rig (48000.0, fastCompressor (-20, 4, 6));
+    rig.editorOpen = false;
+    rig.runMono (constant (48000, dbToGain (-6)), 256);
+    const float before = rig.display (OutputMeter)[0];
+    rig.runMono (constant (48000, dbToGain (-40)), 256); // unread for more than a second
+    EXPECT_EQ (rig.display (OutputMeter)[0], before) << "the output meter was left out";
+    EXPECT_NEAR (before, 83.5f, 0.1f) << "-6 dB less 10.5 dB of reduction";
+
+    rig.editorOpen = true; // the first refresh marks a read; the next block meters again
+    rig.runMono (constant (256, dbToGain (-40)), 256);
+    EXPECT_NEAR (rig.display (OutputMeter)[0], 60.0f, 0.5f) << "the window of the loud signal is forgotten";
+    EXPECT_NEAR (rig.display (SourceMeter)[0], 60.0f, 0.5f);
+    EXPECT_NEAR (rig.display (CompressionMeter)[0], 100.0f, 0.01f);
 }
 
 // The fault this guards: a new instance with a long release started from a silent envelope that
@@ -274,7 +294,7 @@ TEST (DspKernelFaults, RecoversFromTheDeepestReduction)
     const double rate = 48000.0;
     KernelRig rig (rate, { { Threshold, -60 }, { Ratio, 60 }, { SourceGain, 40 }, { Attack, 0.1f }, { Release, 2000 } });
     rig.runMono (constant (24000, 1.0f));
-    EXPECT_EQ (rig.kernel.compressor->envelopeState, 0.0f) << "held at zero while the curve asks for -90 dB";
+    EXPECT_EQ (rig.kernel.compressor->envelope.state, 0.0f) << "held at zero while the curve asks for -90 dB";
 
     const auto out = rig.runMono (constant (static_cast<std::size_t> (rate * 3), 1e-6f));
     const double afterOne = gainToDb (out[0][static_cast<std::size_t> (rate)] / 1e-6f);
@@ -323,7 +343,7 @@ TEST (DspKernelFaults, LookAheadChangeIsHandedToTheAudioThread)
 {
     KernelRig rig (48000.0, { { LookAhead, 2 }, { Ratio, 1 } });
     rig.runMono (constant (1024, 0.5f));
-    const auto* line = rig.kernel.compressor->lookAheadDelay->lines[0];
+    const auto* line = rig.kernel.compressor->lookAhead.line.lines[0];
     const auto lineHasSignal = [line]
     {
         float m = 0.0f;
@@ -381,7 +401,7 @@ TEST (DspKernelFaults, ParameterValuesAreSanitised)
     rig.kernel.setParameterValue (Attack, std::numeric_limits<float>::infinity(), 0);
     rig.kernel.setParameterValue (DryWet, 400.0f, 0);
     rig.runMono (constant (48000, 0.5f));
-    const float* view = rig.display (CompressorView);
+    const auto view = rig.display (CompressorView);
     EXPECT_FLOAT_EQ (view[0], -20.0f) << "NaN ignored";
     EXPECT_FLOAT_EQ (view[1], 1.0f / 60.0f) << "ratio held at 60";
     EXPECT_FLOAT_EQ (view[2], 0.01f) << "knee held at 0.01";
@@ -400,7 +420,7 @@ TEST (DspKernelFaults, ParameterValuesAreSanitised)
     rig.kernel.discreteParameterChanged (MakeUp, 5.0f);
     rig.kernel.discreteParameterChanged (MakeUp, std::numeric_limits<float>::quiet_NaN());
     rig.runMono (constant (64, 0.0f), 64);
-    EXPECT_EQ (rig.kernel.compressor->makeUpMode, 1) << "values other than 0, 1, 2 leave the mode";
+    EXPECT_EQ (rig.kernel.compressor->makeUp.mode, 1) << "values other than 0, 1, 2 leave the mode";
 }
 
 TEST (DspKernel, RandomValuesAreConstrained)

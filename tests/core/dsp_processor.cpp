@@ -2,6 +2,7 @@
 #include "core/processor/CompressorProcessor.h"
 
 #include "dsp_KernelRig.h"
+#include "dsp_ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,6 @@ using namespace dsptest;
 
 namespace
 {
-void setReal (CompressorProcessor& p, const char* name, float value)
-{
-    auto* param = p.parameterState.getParameter (name);
-    ASSERT_NE (param, nullptr) << name;
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
 // Main input on channels 0-1 (processed in place), sidechain on 2-3, in host blocks of any length.
 Signal render (CompressorProcessor& p, const Signal& main, const Signal& side, int blockSize)
 {

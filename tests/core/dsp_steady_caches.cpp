@@ -3,6 +3,7 @@
 #include "dsp_KernelRig.h"
 
 #include "core/dsp/BiquadFilter.h"
+#include "core/dsp/DetectorFilters.h"
 #include "core/dsp/DryWet.h"
 #include "core/platform/BiquadCascade.h"
 
@@ -130,14 +131,14 @@ TEST (DspSteadyCaches, SteadyFilterFrequencyFollowsANewRate)
     KernelRig rig (48000.0, { { HighPassFilter, 1.0f }, { LowPassFilter, 1.0f }, { LowPassFilterFrequency, 20000.0f } });
     const Signal s = sine (4096, 440.0, 48000.0, 0.3f);
     rig.runMono (s, 256);
-    EXPECT_NEAR (rig.kernel.lowPass->lastFrequency, 20000.0f, 1.0f);
+    EXPECT_NEAR (rig.kernel.detectorFilters->lowPass.lastFrequency, 20000.0f, 1.0f);
 
     for (const double rate : { 22050.0, 48000.0 })
     {
         rig.kernel.prepare (2, rate);
         rig.kernel.prepareBlocks();
         rig.runMono (s, 256);
-        EXPECT_NEAR (rig.kernel.lowPass->lastFrequency, std::min (20000.0f, static_cast<float> (rate / 2.1)), 1.0f)
+        EXPECT_NEAR (rig.kernel.detectorFilters->lowPass.lastFrequency, std::min (20000.0f, static_cast<float> (rate / 2.1)), 1.0f)
             << rate;
     }
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <type_traits>
 
 namespace
 {
@@ -177,7 +178,7 @@ TEST (DSPKernel, SecondPrepareKeepsValuesAndDisplayArrays)
     kernel.prepare (2, 44100.0);
     kernel.setParameterValue (Attack, 30.0f, 0);
     kernel.block (Attack, 2000);
-    float* meter = kernel.displayTable[SourceMeter];
+    DisplayValue* meter = kernel.displayTable[SourceMeter];
     meter[0] = 42.0f;
 
     kernel.prepare (2, 48000.0);
@@ -197,11 +198,20 @@ TEST (DSPKernel, DisplayTableExistsBeforeTheFirstPrepare)
     {
         ASSERT_NE (kernel.displayTable[static_cast<std::size_t> (index)], nullptr);
         for (int i = 0; i < count; ++i)
-            EXPECT_EQ (kernel.displayTable[static_cast<std::size_t> (index)][i], 0.0f);
+            EXPECT_EQ (kernel.displayTable[static_cast<std::size_t> (index)][i].load(), 0.0f);
     }
     EXPECT_EQ (kernel.displayTable[DryWet], nullptr);
     for (auto* flag : kernel.displayFlags)
         EXPECT_FALSE (*flag);
+}
+
+// The editor's timer reads the display values while the audio thread writes them: each value is
+// an atomic, read and written without a lock.
+TEST (DSPKernel, DisplayValuesAreLockFreeAtomics)
+{
+    using Entry = std::remove_pointer_t<decltype (RecordingKernel::displayTable)::value_type>;
+    EXPECT_TRUE ((std::is_same_v<std::remove_cv_t<Entry>, std::atomic<float>>)) << "display values are plain floats";
+    EXPECT_TRUE (std::atomic<float>::is_always_lock_free);
 }
 
 TEST (DSPKernel, FirstPrepareKeepsValuesSetBeforeIt)

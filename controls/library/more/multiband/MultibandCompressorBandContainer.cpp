@@ -35,7 +35,7 @@ void MultibandCompressorBandContainer::refresh()
     if (changedElsewhere.exchange (false))
         repaint();
 
-    if (displayValues == nullptr || view->upperHost == nullptr)
+    if (displayValues.isEmpty() || view->upperHost == nullptr)
         return;
     // Live levels are drawn on the band's parameter scale: one past its ends (or infinite) is
     // drawn at that end, one that is not a number keeps the level shown last.
@@ -43,7 +43,7 @@ void MultibandCompressorBandContainer::refresh()
     bool changed = false;
     for (int i = 0; i < 2; ++i)
     {
-        const auto value = displayValueWithin (displayValues[i], range.start, range.end);
+        const auto value = displayValueWithin (displayValues.read (i), range.start, range.end);
         if (value.has_value() && *value != view->shownValues[i])
         {
             view->shownValues[i] = *value;

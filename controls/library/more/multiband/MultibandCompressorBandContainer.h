@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ParameterListeners.h"
+#include "controls/DisplaySource.h"
 #include "controls/UIContainer.h"
 #include "controls/library/more/multiband/MultibandCompressorBandView.h"
 
@@ -26,7 +27,7 @@ public:
     // juce::AudioProcessorValueTreeState::Listener; any thread.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    const float* displayValues = nullptr; // the band's two live values; null when none are published
+    DisplaySource displayValues; // the band's two live values; empty when none are published
     std::unique_ptr<MultibandCompressorBandView> view;
     Parameter* lowerParameter = nullptr; // not owned
     Parameter* upperParameter = nullptr; // not owned

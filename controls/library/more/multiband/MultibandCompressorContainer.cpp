@@ -37,7 +37,7 @@ void MultibandCompressorContainer::attachToState (juce::AudioProcessorValueTreeS
     {
         // A band whose two floats the display entry does not hold shows no live values.
         const int first = 2 * static_cast<int> (i);
-        bands[i]->displayValues = display.count >= first + 2 ? display.values + first : nullptr;
+        bands[i]->displayValues = display.slice (first, 2);
         bands[i]->attachToState (state);
         bands[i]->delegate = delegate;
     }

@@ -34,8 +34,8 @@ void VeskalViewContainer::attachToState (juce::AudioProcessorValueTreeState& sta
 {
     const auto display = parameter != nullptr ? DisplaySource::find (state, parameter->index) : DisplaySource {};
     // Only values the display entry holds are read: two for the wings, four with the labels.
-    displayValues = display.count >= 2 ? display.values : nullptr;
-    labelValues = display.count >= 4 ? display.values + 2 : nullptr;
+    displayValues = display.slice (0, 2);
+    labelValues = display.slice (2, 2);
 }
 
 void VeskalViewContainer::resized()
@@ -53,10 +53,10 @@ void VeskalViewContainer::resized()
 
 void VeskalViewContainer::refresh()
 {
-    if (labelValues != nullptr)
+    if (! labelValues.isEmpty())
         for (int i = 0; i < 2; ++i)
         {
-            const float f = labelValues[i];
+            const float f = labelValues.read (i);
             // Compared by bits, so that a value that is not a number is not rewritten on every tick.
             if (std::memcmp (&f, &shownLabelValues[i], sizeof (float)) == 0)
                 continue;
@@ -64,14 +64,14 @@ void VeskalViewContainer::refresh()
             labels[static_cast<std::size_t> (i)]->setText (NoteName::frequencyLabel (f), juce::dontSendNotification);
         }
 
-    if (displayValues == nullptr)
+    if (displayValues.isEmpty())
         return;
     bool changed = false;
     for (int i = 0; i < 2; ++i)
     {
         // A wing value runs from 0 (open) to 1 (closed); one that is not a number leaves the wing
         // as it was.
-        const auto value = displayValueWithin (displayValues[i], 0.0f, 1.0f);
+        const auto value = displayValueWithin (displayValues.read (i), 0.0f, 1.0f);
         if (value.has_value() && *value != wingValues[i])
         {
             wingValues[i] = *value;

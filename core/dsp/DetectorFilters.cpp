@@ -1,0 +1,68 @@
+#include "core/dsp/DetectorFilters.h"
+
+#include "core/platform/VectorOps.h"
+
+DetectorFilters::DetectorFilters()
+{
+    highPassHz.hz = vec::allocate (ProcessBlock::maxBlockSize);
+    lowPassHz.hz = vec::allocate (ProcessBlock::maxBlockSize);
+    highPass.blockSize = ProcessBlock::maxBlockSize;
+    lowPass.blockSize = ProcessBlock::maxBlockSize;
+}
+
+DetectorFilters::~DetectorFilters()
+{
+    vec::release (highPassHz.hz);
+    vec::release (lowPassHz.hz);
+}
+
+void DetectorFilters::prepare (int channels, double rate)
+{
+    sampleRate = rate;
+    highPass.prepare (channels, rate);
+    lowPass.prepare (channels, rate);
+}
+
+void DetectorFilters::reset()
+{
+    highPass.reset();
+    lowPass.reset();
+}
+
+ParamValue DetectorFilters::Frequency::of (const ParamValue& note, std::size_t n, float limit) noexcept
+{
+    const bool steady = ! note.useBuffer;
+    if (steady && note.value == steadyNote && limit == steadyLimit)
+        return ParamValue::constant (hz[0]);
+
+    // hertz = 8.175799 x exp (0.0577622652 x note), the note scale of the frequency parameters.
+    const std::size_t count = steady ? 1 : n;
+    const float* notes = steady ? &note.value : note.buffer;
+    vec::mulC (notes, 0.0577622652f, hz, count);
+    vec::exp (hz, hz, count);
+    vec::mulC (hz, 8.175799f, hz, count);
+    vec::clamp (hz, 20.0f, limit, hz, count);
+    steadyNote = steady ? note.value : std::numeric_limits<float>::quiet_NaN();
+    steadyLimit = limit;
+    return steady ? ParamValue::constant (hz[0]) : ParamValue::perSample (hz);
+}
+
+void DetectorFilters::process (float* const* detector, int channels, std::size_t n, const Settings& hp,
+                               const Settings& lp) noexcept
+{
+    if (! hp.on && ! lp.on)
+        return;
+
+    const float limit = static_cast<float> (sampleRate / 2.1);
+    const auto count = static_cast<std::size_t> (channels);
+    const auto settingsOf = [n, limit] (const Settings& s, Frequency& f) -> BiquadFilterParameters
+    { return { f.of (s.note, n, limit), s.resonance, ParamValue::constant (0.0f) }; };
+
+    if (hp.on && lp.on)
+        BiquadFilter::processChannelsInSeries (highPass, settingsOf (hp, highPassHz), lowPass, settingsOf (lp, lowPassHz),
+                                               detector, count, n);
+    else if (hp.on)
+        highPass.processChannels (detector, count, n, settingsOf (hp, highPassHz));
+    else
+        lowPass.processChannels (detector, count, n, settingsOf (lp, lowPassHz));
+}

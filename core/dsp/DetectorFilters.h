@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/dsp/BiquadFilter.h"
+
+#include <limits>
+
+// The detector filters stage: an optional high-pass and low-pass on the detector, both channels
+// side by side. The frequencies come as note numbers (the parameter ramps run in notes) and are
+// turned into hertz, held between 20 Hz and the rate / 2.1.
+class DetectorFilters
+{
+public:
+    struct Settings
+    {
+        bool on = false;
+        ParamValue note;
+        ParamValue resonance; // dB
+    };
+
+    DetectorFilters();
+    ~DetectorFilters();
+    DetectorFilters (const DetectorFilters&) = delete;
+    DetectorFilters& operator= (const DetectorFilters&) = delete;
+
+    void prepare (int channels, double rate);
+    void reset();
+    void process (float* const* detector, int channels, std::size_t n, const Settings& highPassSettings,
+                  const Settings& lowPassSettings) noexcept;
+
+    BiquadFilter highPass { BiquadFilter::highPass };
+    BiquadFilter lowPass { BiquadFilter::lowPass };
+
+private:
+    // A filter's frequency in hertz for the block, converted into its own buffer. A steady note
+    // met last block (at the same limit) is the frequency already converted.
+    struct Frequency
+    {
+        ParamValue of (const ParamValue& note, std::size_t n, float limit) noexcept;
+
+        float* hz = nullptr;
+        // The steady note last converted and the limit it was held under; NaN after a ramp.
+        float steadyNote = std::numeric_limits<float>::quiet_NaN();
+        float steadyLimit = std::numeric_limits<float>::quiet_NaN();
+    };
+
+    Frequency highPassHz, lowPassHz;
+    double sampleRate = 44100.0;
+};

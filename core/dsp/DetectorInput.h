@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/dsp/Gain.h"
+
+// The detector input stage: the chosen source (the main or the sidechain input) with the source
+// gain, copied into the detector buffers in the same pass. A missing source channel gives a
+// silent detector.
+class DetectorInput
+{
+public:
+    void process (const float* const* source, float* const* detector, int channels, std::size_t n,
+                  const ParamValue& gainDb) noexcept;
+
+    Gain sourceGain;
+};

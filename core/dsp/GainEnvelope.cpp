@@ -1,0 +1,60 @@
+#include "core/dsp/GainEnvelope.h"
+
+#include "core/dsp/AttackReleaseEnvelope.h"
+#include "core/dsp/BufferRoutines.h"
+#include "core/platform/VectorOps.h"
+
+#include <algorithm>
+#include <limits>
+
+float GainEnvelope::CoefficientCache::of (float milliseconds, double r) noexcept
+{
+    if (milliseconds != time || r != rate)
+    {
+        time = milliseconds;
+        rate = r;
+        coefficient = timeConstantCoefficient (milliseconds, r);
+    }
+    return coefficient;
+}
+
+GainEnvelope::GainEnvelope()
+    : envelope (vec::allocate (ProcessBlock::maxBlockSize))
+{
+    prepare (sampleRate);
+}
+
+GainEnvelope::~GainEnvelope()
+{
+    vec::release (envelope);
+}
+
+BiquadFilterParameters GainEnvelope::smoothing() noexcept
+{
+    return { ParamValue::constant (200.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
+}
+
+void GainEnvelope::prepare (double rate)
+{
+    sampleRate = rate;
+    smoother.prepare (1, rate);
+    smoother.blockSize = ProcessBlock::maxBlockSize;
+    smoother.settleAt (0, state, smoothing());
+}
+
+float* GainEnvelope::process (const float* target, std::size_t n, float attackMs, float releaseMs) noexcept
+{
+    const float attackCoefficient = attack.of (attackMs, sampleRate);
+    const float releaseCoefficient = release.of (releaseMs, sampleRate);
+    for (std::size_t p = 0; p < n; p += stretch)
+    {
+        const std::size_t k = std::min (stretch, n - p);
+        state = AttackReleaseEnvelope::follow (target + p, envelope + p, k, attackCoefficient, releaseCoefficient, state);
+    }
+
+    // The filter's small overshoot must not turn a deep reduction into a negative gain (an
+    // inverted signal), so the smoothed gain is held at 0 or above.
+    smoother.process (envelope, n, 0, smoothing());
+    vec::clamp (envelope, 0.0f, std::numeric_limits<float>::max(), envelope, n);
+    return envelope;
+}

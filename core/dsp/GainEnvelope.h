@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/dsp/BiquadFilter.h"
+
+#include <limits>
+
+// The envelope and smoothing stage: the target gain followed with attack (while the gain falls)
+// and release (while it rises), stretch by stretch so that the result does not depend on the
+// call lengths, then a 200 Hz low-pass that takes the corners off, held at 0 or above.
+class GainEnvelope
+{
+public:
+    static constexpr std::size_t stretch = 1024;
+
+    GainEnvelope();
+    ~GainEnvelope();
+    GainEnvelope (const GainEnvelope&) = delete;
+    GainEnvelope& operator= (const GainEnvelope&) = delete;
+
+    // The smoother's memory starts over with the new rate, at rest on the envelope reached so far
+    // rather than fading the signal in from zero.
+    void prepare (double rate);
+    // The smoothed gain of each sample for target[0 .. n), attack and release in ms.
+    float* process (const float* target, std::size_t n, float attackMs, float releaseMs) noexcept;
+
+    // The smoothed gains of the last call.
+    const float* gains() const noexcept { return envelope; }
+
+    // Unity gain at rest: a new block applies no reduction until the detector asks for some.
+    float state = 1.0f;
+
+private:
+    // The coefficient of the time asked for last (at the rate it was asked at): settings that
+    // hold still cost no division per call.
+    struct CoefficientCache
+    {
+        float of (float milliseconds, double rate) noexcept;
+
+        float time = std::numeric_limits<float>::quiet_NaN();
+        double rate = 0.0;
+        float coefficient = 1.0f;
+    };
+
+    static BiquadFilterParameters smoothing() noexcept;
+
+    CoefficientCache attack, release;
+    BiquadFilter smoother { BiquadFilter::lowPass };
+    float* envelope;
+    double sampleRate = 44100.0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/dsp/SimpleDelay.h"
+
+// The look-ahead stage: the main signal is delayed by the look-ahead, so the gain computed from
+// the undelayed detector arrives early; the delayed signal is also the dry path. The gain and
+// make-up are applied to it in the same pass.
+class LookAheadLine
+{
+public:
+    // The longest look-ahead plus a block fit the line.
+    static constexpr std::uint64_t capacity = 5000;
+
+    void prepare (int channels, double rate) { line.prepare (channels, rate); }
+    // Clears the history: the delayed signal starts from silence.
+    void reset() { line.reset(); }
+
+    // dry[c] = input[c] delayed by delaySamples; main[c] = dry[c] x gain x makeUp (makeUp may be
+    // null: no make-up). input[c] may be main[c].
+    void process (const float* const* input, float* const* dry, float* const* main, int channels, std::size_t n,
+                  int delaySamples, const float* gain, const float* makeUp) noexcept;
+    // Only the delay, from input to output (which may be the input): the bypassed path.
+    void delayOnly (const float* input, float* output, int channel, std::size_t n, int delaySamples) noexcept;
+
+    SimpleDelay line { capacity };
+};

@@ -1,0 +1,77 @@
+#include "core/dsp/MakeUpGain.h"
+
+#include "core/dsp/BufferRoutines.h"
+#include "core/dsp/StaticCurve.h"
+#include "core/platform/VectorOps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+MakeUpGain::MakeUpGain()
+    : gain (vec::allocate (ProcessBlock::maxBlockSize)),
+      reductionDb (vec::allocate (ProcessBlock::maxBlockSize))
+{
+    for (auto*& s : scratch)
+        s = vec::allocate (ProcessBlock::maxBlockSize);
+    vec::fill (gain, 1.0f, ProcessBlock::maxBlockSize);
+}
+
+MakeUpGain::~MakeUpGain()
+{
+    vec::release (gain);
+    vec::release (reductionDb);
+    for (auto* s : scratch)
+        vec::release (s);
+}
+
+const float* MakeUpGain::process (const float* env, std::size_t numSamples, const ParamValue& threshold,
+                                  const ParamValue& ratio) noexcept
+{
+    const std::size_t n = std::min (numSamples, ProcessBlock::maxBlockSize);
+    if (! applies())
+    {
+        smoothedReductionDb = 0.0f;
+        makeUpDb = 0.0f;
+        return nullptr;
+    }
+    if (n == 0)
+        return gain;
+
+    if (mode == passive)
+    {
+        // Half the static reduction of a 0 dBFS input.
+        const float* T = threshold.valuesFor (n, scratch[0]);
+        const float* R = ratio.valuesFor (n, scratch[1]);
+        for (std::size_t i = 0; i < n; ++i)
+            reductionDb[i] = 0.5f * (T[i] / R[i] - T[i]);
+        makeUpDb = reductionDb[n - 1];
+        smoothedReductionDb = -makeUpDb;
+        vec::mulC (reductionDb, decibelsToExponent, gain, n);
+        vec::exp (gain, gain, n);
+        return gain;
+    }
+
+    // Active: the applied reduction in dB. The curve never asks for more than its deepest
+    // reduction, so the make-up never answers more than that either, even when the smoothed gain
+    // touches zero.
+    constexpr float floorGain = 3.16227766e-5f; // 10^(deepestReductionDb / 20)
+    static_assert (StaticCurve::deepestReductionDb == -90.0f, "floorGain follows the deepest reduction");
+    vec::clamp (env, floorGain, std::numeric_limits<float>::max(), reductionDb, n);
+    vec::log10 (reductionDb, reductionDb, n);
+    vec::mulC (reductionDb, 20.0f, reductionDb, n);
+
+    reductionSmoother.setCoefficient (std::min (timeConstantCoefficient (100.0f, sampleRate), 1.0f));
+    float s = reductionSmoother.run (reductionDb, reductionDb, n, smoothedReductionDb);
+    // A smoothing that has settled on no reduction decays towards zero; it is cleared before it
+    // reaches the denormal range.
+    if (std::fabs (s) < 1.0e-12f)
+        s = 0.0f;
+    smoothedReductionDb = s;
+    makeUpDb = -s;
+
+    // The make-up answers the smoothed reduction: 10^(-reduction / 20).
+    vec::mulC (reductionDb, -decibelsToExponent, gain, n);
+    vec::exp (gain, gain, n);
+    return gain;
+}

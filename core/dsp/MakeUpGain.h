@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/dsp/OnePoleSmoother.h"
+#include "core/dsp/ProcessBlock.h"
+
+#include <cstdint>
+
+// The make-up stage: off, passive (half the static reduction of a full-scale input) or active
+// (answers the applied reduction, smoothed over 100 ms). A compressor keyed by the sidechain
+// makes up nothing.
+class MakeUpGain
+{
+public:
+    enum Mode : int
+    {
+        off = 0,
+        passive = 1,
+        active = 2
+    };
+
+    MakeUpGain();
+    ~MakeUpGain();
+    MakeUpGain (const MakeUpGain&) = delete;
+    MakeUpGain& operator= (const MakeUpGain&) = delete;
+
+    void prepare (double rate) noexcept { sampleRate = rate; }
+    // The make-up gain of each sample for the smoothed gain envelope[0 .. n), or null for none
+    // (a gain of exactly 1, so that the caller leaves the multiply out).
+    const float* process (const float* envelope, std::size_t n, const ParamValue& threshold, const ParamValue& ratio) noexcept;
+
+    std::int32_t mode = off;
+    bool keyedBySidechain = false;
+    // The make-up of the last sample, dB (shown with the curve).
+    float makeUpDb = 0.0f;
+    float smoothedReductionDb = 0.0f;
+
+private:
+    bool applies() const noexcept { return ! keyedBySidechain && mode != off; }
+
+    float* gain;
+    float* reductionDb;
+    float* scratch[2];
+    OnePoleSmoother reductionSmoother;
+    double sampleRate = 44100.0;
+};

@@ -1,0 +1,87 @@
+// Audio code never reads the floating-point exception flags; without this GCC keeps the selects
+// of the loops below as branches and leaves the loops scalar.
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC optimize ("no-trapping-math")
+#endif
+
+#include "core/dsp/StaticCurve.h"
+
+#include "core/dsp/BufferRoutines.h"
+#include "core/platform/VectorOps.h"
+
+#include <algorithm>
+
+StaticCurve::StaticCurve()
+{
+    for (auto*& s : scratch)
+        s = vec::allocate (ProcessBlock::maxBlockSize);
+}
+
+StaticCurve::~StaticCurve()
+{
+    for (auto* s : scratch)
+        vec::release (s);
+}
+
+namespace
+{
+// The static curve's gain change for level x, as the exponent of e: exp of it is the linear gain.
+inline float curveExponent (float x, float T, float R, float W) noexcept
+{
+    const float d = x - T;
+    const float above = T + d / R;
+    const float t = d + W;
+    const float inKnee = x + (1.0f / R - 1.0f) * t * t / (4.0f * (W > 1.0e-6f ? W : 1.0e-6f));
+    const float y = d < -W ? x : (d > W ? above : inKnee);
+    // An infinite detector level gives inf - inf: it asks for the deepest reduction rather than
+    // letting a NaN into the envelope, where it would stay.
+    float change = y - x;
+    change = ! (change >= StaticCurve::deepestReductionDb)
+                 ? StaticCurve::deepestReductionDb
+                 : (change > StaticCurve::largestBoostDb ? StaticCurve::largestBoostDb : change);
+    return change * decibelsToExponent;
+}
+} // namespace
+
+void StaticCurve::process (const float* x, float* out, std::size_t numSamples, const ParamValue& threshold,
+                          const ParamValue& ratio, const ParamValue& knee) noexcept
+{
+    const std::size_t n = std::min (numSamples, ProcessBlock::maxBlockSize);
+
+    if (! threshold.useBuffer && ! ratio.useBuffer && ! knee.useBuffer)
+    {
+        // Steady settings: the detector level holds one value for most of a block (it ramps only
+        // for a few samples after a change), so the curve is evaluated once per run of equal
+        // levels. Each value is the one the per-sample path gives for that level.
+        // The runs' exponents are gathered first and taken through one block exponential.
+        const float T = threshold.value, R = ratio.value, W = knee.value;
+        float* gains = scratch[0];
+        float* lengths = scratch[1]; // whole numbers below 2^24: exact as floats
+        std::size_t runs = 0;
+        for (std::size_t i = 0; i < n;)
+        {
+            const float level = x[i];
+            const std::size_t j = i + 1 + vec::leadingEqual (x + i + 1, level, n - i - 1);
+            gains[runs] = curveExponent (level, T, R, W);
+            lengths[runs] = static_cast<float> (j - i);
+            ++runs;
+            i = j;
+        }
+        vec::exp (gains, gains, runs);
+        std::size_t at = 0;
+        for (std::size_t r = 0; r < runs; ++r)
+        {
+            const auto length = static_cast<std::size_t> (lengths[r]);
+            vec::fill (out + at, gains[r], length);
+            at += length;
+        }
+        return;
+    }
+
+    const float* T = threshold.valuesFor (n, scratch[0]);
+    const float* R = ratio.valuesFor (n, scratch[1]);
+    const float* W = knee.valuesFor (n, scratch[2]);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = curveExponent (x[i], T[i], R[i], W[i]);
+    vec::exp (out, out, n);
+}

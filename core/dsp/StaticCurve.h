@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/dsp/ProcessBlock.h"
+
+// The static curve stage: the linear gain the compressor asks for at each detector level,
+// downward compression above the threshold with a soft knee of half-width knee dB around it.
+class StaticCurve
+{
+public:
+    // The deepest gain change the curve asks for, and the largest boost, in dB.
+    static constexpr float deepestReductionDb = -90.0f;
+    static constexpr float largestBoostDb = 20.0f;
+
+    StaticCurve();
+    ~StaticCurve();
+    StaticCurve (const StaticCurve&) = delete;
+    StaticCurve& operator= (const StaticCurve&) = delete;
+
+    // gain[i] for levelDb[i], n at most maxBlockSize; threshold and knee in dB, ratio n:1.
+    void process (const float* levelDb, float* gain, std::size_t n, const ParamValue& threshold,
+                  const ParamValue& ratio, const ParamValue& knee) noexcept;
+
+private:
+    float* scratch[3];
+};
