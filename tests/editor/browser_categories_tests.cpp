@@ -1,4 +1,4 @@
-#include "browser_TestSupport.h"
+#include "BrowserTestSupport.h"
 #include "editor/browser/CategoriesSelector.h"
 #include "support/ControlTestRig.h"
 

@@ -1,4 +1,4 @@
-#include "editor_EditorRig.h"
+#include "EditorRig.h"
 
 #include "controls/curve/CompressorViewContainer.h"
 #include "controls/filter/DoubleFilterContainer.h"

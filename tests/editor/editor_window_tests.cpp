@@ -1,4 +1,4 @@
-#include "editor_EditorRig.h"
+#include "EditorRig.h"
 
 #include "controls/Palette.h"
 #include "core/params/CompressorParameterList.h"

@@ -1,8 +1,8 @@
 // The header and the preset browser in the real editor window, used as a person uses them: with
 // the mouse and the keyboard, reading what the window shows.
 
-#include "browser_TestSupport.h"
-#include "editor_EditorRig.h"
+#include "BrowserTestSupport.h"
+#include "EditorRig.h"
 
 #include "core/presets/PresetLocations.h"
 #include "core/presets/PresetRecords.h"

@@ -1,4 +1,4 @@
-#include "browser_TestSupport.h"
+#include "BrowserTestSupport.h"
 #include "controls/IconPath.h"
 #include "core/presets/PresetRecords.h"
 #include "editor/browser/PresetBrowser.h"

@@ -1,4 +1,4 @@
-#include "editor_EditorRig.h"
+#include "EditorRig.h"
 
 #include "controls/ContainerBuilder.h"
 #include "controls/library/LibraryContainerBuilder.h"

@@ -1,4 +1,4 @@
-#include "editor_EditorRig.h"
+#include "EditorRig.h"
 
 #include "core/params/CompressorParameterList.h"
 #include "editor/overlays/AboutOverlay.h"

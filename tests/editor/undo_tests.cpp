@@ -3,8 +3,8 @@
 // that the parameter state's own timer (which copies parameter values into its tree 20 to 500 ms
 // after they change) runs whenever it would in a host.
 
-#include "browser_TestSupport.h"
-#include "editor_EditorRig.h"
+#include "BrowserTestSupport.h"
+#include "EditorRig.h"
 
 #include "controls/curve/CompressorViewContainer.h"
 #include "controls/sliders/SliderContainer.h"

@@ -1,4 +1,4 @@
-#include "editor_EditorRig.h"
+#include "EditorRig.h"
 
 #include "editor/update/MakerSite.h"
 #include "editor/update/UpdateCheck.h"

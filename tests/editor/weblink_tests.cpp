@@ -1,4 +1,4 @@
-#include "editor_EditorRig.h"
+#include "EditorRig.h"
 
 #include "editor/browser/PresetPackInfoView.h"
 #include "editor/overlays/AboutOverlay.h"

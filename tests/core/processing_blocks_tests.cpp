@@ -5,7 +5,7 @@
 #include "core/dsp/PeakMeter.h"
 #include "core/dsp/SimpleDelay.h"
 
-#include "dsp_KernelRig.h"
+#include "KernelRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/processor/CompressorProcessor.h"
 
-#include "dsp_KernelRig.h"
-#include "dsp_ProcessorRig.h"
+#include "KernelRig.h"
+#include "ProcessorRig.h"
 
 #include <gtest/gtest.h>
 

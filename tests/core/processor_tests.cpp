@@ -1,8 +1,8 @@
 #include "core/dsp/CompressorDSPKernel.h"
 #include "core/processor/CompressorProcessor.h"
 
-#include "dsp_KernelRig.h"
-#include "dsp_ProcessorRig.h"
+#include "KernelRig.h"
+#include "ProcessorRig.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/dsp/Compressor.h"
 #include "core/params/ParameterTypes.h"
 
-#include "dsp_KernelRig.h"
+#include "KernelRig.h"
 
 #include <gtest/gtest.h>
 

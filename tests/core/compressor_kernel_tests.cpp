@@ -3,7 +3,7 @@
 #include "core/dsp/DetectorFilters.h"
 #include "core/dsp/SimpleDelay.h"
 
-#include "dsp_KernelRig.h"
+#include "KernelRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Values the blocks keep from one call to the next so that steady settings cost nothing: each
 // kept value must give exactly what computing it afresh gives.
-#include "dsp_KernelRig.h"
+#include "KernelRig.h"
 
 #include "core/dsp/BiquadFilter.h"
 #include "core/dsp/DetectorFilters.h"

@@ -8,7 +8,7 @@
 #include "core/dsp/StaticCurve.h"
 #include "core/dsp/OnePoleSmoother.h"
 
-#include "dsp_KernelRig.h"
+#include "KernelRig.h"
 
 #include <gtest/gtest.h>
 
