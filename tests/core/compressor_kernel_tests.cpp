@@ -36,7 +36,7 @@ double expectedCurveDb (double T, double R, double W, double x)
 } // namespace
 
 // Steady levels across threshold, ratio and knee: the output level follows the static curve.
-TEST (DspKernelCurve, SteadyLevelsFollowTheStaticCurve)
+TEST (CompressorKernel, SteadyLevelsFollowTheStaticCurve)
 {
     struct Case { float T, R, W, inputDb; };
     const Case cases[] = { { -20, 4, 6, -40 }, { -20, 4, 6, -10 }, { -20, 4, 6, -20 }, { -20, 4, 6, -14 },
@@ -53,7 +53,7 @@ TEST (DspKernelCurve, SteadyLevelsFollowTheStaticCurve)
     }
 }
 
-TEST (DspKernelMakeUp, EachModeThroughTheKernel)
+TEST (CompressorKernel, MakeUpEachModeThroughTheKernel)
 {
     struct Case { float mode; double expectedGainDb; double expectedMakeUp; };
     // -10 dB in; threshold -20, ratio 4, knee 6: 7.5 dB of reduction.
@@ -70,7 +70,7 @@ TEST (DspKernelMakeUp, EachModeThroughTheKernel)
 }
 
 // The main signal is compressed by the sidechain alone.
-TEST (DspKernelSidechain, MainIsKeyedBySidechain)
+TEST (CompressorKernel, MainIsKeyedBySidechain)
 {
     struct Case { float sidechain; bool connected; float sideLevel; double expectedGainDb; const char* what; };
     const Case cases[] = {
@@ -100,7 +100,7 @@ TEST (DspKernelSidechain, MainIsKeyedBySidechain)
 
 // A host value between the two states: make-up as with the sidechain off, while the detector
 // stays on the source chosen last.
-TEST (DspKernelSidechain, InBetweenValueKeepsTheSourceButRestoresMakeUp)
+TEST (CompressorKernel, SidechainInBetweenValueKeepsTheSourceButRestoresMakeUp)
 {
     Values v = fastCompressor (-20, 4, 0.01f);
     v[Sidechain] = 1;
@@ -116,7 +116,7 @@ TEST (DspKernelSidechain, InBetweenValueKeepsTheSourceButRestoresMakeUp)
 
 // With listen on, the output is the detector: a sine at a filter's cutoff comes out at the
 // resonance in dB, and the source gain applies.
-TEST (DspKernelDetector, FiltersAtTheirCutoffThroughListen)
+TEST (CompressorKernel, DetectorFiltersAtTheirCutoffThroughListen)
 {
     struct Case { bool hp, lp; float hpHz, hpRes, lpHz, lpRes, sourceGain; double testHz, expectedDb; };
     const Case cases[] = {
@@ -141,7 +141,7 @@ TEST (DspKernelDetector, FiltersAtTheirCutoffThroughListen)
 
 // Filter frequencies are held at or below the rate / 2.1 (21 kHz at 44.1 kHz, so the top of the
 // range, 20 kHz, passes there; 15.2 kHz at 32 kHz).
-TEST (DspKernelDetector, FilterFrequenciesStayBelowTheRateOver2Point1)
+TEST (CompressorKernel, DetectorFilterFrequenciesStayBelowTheRateOver2Point1)
 {
     struct Case { double rate; float asked; float expected; };
     for (const auto& k : { Case { 44100, 20000, 20000 }, Case { 32000, 20000, 15238.095f }, Case { 22050, 20000, 10500 },
@@ -155,7 +155,7 @@ TEST (DspKernelDetector, FilterFrequenciesStayBelowTheRateOver2Point1)
     }
 }
 
-TEST (DspKernelDetector, ListenOutputsTheSidechainAfterSourceGain)
+TEST (CompressorKernel, ListenOutputsTheSidechainAfterSourceGain)
 {
     KernelRig rig (48000.0, { { SourceListen, 1 }, { Sidechain, 1 }, { SourceGain, 6.0206f }, { LookAhead, 2 } });
     const Channels main (2, sine (4800, 300.0, 48000.0, 0.5f));
@@ -168,7 +168,7 @@ TEST (DspKernelDetector, ListenOutputsTheSidechainAfterSourceGain)
 
 // DryWet 0 is the input delayed by the look-ahead, without output gain; 100 the compressed signal
 // with output gain; 50 the average of the two.
-TEST (DspKernelMix, DryWetZeroFiftyHundred)
+TEST (CompressorKernel, DryWetZeroFiftyHundred)
 {
     const Values base { { Threshold, -30 }, { Ratio, 8 }, { OutputGain, 6 }, { LookAhead, 1 }, { Attack, 1 } };
     const Signal input = sine (9600, 220.0, 48000.0, 0.7f);
@@ -189,7 +189,7 @@ TEST (DspKernelMix, DryWetZeroFiftyHundred)
     EXPECT_LT (peak (outputs[2][0], 4800, 9600), 0.7f * dbToGain (-6.0)) << "heavily compressed even after +6 dB";
 }
 
-TEST (DspKernelLatency, LookAheadInSamples)
+TEST (CompressorKernel, LatencyOfLookAheadInSamples)
 {
     struct Case { double rate; int choice; int expected; };
     const Case cases[] = { { 44100, 0, 0 }, { 44100, 1, 88 }, { 44100, 2, 220 }, { 48000, 0, 0 }, { 48000, 1, 96 },
@@ -207,7 +207,7 @@ TEST (DspKernelLatency, LookAheadInSamples)
 
 // An impulse comes out exactly the reported latency later, for any block size (blocks longer than
 // the kernel's buffers included).
-TEST (DspKernelLatency, ImpulseArrivesExactlyLatencySamplesLate)
+TEST (CompressorKernel, ImpulseArrivesExactlyLatencySamplesLate)
 {
     struct Case { double rate; int choice; std::size_t block; };
     const Case cases[] = { { 48000, 2, 32 }, { 48000, 1, 4096 }, { 44100, 2, 500 }, { 192000, 2, 4096 },
@@ -225,7 +225,7 @@ TEST (DspKernelLatency, ImpulseArrivesExactlyLatencySamplesLate)
     }
 }
 
-TEST (DspKernelDisplay, MeterAndCurveValues)
+TEST (CompressorKernel, DisplayMeterAndCurveValues)
 {
     Values v = fastCompressor (-20, 4, 6);
     v[MakeUp] = 1;
@@ -257,7 +257,7 @@ TEST (DspKernelDisplay, MeterAndCurveValues)
 
 // While no editor reads the display values, the meters are left out; an editor opened later reads
 // the current signal's levels from its second refresh on (one block after its first read).
-TEST (DspKernelDisplay, MetersSkippedWithoutAReaderShowTheCurrentSignalWhenReadAgain)
+TEST (CompressorKernel, MetersSkippedWithoutAReaderShowTheCurrentSignalWhenReadAgain)
 {
     KernelRig rig (48000.0, fastCompressor (-20, 4, 6));
     rig.editorOpen = false;
@@ -276,7 +276,7 @@ TEST (DspKernelDisplay, MetersSkippedWithoutAReaderShowTheCurrentSignalWhenReadA
 
 // The fault this guards: a new instance with a long release started from a silent envelope that
 // the flush to zero kept silent forever.
-TEST (DspKernelFaults, NewInstanceWithLongReleaseIsNotSilent)
+TEST (CompressorKernel, NewInstanceWithLongReleaseIsNotSilent)
 {
     for (const double rate : { 44100.0, 192000.0 })
     {
@@ -289,7 +289,7 @@ TEST (DspKernelFaults, NewInstanceWithLongReleaseIsNotSilent)
 }
 
 // After a reduction deep enough to flush the envelope to zero, a quiet passage recovers.
-TEST (DspKernelFaults, RecoversFromTheDeepestReduction)
+TEST (CompressorKernel, RecoversFromTheDeepestReduction)
 {
     const double rate = 48000.0;
     KernelRig rig (rate, { { Threshold, -60 }, { Ratio, 60 }, { SourceGain, 40 }, { Attack, 0.1f }, { Release, 2000 } });
@@ -305,7 +305,7 @@ TEST (DspKernelFaults, RecoversFromTheDeepestReduction)
 
 // Host blocks beyond the kernel's buffers are processed in stretches, and detection never depends
 // on the block size beyond 1024 samples: the outputs agree sample for sample.
-TEST (DspKernelFaults, LongBlocksGiveTheSameOutput)
+TEST (CompressorKernel, LongBlocksGiveTheSameOutput)
 {
     Signal in (40000);
     for (std::size_t i = 0; i < in.size(); ++i)
@@ -327,7 +327,7 @@ TEST (DspKernelFaults, LongBlocksGiveTheSameOutput)
 }
 
 // The host may hand over the same buffer as input and output.
-TEST (DspKernelFaults, InPlaceProcessingMatches)
+TEST (CompressorKernel, InPlaceProcessingMatches)
 {
     const Values v { { Threshold, -30 }, { Ratio, 6 }, { LookAhead, 1 }, { DryWet, 60 } };
     const Channels in { sine (9000, 100.0, 48000.0, 0.9f), sine (9000, 1300.0, 48000.0, 0.4f) };
@@ -339,7 +339,7 @@ TEST (DspKernelFaults, InPlaceProcessingMatches)
 
 // A LookAhead change on another thread only records the choice; the blocks are reset, and the new
 // look-ahead applied, by the audio thread at its next block.
-TEST (DspKernelFaults, LookAheadChangeIsHandedToTheAudioThread)
+TEST (CompressorKernel, LookAheadChangeIsHandedToTheAudioThread)
 {
     KernelRig rig (48000.0, { { LookAhead, 2 }, { Ratio, 1 } });
     rig.runMono (constant (1024, 0.5f));
@@ -369,7 +369,7 @@ TEST (DspKernelFaults, LookAheadChangeIsHandedToTheAudioThread)
 
 // While audio runs, another thread flips the look-ahead many times: the kernel never resets
 // blocks under the audio thread, and the output stays a delayed copy of the input.
-TEST (DspKernelFaults, LookAheadFlippingWhileAudioRuns)
+TEST (CompressorKernel, LookAheadFlippingWhileAudioRuns)
 {
     KernelRig rig (48000.0, { { Ratio, 1 } });
     std::atomic<bool> done { false };
@@ -392,7 +392,7 @@ TEST (DspKernelFaults, LookAheadFlippingWhileAudioRuns)
 }
 
 // Values reach the DSP finite and inside their ranges; a choice index stays inside its table.
-TEST (DspKernelFaults, ParameterValuesAreSanitised)
+TEST (CompressorKernel, ParameterValuesAreSanitised)
 {
     KernelRig rig (48000.0, fastCompressor (-20, 4, 6));
     rig.kernel.setParameterValue (Threshold, std::numeric_limits<float>::quiet_NaN(), 0);
@@ -423,7 +423,7 @@ TEST (DspKernelFaults, ParameterValuesAreSanitised)
     EXPECT_EQ (rig.kernel.compressor->makeUp.mode, 1) << "values other than 0, 1, 2 leave the mode";
 }
 
-TEST (DspKernel, RandomValuesAreConstrained)
+TEST (CompressorKernel, RandomValuesAreConstrained)
 {
     CompressorDSPKernel kernel;
     for (int i = 0; i < 200; ++i)
