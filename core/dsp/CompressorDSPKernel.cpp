@@ -9,6 +9,8 @@
 #include "core/dsp/SimpleDelay.h"
 #include "core/platform/VectorOps.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -208,7 +210,7 @@ void CompressorDSPKernel::processBypassed (std::size_t numSamples)
             const float* x = in != nullptr && in[c] != nullptr ? in[c] + p : nullptr;
             if (x == nullptr)
             {
-                vec::zero (mainBuffers[c], n);
+                juce::FloatVectorOperations::clear (mainBuffers[c], n);
                 x = mainBuffers[c];
             }
             compressor->lookAhead.delayOnly (x, out[c] != nullptr ? out[c] + p : mainBuffers[c], c, n, delay);
@@ -330,7 +332,7 @@ void CompressorDSPKernel::takeMainInput (float* const* in, const float** mainInp
             mainInput[c] = in[c];
         else
         {
-            vec::zero (mainBuffers[c], n);
+            juce::FloatVectorOperations::clear (mainBuffers[c], n);
             mainInput[c] = mainBuffers[c];
         }
     }

@@ -2,6 +2,8 @@
 
 #include "core/platform/VectorOps.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 DetectorFilters::DetectorFilters()
 {
     highPassHz.hz = vec::allocate (ProcessBlock::maxBlockSize);
@@ -38,9 +40,9 @@ ParamValue DetectorFilters::Frequency::of (const ParamValue& note, std::size_t n
     // hertz = 8.175799 x exp (0.0577622652 x note), the note scale of the frequency parameters.
     const std::size_t count = steady ? 1 : n;
     const float* notes = steady ? &note.value : note.buffer;
-    vec::mulC (notes, 0.0577622652f, hz, count);
+    juce::FloatVectorOperations::multiply (hz, notes, 0.0577622652f, count);
     vec::exp (hz, hz, count);
-    vec::mulC (hz, 8.175799f, hz, count);
+    juce::FloatVectorOperations::multiply (hz, hz, 8.175799f, count);
     vec::clamp (hz, 20.0f, limit, hz, count);
     steadyNote = steady ? note.value : std::numeric_limits<float>::quiet_NaN();
     steadyLimit = limit;

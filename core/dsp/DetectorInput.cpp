@@ -1,6 +1,6 @@
 #include "core/dsp/DetectorInput.h"
 
-#include "core/platform/VectorOps.h"
+#include <juce_audio_basics/juce_audio_basics.h>
 
 void DetectorInput::process (const float* const* source, float* const* detector, int channels, std::size_t n,
                              const ParamValue& gainDb) noexcept
@@ -10,6 +10,6 @@ void DetectorInput::process (const float* const* source, float* const* detector,
         if (source != nullptr && source[c] != nullptr)
             sourceGain.process (source[c], detector[c], n, { gainDb });
         else
-            vec::zero (detector[c], n);
+            juce::FloatVectorOperations::clear (detector[c], n);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "core/platform/VectorOps.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,7 +15,7 @@ DryWet::DryWet()
       wetGain (vec::allocate (maxBlockSize)),
       exponent (vec::allocate (maxBlockSize))
 {
-    vec::fill (exponent, 1.5f, maxBlockSize);
+    juce::FloatVectorOperations::fill (exponent, 1.5f, maxBlockSize);
 }
 
 DryWet::~DryWet()
@@ -30,7 +32,7 @@ void DryWet::computeGains (float mixPercent, std::size_t n) noexcept
     if (mixPercent == heldMix && n <= heldCount && crossfade == heldCrossfade && powerLaw == heldPowerLaw)
         return;
 
-    vec::fill (mixAmount, mixPercent, n);
+    juce::FloatVectorOperations::fill (mixAmount, mixPercent, n);
     computeGains (mixAmount, n);
     heldMix = mixPercent;
     heldCount = n;
@@ -42,7 +44,7 @@ void DryWet::computeGains (const float* mixPercent, std::size_t n) noexcept
 {
     n = std::min (n, maxBlockSize);
     heldMix = std::numeric_limits<float>::quiet_NaN();
-    vec::mulC (mixPercent, 0.01f, mixAmount, n);
+    juce::FloatVectorOperations::multiply (mixAmount, mixPercent, 0.01f, n);
     vec::clamp (mixAmount, 0.0f, 1.0f, mixAmount, n);
 
     if (crossfade)

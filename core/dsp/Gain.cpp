@@ -3,6 +3,8 @@
 #include "core/dsp/BufferRoutines.h"
 #include "core/platform/VectorOps.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 
 Gain::Gain()
@@ -33,7 +35,7 @@ void Gain::process (const float* input, float* buffer, std::size_t numSamples, G
         if (lastFactor == 1.0f)
             vec::copy (input, buffer, numSamples);
         else
-            vec::mulC (input, lastFactor, buffer, numSamples);
+            juce::FloatVectorOperations::multiply (buffer, input, lastFactor, numSamples);
         return;
     }
 
@@ -42,8 +44,8 @@ void Gain::process (const float* input, float* buffer, std::size_t numSamples, G
     for (std::size_t p = 0; p < numSamples; p += maxBlockSize)
     {
         const std::size_t k = std::min (maxBlockSize, numSamples - p);
-        vec::mulC (params.gain.buffer + p, decibelsToExponent, workBuffer, k);
+        juce::FloatVectorOperations::multiply (workBuffer, params.gain.buffer + p, decibelsToExponent, k);
         vec::exp (workBuffer, workBuffer, k);
-        vec::mul (buffer + p, workBuffer, buffer + p, k);
+        juce::FloatVectorOperations::multiply (buffer + p, buffer + p, workBuffer, k);
     }
 }

@@ -4,6 +4,8 @@
 #include "core/dsp/StaticCurve.h"
 #include "core/platform/VectorOps.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,7 +16,7 @@ MakeUpGain::MakeUpGain()
 {
     for (auto*& s : scratch)
         s = vec::allocate (ProcessBlock::maxBlockSize);
-    vec::fill (gain, 1.0f, ProcessBlock::maxBlockSize);
+    juce::FloatVectorOperations::fill (gain, 1.0f, ProcessBlock::maxBlockSize);
 }
 
 MakeUpGain::~MakeUpGain()
@@ -47,7 +49,7 @@ const float* MakeUpGain::process (const float* env, std::size_t numSamples, cons
             reductionDb[i] = 0.5f * (T[i] / R[i] - T[i]);
         makeUpDb = reductionDb[n - 1];
         smoothedReductionDb = -makeUpDb;
-        vec::mulC (reductionDb, decibelsToExponent, gain, n);
+        juce::FloatVectorOperations::multiply (gain, reductionDb, decibelsToExponent, n);
         vec::exp (gain, gain, n);
         return gain;
     }
@@ -59,7 +61,7 @@ const float* MakeUpGain::process (const float* env, std::size_t numSamples, cons
     static_assert (StaticCurve::deepestReductionDb == -90.0f, "floorGain follows the deepest reduction");
     vec::clamp (env, floorGain, std::numeric_limits<float>::max(), reductionDb, n);
     vec::log10 (reductionDb, reductionDb, n);
-    vec::mulC (reductionDb, 20.0f, reductionDb, n);
+    juce::FloatVectorOperations::multiply (reductionDb, reductionDb, 20.0f, n);
 
     reductionSmoother.setCoefficient (std::min (timeConstantCoefficient (100.0f, sampleRate), 1.0f));
     float s = reductionSmoother.run (reductionDb, reductionDb, n, smoothedReductionDb);
@@ -71,7 +73,7 @@ const float* MakeUpGain::process (const float* env, std::size_t numSamples, cons
     makeUpDb = -s;
 
     // The make-up answers the smoothed reduction: 10^(-reduction / 20).
-    vec::mulC (reductionDb, -decibelsToExponent, gain, n);
+    juce::FloatVectorOperations::multiply (gain, reductionDb, -decibelsToExponent, n);
     vec::exp (gain, gain, n);
     return gain;
 }

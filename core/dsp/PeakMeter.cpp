@@ -8,6 +8,8 @@
 
 #include "core/platform/VectorOps.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -126,7 +128,7 @@ void PeakMeter::restart() noexcept
 {
     for (std::size_t c = 0; c < 2; ++c)
     {
-        vec::zero (history[c], windowLength);
+        juce::FloatVectorOperations::clear (history[c], windowLength);
         std::fill_n (tilePeaks[c], tileCount, 0.0f);
         writePosition[c] = 0;
         lastPeak[c] = std::numeric_limits<float>::quiet_NaN();

@@ -1,13 +1,14 @@
 #include "core/dsp/ProcessBlock.h"
 
 #include "core/dsp/BufferRoutines.h"
-#include "core/platform/VectorOps.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 const float* ParamValue::valuesFor (std::size_t n, float* scratch) const noexcept
 {
     if (useBuffer)
         return buffer;
-    vec::fill (scratch, value, n);
+    juce::FloatVectorOperations::fill (scratch, value, n);
     return scratch;
 }
 

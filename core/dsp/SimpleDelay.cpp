@@ -2,6 +2,8 @@
 
 #include "core/platform/VectorOps.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 
 DelayLine::DelayLine (std::uint64_t size)
@@ -44,7 +46,7 @@ void SimpleDelay::reset()
 {
     for (auto* l : lines)
     {
-        vec::zero (l->samples, static_cast<std::size_t> (l->capacity));
+        juce::FloatVectorOperations::clear (l->samples, static_cast<std::size_t> (l->capacity));
         l->lastCount = 0;
     }
 }

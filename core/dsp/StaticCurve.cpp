@@ -9,6 +9,8 @@
 #include "core/dsp/BufferRoutines.h"
 #include "core/platform/VectorOps.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 
 StaticCurve::StaticCurve()
@@ -72,7 +74,7 @@ void StaticCurve::process (const float* x, float* out, std::size_t numSamples, c
         for (std::size_t r = 0; r < runs; ++r)
         {
             const auto length = static_cast<std::size_t> (lengths[r]);
-            vec::fill (out + at, gains[r], length);
+            juce::FloatVectorOperations::fill (out + at, gains[r], length);
             at += length;
         }
         return;

@@ -2,6 +2,8 @@
 
 #include "core/platform/VectorOps.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -51,7 +53,7 @@ void cubicFromNormalised (float min, float max, float* v, std::size_t count)
     count = std::min (count, exponentTableSize);
     vec::clamp (v, 0.0f, 1.0f, v, count);
     vec::pow (v, cubicExponents(), v, count);
-    vec::mulC (v, max - min, v, count);
+    juce::FloatVectorOperations::multiply (v, v, max - min, count);
     vec::addC (v, min, v, count);
 }
 
@@ -69,7 +71,7 @@ void noteFromNormalised (float min, float max, float* v, std::size_t count)
     const float lo = frequencyToNote (min);
     const float hi = frequencyToNote (max);
     vec::clamp (v, 0.0f, 1.0f, v, count);
-    vec::mulC (v, hi - lo, v, count);
+    juce::FloatVectorOperations::multiply (v, v, hi - lo, count);
     vec::addC (v, lo, v, count);
     for (std::size_t i = 0; i < count; ++i)
         v[i] = noteBase * std::exp (noteExponent * v[i]);

@@ -2,6 +2,8 @@
 
 #include "core/platform/VectorOps.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -79,7 +81,7 @@ void ParameterRamp::fillInto (float* out, std::size_t n) noexcept
     if (remaining > 0)
         rampInto (out, n);
     else
-        vec::fill (out, end, n);
+        juce::FloatVectorOperations::fill (out, end, n);
     // The ramp's own buffer was not written.
     holdsConstant = false;
 }
@@ -96,7 +98,7 @@ float* ParameterRamp::refillBlock (std::size_t n, bool& changed) noexcept
     }
     else if (! holdsConstant || filledCount != n)
     {
-        vec::fill (buffer, end, n);
+        juce::FloatVectorOperations::fill (buffer, end, n);
         holdsConstant = true;
         filledCount = n;
         changed = true;

@@ -20,7 +20,8 @@ namespace vec
 // new taps on every call; the weights are worked out once taps have held for a call, or for a
 // call long enough to pay for them). Every path (one channel, two side by side, two stages in
 // series) runs each channel through the same operations, so their results agree bit for bit, and
-// with the sample-by-sample recursion within double rounding.
+// with the sample-by-sample recursion within double rounding. The framework's IIR filters run
+// the transposed form one sample at a time (its IIRFilter in single precision), hence our own.
 class BiquadCascade
 {
 public:

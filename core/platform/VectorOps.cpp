@@ -109,17 +109,6 @@ inline float logKernel (float x) noexcept
 #define OSTREL_WIDE_LOOP
 #endif
 
-void fill (float* dst, float value, std::size_t n) noexcept
-{
-    for (std::size_t i = 0; i < n; ++i)
-        dst[i] = value;
-}
-
-void zero (float* dst, std::size_t n) noexcept
-{
-    fill (dst, 0.0f, n);
-}
-
 void copy (const float* src, float* dst, std::size_t n) noexcept
 {
     if (src != dst && n > 0)
@@ -145,12 +134,6 @@ std::size_t leadingEqual (const float* src, float value, std::size_t n) noexcept
     return i;
 }
 
-void mulC (const float* src, float c, float* dst, std::size_t n) noexcept
-{
-    for (std::size_t i = 0; i < n; ++i)
-        dst[i] = src[i] * c;
-}
-
 void addC (const float* src, float c, float* dst, std::size_t n) noexcept
 {
     for (std::size_t i = 0; i < n; ++i)
@@ -161,12 +144,6 @@ void divC (const float* src, float c, float* dst, std::size_t n) noexcept
 {
     for (std::size_t i = 0; i < n; ++i)
         dst[i] = src[i] / c;
-}
-
-void mul (const float* a, const float* b, float* dst, std::size_t n) noexcept
-{
-    for (std::size_t i = 0; i < n; ++i)
-        dst[i] = a[i] * b[i];
 }
 
 void clamp (const float* src, float lo, float hi, float* dst, std::size_t n) noexcept

@@ -3,34 +3,38 @@
 #include <cstddef>
 
 // Single-precision block arithmetic used by the parameter mappings, the ramps and the processing
-// blocks. Plain loops over contiguous floats, written so that the compiler vectorises them; every
-// operation accepts the destination aliasing a source (in-place use).
+// blocks, for what juce::FloatVectorOperations does not do the same way (fill, clear and
+// multiply are called from there directly). Plain loops over contiguous floats, written so that the
+// compiler vectorises them; every operation accepts the destination aliasing a source (in-place use).
 namespace vec
 {
-void fill (float* dst, float value, std::size_t n) noexcept;
-void zero (float* dst, std::size_t n) noexcept;
+// The framework's copy is a memcpy; the gain and delay stages copy a buffer onto itself when they
+// run in place, which memmove allows.
 void copy (const float* src, float* dst, std::size_t n) noexcept;
 
-// dst[i] = src[i] op constant
-void mulC (const float* src, float c, float* dst, std::size_t n) noexcept;
+// dst[i] = src[i] + c. Measured: the framework's in-place add of a constant takes about 1.6 times
+// as long for 128 to 512 values.
 void addC (const float* src, float c, float* dst, std::size_t n) noexcept;
+
+// dst[i] = src[i] / c. The framework has no division, and multiplying by 1 / c rounds differently.
 void divC (const float* src, float c, float* dst, std::size_t n) noexcept;
 
-// dst[i] = a[i] op b[i]
-void mul (const float* a, const float* b, float* dst, std::size_t n) noexcept;
-
-// How many of src[0 .. n) from the start equal value (a NaN value matches nothing).
+// How many of src[0 .. n) from the start equal value (a NaN value matches nothing). The framework
+// has no such search; eight lanes at a time, it ends the envelopes' long steady runs quickly.
 std::size_t leadingEqual (const float* src, float value, std::size_t n) noexcept;
 
-// dst[i] = clamp (src[i], lo, hi)
+// dst[i] = clamp (src[i], lo, hi); a NaN stays NaN and -0 stays -0. The framework's clip turns a
+// NaN into hi and -0 into +0 (its min/max pick the second operand), which would change the output.
 void clamp (const float* src, float lo, float hi, float* dst, std::size_t n) noexcept;
 
+// The framework has no block exp or log10. These are the costliest loops of the audio path.
 // dst[i] = e^src[i]; relative error below 2e-7 over the float range, 0 below -87.3, +inf above 88.7.
 void exp (const float* src, float* dst, std::size_t n) noexcept;
 // dst[i] = log10 (src[i]); -inf for 0, NaN for negative input.
 void log10 (const float* src, float* dst, std::size_t n) noexcept;
 
 // dst[i] = src[i] ^ exponents[i], element by element (exact powers: used at the host boundary).
+// The framework has no block power.
 void pow (const float* src, const float* exponents, float* dst, std::size_t n) noexcept;
 
 // Scalar forms of the same approximations, for code that must agree with the block forms.
