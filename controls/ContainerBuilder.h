@@ -3,6 +3,7 @@
 #include "controls/ContainerType.h"
 #include "controls/UIContainer.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,13 @@ public:
     ContainerBuilder() = default;
     virtual ~ContainerBuilder() = default;
 
-    // A new control owned by the caller, or null: for `none`, a type this builder does not make or
+    // A new control, or null: for `none`, a type this builder does not make or
     // a value outside the enumeration, and for a description with fewer linked slots than the type
     // needs (a design error, not turned into a half-bound control).
-    virtual UIContainer* createContainer (ParameterBase* parameter, std::string name, ContainerType type,
-                                          std::vector<ParameterBase*> linked, std::vector<std::string> labels,
-                                          std::vector<juce::Colour> colours);
+    virtual std::unique_ptr<UIContainer> createContainer (ParameterBase* parameter, std::string name, ContainerType type,
+                                                          std::vector<ParameterBase*> linked,
+                                                          std::vector<std::string> labels,
+                                                          std::vector<juce::Colour> colours);
 
     // Hands one colour per item to a control that draws its items in colours (the dropdown list);
     // other controls have no items to colour.

@@ -13,7 +13,7 @@ DisplaySource DisplaySource::find (const DSPKernel* kernel, int index) noexcept
     if (i >= kernel->displayTable.size() || kernel->displayTable[i] == nullptr)
         return source;
 
-    const auto* list = kernel->parameterList;
+    const auto* list = kernel->parameterList.get();
     if (list == nullptr || i >= list->byIndex.size() || list->byIndex[i] == nullptr)
         return source;
 
@@ -26,7 +26,7 @@ DisplaySource DisplaySource::find (const DSPKernel* kernel, int index) noexcept
 DisplaySource DisplaySource::find (juce::AudioProcessorValueTreeState& state, int index) noexcept
 {
     auto* processor = dynamic_cast<PluginProcessor*> (&state.processor);
-    return find (processor != nullptr ? processor->kernel : nullptr, index);
+    return find (processor != nullptr ? processor->kernel.get() : nullptr, index);
 }
 
 float DisplaySource::read (int i, float fallback) const noexcept

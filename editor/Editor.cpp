@@ -201,8 +201,8 @@ void Editor::buildControls (ContainerBuilder& builder)
                 labelledDropdowns.push_back (index);
             }
 
-        std::unique_ptr<UIContainer> built (builder.createContainer (slot, description.name, description.containerType,
-                                                                     linked, labels, description.colours));
+        auto built = builder.createContainer (slot, description.name, description.containerType, linked, labels,
+                                              description.colours);
         if (built == nullptr)
             continue;
         auto* control = built.get();

@@ -33,10 +33,11 @@ std::vector<Parameter*> linkedParameters (const std::vector<ParameterBase*>& lin
 }
 } // namespace
 
-UIContainer* LibraryContainerBuilder::createContainer (ParameterBase* parameter, std::string name, ContainerType type,
-                                                       std::vector<ParameterBase*> linked,
-                                                       std::vector<std::string> labels,
-                                                       std::vector<juce::Colour> colours)
+std::unique_ptr<UIContainer> LibraryContainerBuilder::createContainer (ParameterBase* parameter, std::string name,
+                                                                       ContainerType type,
+                                                                       std::vector<ParameterBase*> linked,
+                                                                       std::vector<std::string> labels,
+                                                                       std::vector<juce::Colour> colours)
 {
     auto* p = asParameter (parameter);
     auto* u = dynamic_cast<ParameterUI*> (parameter);
@@ -47,51 +48,51 @@ UIContainer* LibraryContainerBuilder::createContainer (ParameterBase* parameter,
         case ContainerType::doubleSlider:
             if (linked.empty())
                 return nullptr;
-            return new DoubleSliderContainer (p, l (0), std::move (name), std::move (colours));
+            return std::make_unique<DoubleSliderContainer> (p, l (0), std::move (name), std::move (colours));
         case ContainerType::waveformKnob:
             if (labels.empty())
                 return nullptr;
-            return new WaveformKnobContainer (p, std::move (name), labels.front());
-        case ContainerType::simpleButton: return new SimpleButtonContainer (p, std::move (name));
+            return std::make_unique<WaveformKnobContainer> (p, std::move (name), labels.front());
+        case ContainerType::simpleButton: return std::make_unique<SimpleButtonContainer> (p, std::move (name));
         case ContainerType::xyPad:
             if (linked.empty())
                 return nullptr;
-            return new XYControlContainer<XYControlView> (p, l (0), std::move (name));
+            return std::make_unique<XYControlContainer<XYControlView>> (p, l (0), std::move (name));
         case ContainerType::quarnelXY:
             if (linked.size() < 2)
                 return nullptr;
-            return new QuarnelXYControlContainer (p, l (0), l (1), std::move (name));
+            return std::make_unique<QuarnelXYControlContainer> (p, l (0), l (1), std::move (name));
         case ContainerType::xyMidi:
             if (linked.empty())
                 return nullptr;
-            return new XYMidiContainer (p, l (0), std::move (name));
+            return std::make_unique<XYMidiContainer> (p, l (0), std::move (name));
         case ContainerType::filterPad:
             if (linked.empty())
                 return nullptr;
-            return new FilterContainer (p, l (0), std::move (name));
+            return std::make_unique<FilterContainer> (p, l (0), std::move (name));
         case ContainerType::dropdownList:
-            return new DropdownListContainer (parameter, std::move (name), std::move (labels), std::move (colours));
-        case ContainerType::multiOscilloscope: return new MultiOscilloscopeContainer (u, std::move (name));
-        case ContainerType::pelomarView: return new PelomarViewContainer (u, std::move (name));
+            return std::make_unique<DropdownListContainer> (parameter, std::move (name), std::move (labels), std::move (colours));
+        case ContainerType::multiOscilloscope: return std::make_unique<MultiOscilloscopeContainer> (u, std::move (name));
+        case ContainerType::pelomarView: return std::make_unique<PelomarViewContainer> (u, std::move (name));
         case ContainerType::stepSequencer:
             // sixteen steps: the main parameter and fifteen linked ones
             if (linked.size() < 15)
                 return nullptr;
-            return new StepSequencerContainer (p, linkedParameters (linked), std::move (name));
+            return std::make_unique<StepSequencerContainer> (p, linkedParameters (linked), std::move (name));
         case ContainerType::curveSequencer:
             // sixteen steps: the main parameter and fifteen linked ones
             if (linked.size() < 15)
                 return nullptr;
-            return new CurveSequencerContainer (p, linkedParameters (linked), std::move (name));
+            return std::make_unique<CurveSequencerContainer> (p, linkedParameters (linked), std::move (name));
         case ContainerType::waveshaperView:
             // none, or a vertical and a horizontal parameter
             if (linked.size() == 1)
                 return nullptr;
-            return new WaveshaperViewContainer (p, std::move (name), l (0), l (1));
+            return std::make_unique<WaveshaperViewContainer> (p, std::move (name), l (0), l (1));
         case ContainerType::phaserView:
             if (linked.empty())
                 return nullptr;
-            return new PhaserViewContainer (p, l (0), std::move (name));
+            return std::make_unique<PhaserViewContainer> (p, l (0), std::move (name));
         case ContainerType::mutableControl:
         {
             // three parameters at least: the main one and two linked
@@ -99,25 +100,25 @@ UIContainer* LibraryContainerBuilder::createContainer (ParameterBase* parameter,
                 return nullptr;
             auto all = linkedParameters (linked);
             all.insert (all.begin(), p);
-            return new MutableContainer (std::move (all), std::move (name));
+            return std::make_unique<MutableContainer> (std::move (all), std::move (name));
         }
         case ContainerType::adsr:
             // attack, decay, sustain and release at least
             if (linked.size() < 3)
                 return nullptr;
-            return new ADSRContainer (p, linkedParameters (linked), std::move (name));
-        case ContainerType::veskalView: return new VeskalViewContainer (u, std::move (name));
+            return std::make_unique<ADSRContainer> (p, linkedParameters (linked), std::move (name));
+        case ContainerType::veskalView: return std::make_unique<VeskalViewContainer> (u, std::move (name));
         case ContainerType::wavetableView:
             if (linked.empty())
                 return nullptr;
-            return new WavetableViewContainer (p, l (0), std::move (name));
+            return std::make_unique<WavetableViewContainer> (p, l (0), std::move (name));
         case ContainerType::mpeCurve:
-            return new MPECurveContainer (p, std::move (name), l (0)); // no switch when nothing is linked
+            return std::make_unique<MPECurveContainer> (p, std::move (name), l (0)); // no switch when nothing is linked
         case ContainerType::multibandCompressor:
             // the lower and upper parameter of three bands
             if (linked.size() < 6)
                 return nullptr;
-            return new MultibandCompressorContainer (u, linkedParameters (linked), std::move (name));
+            return std::make_unique<MultibandCompressorContainer> (u, linkedParameters (linked), std::move (name));
 
         default:
             return ContainerBuilder::createContainer (parameter, std::move (name), type, std::move (linked),

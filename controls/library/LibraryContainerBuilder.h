@@ -9,9 +9,9 @@
 class LibraryContainerBuilder : public ContainerBuilder
 {
 public:
-    UIContainer* createContainer (ParameterBase* parameter, std::string name, ContainerType type,
-                                  std::vector<ParameterBase*> linked, std::vector<std::string> labels,
-                                  std::vector<juce::Colour> colours) override;
+    std::unique_ptr<UIContainer> createContainer (ParameterBase* parameter, std::string name, ContainerType type,
+                                                  std::vector<ParameterBase*> linked, std::vector<std::string> labels,
+                                                  std::vector<juce::Colour> colours) override;
 
     void setItemColours (UIContainer& control, std::vector<juce::Colour> colours) const override;
 };

@@ -9,18 +9,6 @@ BiquadFilter::BiquadFilter (int filterType)
     prepare (numChannels, sampleRate);
 }
 
-BiquadFilter::~BiquadFilter()
-{
-    deleteStates();
-}
-
-void BiquadFilter::deleteStates()
-{
-    for (auto* s : states)
-        delete s;
-    states.clear();
-}
-
 void BiquadFilter::prepare (int channels, double rate)
 {
     ProcessBlock::prepare (channels, rate);
@@ -28,15 +16,15 @@ void BiquadFilter::prepare (int channels, double rate)
         coefficientsDirty = true;
     coefficients.sampleRate = static_cast<float> (rate);
 
-    deleteStates();
+    states.clear();
     const int count = std::max (channels, 0) * std::max (sectionsToAllocate, 1);
     for (int i = 0; i < count; ++i)
-        states.push_back (new CascadeBiquadState());
+        states.push_back (std::make_unique<CascadeBiquadState>());
 }
 
 void BiquadFilter::reset()
 {
-    for (auto* s : states)
+    for (auto& s : states)
         s->reset();
 }
 
@@ -50,7 +38,7 @@ vec::BiquadCascade* BiquadFilter::currentCascadeAt (std::size_t channel, int sec
     const std::size_t index = stateIndex (channel, section);
     if (index >= states.size())
         return nullptr;
-    auto* state = static_cast<CascadeBiquadState*> (states[index]);
+    auto* state = static_cast<CascadeBiquadState*> (states[index].get());
     if (state->tapsVersion != coefficientUpdates)
     {
         const auto& c = coefficients;

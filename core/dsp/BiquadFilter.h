@@ -3,6 +3,7 @@
 #include "core/dsp/ProcessBlock.h"
 #include "core/platform/BiquadCascade.h"
 
+#include <memory>
 #include <vector>
 
 // Coefficients of one second-order section; a0 is 1. The difference equation is
@@ -55,7 +56,6 @@ public:
     };
 
     explicit BiquadFilter (int type);
-    ~BiquadFilter() override;
     BiquadFilter (const BiquadFilter&) = delete;
     BiquadFilter& operator= (const BiquadFilter&) = delete;
 
@@ -81,7 +81,7 @@ public:
     // Fills a1, a2, b0, b1, b2 from c.sampleRate and the inputs; a type outside 0-7 leaves c as it was.
     static void computeCoefficients (BiquadCoefficients& c, float frequency, float resonanceDb, float gainDb, int type);
 
-    std::vector<BiquadState*> states; // channel c, section s at c + s * numChannels
+    std::vector<std::unique_ptr<BiquadState>> states; // channel c, section s at c + s * numChannels
     std::int32_t type;
     std::int32_t sectionsPerChannel = 1;
     std::int32_t sectionsToAllocate = 1;
@@ -104,5 +104,4 @@ private:
     std::size_t stateIndex (std::size_t channel, int section) const noexcept;
     // The cascade of a channel's section with the current coefficients as its taps; null if absent.
     vec::BiquadCascade* currentCascadeAt (std::size_t channel, int section) const noexcept;
-    void deleteStates();
 };

@@ -5,13 +5,8 @@
 #include <algorithm>
 
 Compressor::Compressor()
-    : targetGain (vec::allocate (ProcessBlock::maxBlockSize))
+    : targetGain (ProcessBlock::maxBlockSize)
 {
-}
-
-Compressor::~Compressor()
-{
-    vec::release (targetGain);
 }
 
 void Compressor::prepare (int numChannels, double rate)

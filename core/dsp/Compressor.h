@@ -7,6 +7,7 @@
 #include "core/dsp/MakeUpGain.h"
 #include "core/dsp/PeakMeter.h"
 #include "core/dsp/StaticCurve.h"
+#include "core/platform/AlignedBuffer.h"
 
 // The compressor's dynamics stages in signal order: from the detector signal one linked level,
 // the gain the static curve asks for, that gain shaped by attack, release and smoothing, the
@@ -17,7 +18,6 @@ public:
     static constexpr int maxChannels = 2;
 
     Compressor();
-    ~Compressor();
     Compressor (const Compressor&) = delete;
     Compressor& operator= (const Compressor&) = delete;
 
@@ -40,7 +40,7 @@ public:
     // The reduction meter runs (it has no reader but the editor's display).
     bool meterReduction = true;
     // The gain the curve asked for in the last call, before the envelope.
-    float* targetGain;
+    AlignedBuffer targetGain;
 
 private:
     int channels = maxChannels;

@@ -21,29 +21,31 @@ constexpr std::size_t blockLength = DSPKernel::maxBlockSize;
 }
 
 CompressorDSPKernel::CompressorDSPKernel()
-    : FilterDSPKernel (new CompressorParameterList()),
-      bufferList (new ParameterBufferList()),
-      detectorInput (new DetectorInput()),
-      detectorFilters (new DetectorFilters()),
-      compressor (new Compressor()),
-      outputGain (new Gain()),
-      dryWet (new OstrelDSP::DryWet()),
-      sourceMeter (new PeakMeter (true)),
-      outputMeter (new PeakMeter (true)),
-      outputDelay (new SimpleDelay (5000))
+    : FilterDSPKernel (std::make_unique<CompressorParameterList>()),
+      bufferList (std::make_unique<ParameterBufferList>()),
+      detectorInput (std::make_unique<DetectorInput>()),
+      detectorFilters (std::make_unique<DetectorFilters>()),
+      compressor (std::make_unique<Compressor>()),
+      outputGain (std::make_unique<Gain>()),
+      dryWet (std::make_unique<OstrelDSP::DryWet>()),
+      sourceMeter (std::make_unique<PeakMeter> (true)),
+      outputMeter (std::make_unique<PeakMeter> (true)),
+      outputDelay (std::make_unique<SimpleDelay> (5000))
 {
     for (int c = 0; c < 2; ++c)
     {
-        mainBuffers[c] = vec::allocate (blockLength);
-        detectorBuffers[c] = vec::allocate (blockLength);
-        dryBuffers[c] = vec::allocate (blockLength);
+        for (auto& block : workBlocks)
+            block[c] = AlignedBuffer (blockLength);
+        mainBuffers[c] = workBlocks[0][c];
+        detectorBuffers[c] = workBlocks[1][c];
+        dryBuffers[c] = workBlocks[2][c];
     }
 
     // Every ramped parameter has its block-buffer entry from the start, so the audio thread
     // never grows the list. Entries live apart from the list, so their addresses stay put.
     for (auto* p : parameterList->params)
     {
-        if (auto* ramp = p->holder->ramp)
+        if (auto* ramp = p->holder->ramp.get())
         {
             bufferList->ensureIndex (p->index);
             rampSlots.push_back ({ p->index, ramp, &(*bufferList)[p->index] });
@@ -56,24 +58,8 @@ CompressorDSPKernel::CompressorDSPKernel()
         setParameterValue (p->index, p->defaultValue, rampSamples);
 }
 
-CompressorDSPKernel::~CompressorDSPKernel()
-{
-    delete bufferList;
-    delete detectorInput;
-    delete detectorFilters;
-    delete compressor;
-    delete outputGain;
-    delete dryWet;
-    delete sourceMeter;
-    delete outputMeter;
-    delete outputDelay;
-    for (int c = 0; c < 2; ++c)
-    {
-        vec::release (mainBuffers[c]);
-        vec::release (detectorBuffers[c]);
-        vec::release (dryBuffers[c]);
-    }
-}
+// The stages are declared ahead in the header; their unique_ptrs are destroyed where they are complete.
+CompressorDSPKernel::~CompressorDSPKernel() = default;
 
 float CompressorDSPKernel::constrainRandomValue (std::map<int, float>, int index, float value)
 {

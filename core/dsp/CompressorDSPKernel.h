@@ -3,10 +3,12 @@
 #include "core/kernel/DSPKernel.h"
 #include "core/dsp/ProcessBlock.h"
 #include "core/params/CompressorParameterList.h"
+#include "core/platform/AlignedBuffer.h"
 
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 class Compressor;
@@ -53,16 +55,19 @@ public:
     // Report the largest look-ahead and delay the output by the difference; the processor clears it.
     bool constantLatency = true;
 
-    ParameterBufferList* bufferList;
-    DetectorInput* detectorInput;
-    DetectorFilters* detectorFilters;
-    Compressor* compressor;
-    Gain* outputGain;
-    OstrelDSP::DryWet* dryWet;
-    PeakMeter* sourceMeter;
-    PeakMeter* outputMeter;
-    SimpleDelay* outputDelay;
+    std::unique_ptr<ParameterBufferList> bufferList;
+    std::unique_ptr<DetectorInput> detectorInput;
+    std::unique_ptr<DetectorFilters> detectorFilters;
+    std::unique_ptr<Compressor> compressor;
+    std::unique_ptr<Gain> outputGain;
+    std::unique_ptr<OstrelDSP::DryWet> dryWet;
+    std::unique_ptr<PeakMeter> sourceMeter;
+    std::unique_ptr<PeakMeter> outputMeter;
+    std::unique_ptr<SimpleDelay> outputDelay;
 
+    // The stretch's work blocks, two channels each; the stages take them as channel arrays, so
+    // the arrays below point into this storage.
+    AlignedBuffer workBlocks[3][2];
     float* mainBuffers[2];
     float* detectorBuffers[2];
     float* dryBuffers[2];

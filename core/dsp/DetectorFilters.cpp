@@ -6,16 +6,10 @@
 
 DetectorFilters::DetectorFilters()
 {
-    highPassHz.hz = vec::allocate (ProcessBlock::maxBlockSize);
-    lowPassHz.hz = vec::allocate (ProcessBlock::maxBlockSize);
+    highPassHz.hz = AlignedBuffer (ProcessBlock::maxBlockSize);
+    lowPassHz.hz = AlignedBuffer (ProcessBlock::maxBlockSize);
     highPass.blockSize = ProcessBlock::maxBlockSize;
     lowPass.blockSize = ProcessBlock::maxBlockSize;
-}
-
-DetectorFilters::~DetectorFilters()
-{
-    vec::release (highPassHz.hz);
-    vec::release (lowPassHz.hz);
 }
 
 void DetectorFilters::prepare (int channels, double rate)

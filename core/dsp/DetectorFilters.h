@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dsp/BiquadFilter.h"
+#include "core/platform/AlignedBuffer.h"
 
 #include <limits>
 
@@ -18,7 +19,6 @@ public:
     };
 
     DetectorFilters();
-    ~DetectorFilters();
     DetectorFilters (const DetectorFilters&) = delete;
     DetectorFilters& operator= (const DetectorFilters&) = delete;
 
@@ -37,7 +37,7 @@ private:
     {
         ParamValue of (const ParamValue& note, std::size_t n, float limit) noexcept;
 
-        float* hz = nullptr;
+        AlignedBuffer hz;
         // The steady note last converted and the limit it was held under; NaN after a ramp.
         float steadyNote = std::numeric_limits<float>::quiet_NaN();
         float steadyLimit = std::numeric_limits<float>::quiet_NaN();

@@ -7,18 +7,12 @@
 #include <limits>
 
 DetectorLevel::DetectorLevel()
-    : ramp (new ParameterRamp()), levels (vec::allocate (ProcessBlock::maxBlockSize))
+    : ramp (std::make_unique<ParameterRamp>()), levels (ProcessBlock::maxBlockSize)
 {
     // The level starts at silence: a ramp from 0 dBFS would pull the first samples of a new block
     // into reduction.
     ramp->post (silenceDb);
     ramp->arrive();
-}
-
-DetectorLevel::~DetectorLevel()
-{
-    delete ramp;
-    vec::release (levels);
 }
 
 void DetectorLevel::prepare (int channels, double rate)

@@ -2,8 +2,10 @@
 
 #include "core/dsp/PeakMeter.h"
 #include "core/dsp/ProcessBlock.h"
+#include "core/params/ParameterTypes.h"
+#include "core/platform/AlignedBuffer.h"
 
-struct ParameterRamp;
+#include <memory>
 
 // The level stage: one detector level for all channels, so that they stay linked. It is the peak
 // of the last 1024 samples over every channel, in dB, approached over a few samples whenever it
@@ -17,7 +19,6 @@ public:
     static constexpr float silenceDb = -120.0f;
 
     DetectorLevel();
-    ~DetectorLevel();
     DetectorLevel (const DetectorLevel&) = delete;
     DetectorLevel& operator= (const DetectorLevel&) = delete;
 
@@ -29,9 +30,9 @@ public:
     float rampSeconds = 0.0001f;
     // The peaks of the detector channels (no offset): the kernel's source meter takes them over.
     PeakMeter meter { false };
-    ParameterRamp* ramp;
+    std::unique_ptr<ParameterRamp> ramp;
 
 private:
-    float* levels;
+    AlignedBuffer levels;
     double sampleRate = 44100.0;
 };

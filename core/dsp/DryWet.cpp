@@ -10,20 +10,12 @@
 namespace OstrelDSP
 {
 DryWet::DryWet()
-    : mixAmount (vec::allocate (maxBlockSize)),
-      dryGain (vec::allocate (maxBlockSize)),
-      wetGain (vec::allocate (maxBlockSize)),
-      exponent (vec::allocate (maxBlockSize))
+    : mixAmount (maxBlockSize),
+      dryGain (maxBlockSize),
+      wetGain (maxBlockSize),
+      exponent (maxBlockSize)
 {
     juce::FloatVectorOperations::fill (exponent, 1.5f, maxBlockSize);
-}
-
-DryWet::~DryWet()
-{
-    vec::release (mixAmount);
-    vec::release (dryGain);
-    vec::release (wetGain);
-    vec::release (exponent);
 }
 
 void DryWet::computeGains (float mixPercent, std::size_t n) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dsp/ProcessBlock.h"
+#include "core/platform/AlignedBuffer.h"
 
 #include <limits>
 
@@ -12,7 +13,6 @@ class DryWet : public ProcessBlock
 {
 public:
     DryWet();
-    ~DryWet() override;
     DryWet (const DryWet&) = delete;
     DryWet& operator= (const DryWet&) = delete;
 
@@ -26,10 +26,10 @@ public:
     // out[i] = dry[i] * dryGain[i] + wet[i] * wetGain[i]; out may alias either input.
     void apply (const float* dry, const float* wet, float* out, std::size_t n) const noexcept;
 
-    float* mixAmount;
-    float* dryGain;
-    float* wetGain;
-    float* exponent;
+    AlignedBuffer mixAmount;
+    AlignedBuffer dryGain;
+    AlignedBuffer wetGain;
+    AlignedBuffer exponent;
     bool crossfade = true;
     bool powerLaw = true;
 

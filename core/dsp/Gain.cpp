@@ -8,13 +8,8 @@
 #include <algorithm>
 
 Gain::Gain()
-    : workBuffer (vec::allocate (maxBlockSize))
+    : workBuffer (maxBlockSize)
 {
-}
-
-Gain::~Gain()
-{
-    vec::release (workBuffer);
 }
 
 void Gain::process (float* buffer, std::size_t numSamples, GainParameters params)

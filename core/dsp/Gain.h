@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/dsp/ProcessBlock.h"
+#include "core/platform/AlignedBuffer.h"
 
 // Multiplies a buffer by a gain given in decibels, constant or per sample.
 class Gain : public MonoProcessBlock<GainParameters>
 {
 public:
     Gain();
-    ~Gain() override;
     Gain (const Gain&) = delete;
     Gain& operator= (const Gain&) = delete;
 
@@ -16,7 +16,7 @@ public:
     // The gain from input to a separate output, in one pass.
     void process (const float* input, float* output, std::size_t numSamples, GainParameters params);
 
-    float* workBuffer; // linear gains of the current stretch
+    AlignedBuffer workBuffer; // linear gains of the current stretch
 
 private:
     // The last constant gain and its factor: a steady gain costs no exponential per call.

@@ -19,14 +19,9 @@ float GainEnvelope::CoefficientCache::of (float milliseconds, double r) noexcept
 }
 
 GainEnvelope::GainEnvelope()
-    : envelope (vec::allocate (ProcessBlock::maxBlockSize))
+    : envelope (ProcessBlock::maxBlockSize)
 {
     prepare (sampleRate);
-}
-
-GainEnvelope::~GainEnvelope()
-{
-    vec::release (envelope);
 }
 
 BiquadFilterParameters GainEnvelope::smoothing() noexcept

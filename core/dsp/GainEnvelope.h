@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dsp/BiquadFilter.h"
+#include "core/platform/AlignedBuffer.h"
 
 #include <limits>
 
@@ -13,7 +14,6 @@ public:
     static constexpr std::size_t stretch = 1024;
 
     GainEnvelope();
-    ~GainEnvelope();
     GainEnvelope (const GainEnvelope&) = delete;
     GainEnvelope& operator= (const GainEnvelope&) = delete;
 
@@ -45,6 +45,6 @@ private:
 
     CoefficientCache attack, release;
     BiquadFilter smoother { BiquadFilter::lowPass };
-    float* envelope;
+    AlignedBuffer envelope;
     double sampleRate = 44100.0;
 };

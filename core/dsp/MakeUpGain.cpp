@@ -11,20 +11,12 @@
 #include <limits>
 
 MakeUpGain::MakeUpGain()
-    : gain (vec::allocate (ProcessBlock::maxBlockSize)),
-      reductionDb (vec::allocate (ProcessBlock::maxBlockSize))
+    : gain (ProcessBlock::maxBlockSize),
+      reductionDb (ProcessBlock::maxBlockSize)
 {
-    for (auto*& s : scratch)
-        s = vec::allocate (ProcessBlock::maxBlockSize);
+    for (auto& s : scratch)
+        s = AlignedBuffer (ProcessBlock::maxBlockSize);
     juce::FloatVectorOperations::fill (gain, 1.0f, ProcessBlock::maxBlockSize);
-}
-
-MakeUpGain::~MakeUpGain()
-{
-    vec::release (gain);
-    vec::release (reductionDb);
-    for (auto* s : scratch)
-        vec::release (s);
 }
 
 const float* MakeUpGain::process (const float* env, std::size_t numSamples, const ParamValue& threshold,

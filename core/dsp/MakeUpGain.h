@@ -2,6 +2,7 @@
 
 #include "core/dsp/OnePoleSmoother.h"
 #include "core/dsp/ProcessBlock.h"
+#include "core/platform/AlignedBuffer.h"
 
 #include <cstdint>
 
@@ -19,7 +20,6 @@ public:
     };
 
     MakeUpGain();
-    ~MakeUpGain();
     MakeUpGain (const MakeUpGain&) = delete;
     MakeUpGain& operator= (const MakeUpGain&) = delete;
 
@@ -37,9 +37,9 @@ public:
 private:
     bool applies() const noexcept { return ! keyedBySidechain && mode != off; }
 
-    float* gain;
-    float* reductionDb;
-    float* scratch[2];
+    AlignedBuffer gain;
+    AlignedBuffer reductionDb;
+    AlignedBuffer scratch[2];
     OnePoleSmoother reductionSmoother;
     double sampleRate = 44100.0;
 };

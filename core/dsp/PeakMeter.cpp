@@ -56,14 +56,6 @@ float largestOf (const float* values) noexcept
 PeakMeter::PeakMeter (bool withOffset)
     : addOffset (withOffset)
 {
-    history[0] = vec::allocate (windowLength);
-    history[1] = vec::allocate (windowLength);
-}
-
-PeakMeter::~PeakMeter()
-{
-    vec::release (history[0]);
-    vec::release (history[1]);
 }
 
 void PeakMeter::process (float* buffer, std::size_t numSamples, std::size_t channel, ProcessBlockParameters)

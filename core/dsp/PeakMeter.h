@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dsp/ProcessBlock.h"
+#include "core/platform/AlignedBuffer.h"
 
 #include <limits>
 
@@ -12,7 +13,6 @@ public:
     static constexpr std::size_t windowLength = 1024;
 
     explicit PeakMeter (bool addOffset);
-    ~PeakMeter() override;
     PeakMeter (const PeakMeter&) = delete;
     PeakMeter& operator= (const PeakMeter&) = delete;
 
@@ -35,7 +35,7 @@ private:
     static constexpr std::size_t tileLength = 64;
     static constexpr std::size_t tileCount = windowLength / tileLength;
 
-    float* history[2];
+    AlignedBuffer history[2] { AlignedBuffer (windowLength), AlignedBuffer (windowLength) };
     float tilePeaks[2][tileCount] {};
     std::size_t writePosition[2] { 0, 0 };
     // The peak each channel's level was last taken from; NaN (never) before the first call.

@@ -7,13 +7,8 @@
 #include <algorithm>
 
 DelayLine::DelayLine (std::uint64_t size)
-    : capacity (size), samples (vec::allocate (static_cast<std::size_t> (size)))
+    : capacity (size), samples (static_cast<std::size_t> (size))
 {
-}
-
-DelayLine::~DelayLine()
-{
-    vec::release (samples);
 }
 
 SimpleDelay::SimpleDelay (std::uint64_t size)
@@ -22,29 +17,17 @@ SimpleDelay::SimpleDelay (std::uint64_t size)
     prepare (numChannels, sampleRate);
 }
 
-SimpleDelay::~SimpleDelay()
-{
-    deleteLines();
-}
-
-void SimpleDelay::deleteLines()
-{
-    for (auto* l : lines)
-        delete l;
-    lines.clear();
-}
-
 void SimpleDelay::prepare (int channels, double rate)
 {
     ProcessBlock::prepare (channels, rate);
-    deleteLines();
+    lines.clear();
     for (int c = 0; c < channels; ++c)
-        lines.push_back (new DelayLine (capacity));
+        lines.push_back (std::make_unique<DelayLine> (capacity));
 }
 
 void SimpleDelay::reset()
 {
-    for (auto* l : lines)
+    for (auto& l : lines)
     {
         juce::FloatVectorOperations::clear (l->samples, static_cast<std::size_t> (l->capacity));
         l->lastCount = 0;

@@ -1,19 +1,18 @@
 #pragma once
 
 #include "core/dsp/ProcessBlock.h"
+#include "core/platform/AlignedBuffer.h"
 
+#include <memory>
 #include <vector>
 
 // One channel's delay memory: a ring of the most recent input samples.
 struct DelayLine
 {
     explicit DelayLine (std::uint64_t capacity);
-    ~DelayLine();
-    DelayLine (const DelayLine&) = delete;
-    DelayLine& operator= (const DelayLine&) = delete;
 
     std::uint64_t capacity;
-    float* samples;
+    AlignedBuffer samples;
     std::uint64_t lastCount = 0;     // samples of the previous call
     std::uint64_t writePosition = 0; // where the next input sample goes
 };
@@ -24,7 +23,6 @@ class SimpleDelay : public MultiChannelProcessBlock<SimpleDelayParameters>
 {
 public:
     explicit SimpleDelay (std::uint64_t capacity = 5000);
-    ~SimpleDelay() override;
     SimpleDelay (const SimpleDelay&) = delete;
     SimpleDelay& operator= (const SimpleDelay&) = delete;
 
@@ -39,8 +37,5 @@ public:
                   SimpleDelayParameters params);
 
     std::uint64_t capacity;
-    std::vector<DelayLine*> lines;
-
-private:
-    void deleteLines();
+    std::vector<std::unique_ptr<DelayLine>> lines;
 };

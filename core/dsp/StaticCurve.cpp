@@ -15,14 +15,8 @@
 
 StaticCurve::StaticCurve()
 {
-    for (auto*& s : scratch)
-        s = vec::allocate (ProcessBlock::maxBlockSize);
-}
-
-StaticCurve::~StaticCurve()
-{
-    for (auto* s : scratch)
-        vec::release (s);
+    for (auto& s : scratch)
+        s = AlignedBuffer (ProcessBlock::maxBlockSize);
 }
 
 namespace

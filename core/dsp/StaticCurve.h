@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dsp/ProcessBlock.h"
+#include "core/platform/AlignedBuffer.h"
 
 // The static curve stage: the linear gain the compressor asks for at each detector level,
 // downward compression above the threshold with a soft knee of half-width knee dB around it.
@@ -12,7 +13,6 @@ public:
     static constexpr float largestBoostDb = 20.0f;
 
     StaticCurve();
-    ~StaticCurve();
     StaticCurve (const StaticCurve&) = delete;
     StaticCurve& operator= (const StaticCurve&) = delete;
 
@@ -21,5 +21,5 @@ public:
                   const ParamValue& ratio, const ParamValue& knee) noexcept;
 
 private:
-    float* scratch[3];
+    AlignedBuffer scratch[3];
 };

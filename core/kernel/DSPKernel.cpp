@@ -39,36 +39,30 @@ RandomSource& randomSource()
 }
 } // namespace
 
-DSPKernel::DSPKernel (ParameterList* list)
-    : parameterList (list)
+DSPKernel::DSPKernel (std::unique_ptr<ParameterList> list)
+    : parameterList (std::move (list))
 {
     createDisplayTable();
     for (auto* p : parameterList->params)
         if (p->holder->ramp != nullptr)
-            ramps.push_back (p->holder->ramp);
-}
-
-DSPKernel::~DSPKernel()
-{
-    for (auto* d : displayTable)
-        delete[] d;
-    for (auto* f : displayFlags)
-        delete f;
-    delete parameterList;
+            ramps.push_back (p->holder->ramp.get());
 }
 
 void DSPKernel::createDisplayTable()
 {
     const auto& slots = parameterList->byIndex;
     displayTable.assign (slots.size(), nullptr);
+    displayStorage.resize (slots.size());
     displayFlags.assign (slots.size(), nullptr);
+    displayFlagStorage = std::make_unique<bool[]> (slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i)
     {
-        displayFlags[i] = new bool (false);
+        displayFlags[i] = &displayFlagStorage[i];
         if (slots[i] != nullptr && slots[i]->uiValueCount > 0)
         {
             const auto count = static_cast<std::size_t> (slots[i]->uiValueCount);
-            displayTable[i] = new DisplayValue[count];
+            displayStorage[i] = std::make_unique<DisplayValue[]> (count);
+            displayTable[i] = displayStorage[i].get();
             for (std::size_t k = 0; k < count; ++k)
                 displayTable[i][k].store (0.0f, std::memory_order_relaxed);
         }
@@ -223,14 +217,8 @@ void FilterDSPKernel::processBypassed (std::size_t numSamples)
     }
 }
 
-ParameterBufferList::~ParameterBufferList()
-{
-    for (auto* e : entries)
-        delete e;
-}
-
 void ParameterBufferList::ensureIndex (int index)
 {
     while (entries.size() <= static_cast<std::size_t> (index))
-        entries.push_back (new Entry());
+        entries.push_back (std::make_unique<Entry>());
 }

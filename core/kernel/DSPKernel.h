@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,10 +21,9 @@ static_assert (DisplayValue::is_always_lock_free, "display values are read and w
 class DSPKernel
 {
 public:
-    // Takes ownership of the list. The display table exists from here on, so an editor opened
-    // before the first prepare reads zeros.
-    explicit DSPKernel (ParameterList* list);
-    virtual ~DSPKernel();
+    // The display table exists from here on, so an editor opened before the first prepare reads zeros.
+    explicit DSPKernel (std::unique_ptr<ParameterList> list);
+    virtual ~DSPKernel() = default;
     DSPKernel (const DSPKernel&) = delete;
     DSPKernel& operator= (const DSPKernel&) = delete;
 
@@ -47,7 +47,7 @@ public:
     // The latency the kernel reports to the host, in samples.
     virtual int latencySamples() const { return 0; }
 
-    ParameterList* parameterList;
+    std::unique_ptr<ParameterList> parameterList;
 
     double bpm = 120.0;
     double timeSigNumerator = 4.0;
@@ -90,6 +90,11 @@ protected:
 private:
     void createDisplayTable();
 
+    // What displayTable and displayFlags point into: built once, before any reader or the audio
+    // thread sees them.
+    std::vector<std::unique_ptr<DisplayValue[]>> displayStorage;
+    std::unique_ptr<bool[]> displayFlagStorage;
+
     // The ramps of the list's parameters, gathered once: a block's pick-up visits only these.
     std::vector<ParameterRamp*> ramps;
 };
@@ -119,7 +124,6 @@ public:
     };
 
     ParameterBufferList() = default;
-    ~ParameterBufferList();
     ParameterBufferList (const ParameterBufferList&) = delete;
     ParameterBufferList& operator= (const ParameterBufferList&) = delete;
 
@@ -128,5 +132,6 @@ public:
     std::size_t size() const noexcept { return entries.size(); }
 
 private:
-    std::vector<Entry*> entries;
+    // Each entry on its own, so that its address stays put while the list grows.
+    std::vector<std::unique_ptr<Entry>> entries;
 };

@@ -30,16 +30,11 @@ Parameter::Parameter (int i, std::string n, const ParameterRange& range, float d
       fromNormalised (range.fromNormalised),
       toNormalised (range.toNormalised),
       textFunction (range.textFunction),
-      holder (new ParameterValueHolder())
+      holder (std::make_unique<ParameterValueHolder>())
 {
     holder->roundToInteger = unit == Unit::integer && discreteValues.empty();
     if (! isImmediate())
-        holder->ramp = new ParameterRamp();
-}
-
-Parameter::~Parameter()
-{
-    delete holder;
+        holder->ramp = std::make_unique<ParameterRamp>();
 }
 
 std::string Parameter::formatNumber (float value, int decimals) const

@@ -2,26 +2,26 @@
 
 #include <cassert>
 
-ParameterList::~ParameterList()
+void ParameterList::own (int index, std::unique_ptr<ParameterBase> slot)
 {
-    for (auto* slot : byIndex)
-        delete slot;
+    assert (index >= 0 && static_cast<std::size_t> (index) < byIndex.size());
+    const auto i = static_cast<std::size_t> (index);
+    if (slots.size() < byIndex.size())
+        slots.resize (byIndex.size());
+    byIndex[i] = slot.get();
+    slots[i] = std::move (slot);
 }
 
 void ParameterList::addParameter (int index, std::string name, const ParameterRange& range, float defaultValue)
 {
-    assert (index >= 0 && static_cast<std::size_t> (index) < byIndex.size());
-    auto* p = new Parameter (index, std::move (name), range, defaultValue);
-    delete byIndex[static_cast<std::size_t> (index)];
-    byIndex[static_cast<std::size_t> (index)] = p;
-    params.push_back (p);
+    auto p = std::make_unique<Parameter> (index, std::move (name), range, defaultValue);
+    params.push_back (p.get());
+    own (index, std::move (p));
 }
 
 void ParameterList::addDisplaySlot (int index, std::string name, int uiValueCount)
 {
-    assert (index >= 0 && static_cast<std::size_t> (index) < byIndex.size());
-    delete byIndex[static_cast<std::size_t> (index)];
-    byIndex[static_cast<std::size_t> (index)] = new ParameterUI (index, std::move (name), uiValueCount);
+    own (index, std::make_unique<ParameterUI> (index, std::move (name), uiValueCount));
 }
 
 Parameter* ParameterList::parameterAt (int index) const noexcept

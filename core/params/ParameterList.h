@@ -3,13 +3,14 @@
 #include "core/params/ParameterTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The parameter slots of a product, by index, and the automatable ones in host order.
 class ParameterList
 {
 public:
-    virtual ~ParameterList();
+    virtual ~ParameterList() = default;
 
     // Indices the randomiser leaves alone.
     virtual std::vector<int> randomExcluded() const { return {}; }
@@ -23,6 +24,14 @@ public:
     Parameter* findByName (const std::string& name) const noexcept;
 
     std::uint64_t rampSamples = 0;
+    // Views of the slots: a product sizes byIndex to its index count before adding them.
     std::vector<ParameterBase*> byIndex;
     std::vector<Parameter*> params;
+
+private:
+    // Sets a slot, freeing the one it replaces.
+    void own (int index, std::unique_ptr<ParameterBase> slot);
+
+    // The slots themselves, by index.
+    std::vector<std::unique_ptr<ParameterBase>> slots;
 };

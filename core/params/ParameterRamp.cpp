@@ -9,13 +9,8 @@
 #include <cstdint>
 
 ParameterRamp::ParameterRamp()
-    : buffer (vec::allocate (blockCapacity))
+    : buffer (blockCapacity)
 {
-}
-
-ParameterRamp::~ParameterRamp()
-{
-    vec::release (buffer);
 }
 
 void ParameterRamp::post (float value) noexcept

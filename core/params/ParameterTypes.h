@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/platform/AlignedBuffer.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,7 +78,6 @@ struct ParameterRamp
     static constexpr std::size_t blockCapacity = 4096;
 
     ParameterRamp();
-    ~ParameterRamp();
     ParameterRamp (const ParameterRamp&) = delete;
     ParameterRamp& operator= (const ParameterRamp&) = delete;
 
@@ -123,15 +125,13 @@ struct ParameterRamp
     std::uint32_t seenCounter = 0;
     bool holdsConstant = false;
     std::uint64_t filledCount = 0;
-    float* buffer = nullptr;
+    AlignedBuffer buffer;
     std::uint64_t capacity = blockCapacity;
 };
 
 struct ParameterValueHolder
 {
-    ~ParameterValueHolder() { delete ramp; }
-
-    ParameterRamp* ramp = nullptr;      // null for an immediate parameter
+    std::unique_ptr<ParameterRamp> ramp; // null for an immediate parameter
     std::atomic<float> value { 0.0f };  // current DSP value of a parameter without a ramp
     bool roundToInteger = false;
 };
@@ -151,7 +151,6 @@ class Parameter : public ParameterBase
 {
 public:
     Parameter (int index, std::string name, const ParameterRange& range, float defaultValue);
-    ~Parameter() override;
     Parameter (const Parameter&) = delete;
     Parameter& operator= (const Parameter&) = delete;
 
@@ -181,7 +180,7 @@ public:
     RangeMapping fromNormalised;
     RangeMapping toNormalised;
     TextFunction textFunction;
-    ParameterValueHolder* holder;
+    std::unique_ptr<ParameterValueHolder> holder;
 };
 
 // A display-only slot: how many floats the DSP publishes for the editor.

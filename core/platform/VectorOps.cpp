@@ -182,19 +182,4 @@ float log10Scalar (float x) noexcept
 {
     return logKernel (x) * 0.434294481903252f;
 }
-
-float* allocate (std::size_t n)
-{
-    const std::size_t bytes = ((n * sizeof (float) + 63) / 64) * 64;
-    void* p = std::aligned_alloc (64, bytes == 0 ? 64 : bytes);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    std::memset (p, 0, bytes == 0 ? 64 : bytes);
-    return static_cast<float*> (p);
-}
-
-void release (float* p) noexcept
-{
-    std::free (p);
-}
 } // namespace vec

@@ -40,8 +40,4 @@ void pow (const float* src, const float* exponents, float* dst, std::size_t n) n
 // Scalar forms of the same approximations, for code that must agree with the block forms.
 float expScalar (float x) noexcept;
 float log10Scalar (float x) noexcept;
-
-// 64-byte-aligned storage for n floats, zeroed; release with release().
-float* allocate (std::size_t n);
-void release (float* p) noexcept;
 } // namespace vec

@@ -45,8 +45,8 @@ void PresetStore::readFactoryPresets (const void* factoryArchive, std::size_t fa
             if (entryName.endsWithChar ('/'))
             {
                 closePack();
-                current = new PresetPack (afterFirstSlash (entryName.dropLastCharacters (1).toUpperCase()),
-                                          PresetPack::archive);
+                current = keep (std::make_unique<PresetPack> (
+                    afterFirstSlash (entryName.dropLastCharacters (1).toUpperCase()), PresetPack::archive));
                 packs.push_back (current);
                 readIntoCurrent = 0;
                 continue;
@@ -71,8 +71,8 @@ void PresetStore::readFactoryPresets (const void* factoryArchive, std::size_t fa
                 std::vector<juce::String> extra;
                 if (current != nullptr)
                     extra.push_back (current->name);
-                allPresets.push_back (new PresetEntry (name, read.state, pack, false, extra,
-                                                       read.categories, read.properties));
+                allPresets.push_back (keep (std::make_unique<PresetEntry> (name, read.state, pack, false, extra,
+                                                                           read.categories, read.properties)));
                 if (current != nullptr)
                     ++readIntoCurrent;
                 continue;
@@ -108,7 +108,7 @@ void PresetStore::readFactoryPresets (const void* factoryArchive, std::size_t fa
 
     std::stable_sort (packs.begin(), packs.end(), packLess);
     std::stable_sort (allPresets.begin(), allPresets.end(), presetLess);
-    allPresets.insert (allPresets.begin(), new PresetEntry (defaultState, packs.front()));
+    allPresets.insert (allPresets.begin(), keep (std::make_unique<PresetEntry> (defaultState, packs.front())));
 }
 
 void PresetStore::scanUserPresets()
@@ -128,9 +128,11 @@ void PresetStore::scanUserPresets()
             currentPreset = nullptr;
         if (selectedPreset == entry)
             selectedPreset = nullptr;
-        delete entry;
     }
     allPresets.erase (firstUser, allPresets.end());
+    presetRecords.erase (std::remove_if (presetRecords.begin(), presetRecords.end(),
+                                         [] (const std::unique_ptr<PresetEntry>& e) { return e->isUser; }),
+                         presetRecords.end());
     presetListChanged = true;
 
     if (! PresetLocations::createUserPresetFolder())
@@ -157,8 +159,9 @@ void PresetStore::scanUserPresets()
 
         const auto read = presetParser.readPreset (defaultState, document->getFirstChildElement(),
                                                     &parameterList);
-        auto* entry = new PresetEntry (name, read.state, userPack, true, { "USER" }, read.categories,
-                                       read.properties);
+        auto* entry = keep (std::make_unique<PresetEntry> (name, read.state, userPack, true,
+                                                           std::vector<juce::String> { "USER" }, read.categories,
+                                                           read.properties));
         entry->file = file;
         if (favourites.count (name) > 0)
             entry->setFavourite (true);

@@ -15,20 +15,22 @@ PresetStore::PresetStore (juce::AudioProcessorValueTreeState& state, const Param
       presetExtension (extension),
       writeFile (&PresetStore::writeThroughTemporaryFile)
 {
-    auto* all = new PresetPack ("ALL", PresetPack::all);
-    auto* favourites = new PresetPack ("FAVOURITES", PresetPack::favourites);
-    userPack = new PresetPack ("USER", PresetPack::user);
+    auto* all = keep (std::make_unique<PresetPack> ("ALL", PresetPack::all));
+    auto* favourites = keep (std::make_unique<PresetPack> ("FAVOURITES", PresetPack::favourites));
+    userPack = keep (std::make_unique<PresetPack> ("USER", PresetPack::user));
     packs = { all, favourites, userPack };
 }
 
-PresetStore::~PresetStore()
+PresetEntry* PresetStore::keep (std::unique_ptr<PresetEntry> entry)
 {
-    // Favourites are written when a mark changes, never from here: another instance may have
-    // changed them on disk since, and this one's list would overwrite its marks.
-    for (auto* e : allPresets)
-        delete e;
-    for (auto* p : packs)
-        delete p;
+    presetRecords.push_back (std::move (entry));
+    return presetRecords.back().get();
+}
+
+PresetPack* PresetStore::keep (std::unique_ptr<PresetPack> pack)
+{
+    packRecords.push_back (std::move (pack));
+    return packRecords.back().get();
 }
 
 juce::Result PresetStore::writeThroughTemporaryFile (const juce::File& target, const juce::String& text)

@@ -38,7 +38,6 @@ public:
 
     PresetStore (juce::AudioProcessorValueTreeState& parameterState, const ParameterList& parameters,
                  PresetParser& parser, const juce::String& presetExtension);
-    ~PresetStore();
 
     // --- Reading the records.
     void readFactoryPresets (const void* archive, std::size_t archiveSize);
@@ -111,8 +110,8 @@ public:
     std::atomic<bool> presetNameDirty { true };
     std::atomic<bool> presetListChanged { false };
     PresetPack* userPack = nullptr;
-    std::vector<PresetPack*> packs;       // owned
-    std::vector<PresetEntry*> allPresets; // owned
+    std::vector<PresetPack*> packs;       // in display order; owned by packRecords
+    std::vector<PresetEntry*> allPresets; // in display order; owned by presetRecords
     std::vector<juce::String> categoryFilter;
     juce::String searchText;
     std::unique_ptr<juce::PropertiesFile> settingsFile;
@@ -128,7 +127,16 @@ private:
     void applyFavourites (const std::set<FavouriteKey>& favourites);
     PresetEntry* findUserPreset (const juce::String& name) const;
 
+    // Keep a new record or pack for the store's life (or, for a user record, until the next scan).
+    PresetEntry* keep (std::unique_ptr<PresetEntry> entry);
+    PresetPack* keep (std::unique_ptr<PresetPack> pack);
+
+    // Favourites are written when a mark changes, never when the store goes: another instance may
+    // have changed them on disk since, and this one's list would overwrite its marks.
     std::set<FavouriteKey> storedFavourites; // as last read from or written to disk
+
+    std::vector<std::unique_ptr<PresetPack>> packRecords;
+    std::vector<std::unique_ptr<PresetEntry>> presetRecords;
 
     JUCE_DECLARE_NON_COPYABLE (PresetStore)
 };

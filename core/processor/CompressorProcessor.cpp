@@ -28,9 +28,10 @@ PluginProcessor::Identity compressorIdentity()
 } // namespace
 
 CompressorProcessor::CompressorProcessor()
-    : EffectProcessor (new CompressorDSPKernel(), new PresetParser(), compressorIdentity(), compressorBuses())
+    : EffectProcessor (std::make_unique<CompressorDSPKernel>(), std::make_unique<PresetParser>(), compressorIdentity(),
+                       compressorBuses())
 {
-    compressorKernel = static_cast<CompressorDSPKernel*> (kernel);
+    compressorKernel = static_cast<CompressorDSPKernel*> (kernel.get());
     compressorKernel->constantLatency = false;
 }
 

@@ -1,13 +1,16 @@
 #include "core/processor/EffectProcessor.h"
 
-EffectProcessor::EffectProcessor (FilterDSPKernel* k, PresetParser* parser, const Identity& identity,
-                                  const BusesProperties& buses)
-    : PluginProcessor (k, parser, identity, buses), filterKernel (k)
+EffectProcessor::EffectProcessor (std::unique_ptr<FilterDSPKernel> k, std::unique_ptr<PresetParser> parser,
+                                  const Identity& identity, const BusesProperties& buses)
+    : PluginProcessor (std::move (k), std::move (parser), identity, buses),
+      filterKernel (static_cast<FilterDSPKernel*> (kernel.get())),
+      inputTables (static_cast<std::size_t> (getBusCount (true)), ChannelTable {}),
+      outputTables (static_cast<std::size_t> (getBusCount (false)), ChannelTable {})
 {
-    for (int b = 0; b < getBusCount (true); ++b)
-        inputBusChannels.push_back (new float*[2] { nullptr, nullptr });
-    for (int b = 0; b < getBusCount (false); ++b)
-        outputBusChannels.push_back (new float*[2] { nullptr, nullptr });
+    for (auto& t : inputTables)
+        inputBusChannels.push_back (t.data());
+    for (auto& t : outputTables)
+        outputBusChannels.push_back (t.data());
     filterKernel->inputChannels = inputBusChannels;
     filterKernel->outputChannels = outputBusChannels;
     inputRoutes.resize (inputBusChannels.size());
@@ -39,14 +42,6 @@ void EffectProcessor::updateChannelRoutes()
         route (inputRoutes[b], true, static_cast<int> (b), 2);
     for (std::size_t b = 0; b < outputRoutes.size(); ++b)
         route (outputRoutes[b], false, static_cast<int> (b), mainOutChannels);
-}
-
-EffectProcessor::~EffectProcessor()
-{
-    for (auto* t : inputBusChannels)
-        delete[] t;
-    for (auto* t : outputBusChannels)
-        delete[] t;
 }
 
 bool EffectProcessor::routeBlock (juce::AudioBuffer<float>& buffer)

@@ -3,14 +3,15 @@
 #include "core/processor/PluginProcessor.h"
 
 #include <array>
+#include <memory>
+#include <vector>
 
 // A processor whose kernel sees its audio through per-bus channel tables.
 class EffectProcessor : public PluginProcessor
 {
 public:
-    EffectProcessor (FilterDSPKernel* kernel, PresetParser* parser, const Identity& identity,
-                     const BusesProperties& buses);
-    ~EffectProcessor() override;
+    EffectProcessor (std::unique_ptr<FilterDSPKernel> kernel, std::unique_ptr<PresetParser> parser,
+                     const Identity& identity, const BusesProperties& buses);
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     // Bypassed, the main input still runs through the kernel's look-ahead line, so the output is
@@ -20,10 +21,16 @@ public:
     using PluginProcessor::processBlockBypassed;
     void processorLayoutsChanged() override;
 
+    // Each bus's table of two channel pointers, as the kernel reads them (views of the tables below).
     std::vector<float**> inputBusChannels;
     std::vector<float**> outputBusChannels;
 
 private:
+    using ChannelTable = std::array<float*, 2>;
+    // Sized once here, so the views above stay valid.
+    std::vector<ChannelTable> inputTables;
+    std::vector<ChannelTable> outputTables;
+
     // Where each bus's first two channels sit in the host's buffer (-1: none), worked out when
     // the layout changes rather than on every block.
     using ChannelRoute = std::array<int, 2>;

@@ -2,14 +2,14 @@
 
 #include <OstrelBinaryData.h>
 
-PluginProcessor::PluginProcessor (DSPKernel* k, PresetParser* parser, const Identity& identity,
-                                  const BusesProperties& buses)
+PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> k, std::unique_ptr<PresetParser> parser,
+                                  const Identity& identity, const BusesProperties& buses)
     : juce::AudioProcessor (buses),
-      kernel (k),
-      presetParser (parser),
+      kernel (std::move (k)),
+      presetParser (std::move (parser)),
       presetExtension (identity.presetExtension),
-      parameterState (*this, &undoManager, "Parameters", createParameterLayout (*k->parameterList)),
-      presets (parameterState, *k->parameterList, *parser, juce::String (identity.presetExtension)),
+      parameterState (*this, &undoManager, "Parameters", createParameterLayout (*kernel->parameterList)),
+      presets (parameterState, *kernel->parameterList, *presetParser, juce::String (identity.presetExtension)),
       updateIdentifier (identity.updateIdentifier),
       initialPresetName (identity.initialPresetName),
       factoryArchive (identity.factoryArchive),
@@ -49,9 +49,6 @@ PluginProcessor::~PluginProcessor()
 {
     for (auto* p : kernel->parameterList->params)
         parameterState.removeParameterListener (p->name, this);
-    delete presetParser;
-    // No listener reaches the kernel any more; the parameter state itself goes after this body.
-    delete kernel;
 }
 
 void PluginProcessor::prepareToPlay (double sampleRate, int)

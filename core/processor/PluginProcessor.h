@@ -10,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ public:
         std::string initialPresetName;
     };
 
-    PluginProcessor (DSPKernel* kernel, PresetParser* parser, const Identity& identity,
+    PluginProcessor (std::unique_ptr<DSPKernel> kernel, std::unique_ptr<PresetParser> parser, const Identity& identity,
                      const BusesProperties& buses);
     ~PluginProcessor() override;
 
@@ -70,8 +71,9 @@ public:
     // host order, identified and named by the slot's name).
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (const ParameterList& list);
 
-    DSPKernel* kernel;
-    PresetParser* presetParser;
+    // Declared first, so that they outlive the state and the preset store, which refer to them.
+    std::unique_ptr<DSPKernel> kernel;
+    std::unique_ptr<PresetParser> presetParser;
     std::string presetExtension;
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameterState;

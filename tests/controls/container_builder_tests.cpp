@@ -57,8 +57,8 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
     };
     for (const auto& c : cases)
     {
-        std::unique_ptr<UIContainer> made (builder.createContainer (c.slot, "Name", c.type, c.linked, c.labels, {}));
-        std::unique_ptr<UIContainer> productMade (product.createContainer (c.slot, "Name", c.type, c.linked, c.labels, {}));
+        auto made = builder.createContainer (c.slot, "Name", c.type, c.linked, c.labels, {});
+        auto productMade = product.createContainer (c.slot, "Name", c.type, c.linked, c.labels, {});
         // The waveform knob is a library type, though its class lives with the knob's.
         const bool productType = c.type != T::waveformKnob;
         EXPECT_EQ (productMade != nullptr, productType && made != nullptr) << static_cast<int> (c.type);
@@ -113,15 +113,15 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
     };
     for (const auto& c : library)
     {
-        std::unique_ptr<UIContainer> made (builder.createContainer (c.slot, "X", c.type, c.enough, { "a", "b" }, {}));
+        auto made = builder.createContainer (c.slot, "X", c.type, c.enough, { "a", "b" }, {});
         ASSERT_NE (made, nullptr) << static_cast<int> (c.type);
         EXPECT_EQ (made->parameter, c.slot) << static_cast<int> (c.type);
-        std::unique_ptr<UIContainer> productMade (product.createContainer (c.slot, "X", c.type, c.enough, { "a", "b" }, {}));
+        auto productMade = product.createContainer (c.slot, "X", c.type, c.enough, { "a", "b" }, {});
         EXPECT_EQ (productMade, nullptr) << static_cast<int> (c.type);
         if (c.tooFew != any)
         {
             const std::vector<ParameterBase*> few (c.enough.begin(), c.enough.begin() + static_cast<long> (c.tooFew));
-            std::unique_ptr<UIContainer> none (builder.createContainer (c.slot, "X", c.type, few, {}, {}));
+            auto none = builder.createContainer (c.slot, "X", c.type, few, {}, {});
             EXPECT_EQ (none, nullptr) << static_cast<int> (c.type);
         }
     }
@@ -135,10 +135,10 @@ TEST (ContainerBuilder, BuiltControlsBindAndRefreshAsTheEditorDrivesThem)
     window.setMetrics (editorMetrics (330.0f));
 
     using T = ContainerType;
-    std::unique_ptr<UIContainer> meter (builder.createContainer (rig.slot (CompressionMeter), "Reduction", T::peakMeter, {}, {}, {}));
-    std::unique_ptr<UIContainer> curve (builder.createContainer (rig.slot (CompressorView), "", T::compressorView,
-                                                                 { rig.slot (Threshold), rig.slot (Ratio) }, {}, {}));
-    std::unique_ptr<UIContainer> knob (builder.createContainer (rig.slot (Release), "Release", T::knob, {}, {}, {}));
+    auto meter = builder.createContainer (rig.slot (CompressionMeter), "Reduction", T::peakMeter, {}, {}, {});
+    auto curve = builder.createContainer (rig.slot (CompressorView), "", T::compressorView,
+                                          { rig.slot (Threshold), rig.slot (Ratio) }, {}, {});
+    auto knob = builder.createContainer (rig.slot (Release), "Release", T::knob, {}, {}, {});
     EXPECT_TRUE (meter->needsTimerRefresh);
     EXPECT_TRUE (curve->needsTimerRefresh);
 

@@ -106,7 +106,7 @@ private:
 class MoreKernel : public FilterDSPKernel
 {
 public:
-    MoreKernel() : FilterDSPKernel (new MoreParameterList()) {}
+    MoreKernel() : FilterDSPKernel (std::make_unique<MoreParameterList>()) {}
     void discreteParameterChanged (int, float) override {}
     void resetBlocks() override {}
 };
@@ -115,7 +115,7 @@ class MoreProcessor : public PluginProcessor
 {
 public:
     MoreProcessor()
-        : PluginProcessor (new MoreKernel(), new PresetParser(), identity(),
+        : PluginProcessor (std::make_unique<MoreKernel>(), std::make_unique<PresetParser>(), identity(),
                            BusesProperties()
                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))

@@ -78,7 +78,7 @@ public:
 class SequenceKernel : public DSPKernel
 {
 public:
-    SequenceKernel() : DSPKernel (new SequenceParameterList()) {}
+    SequenceKernel() : DSPKernel (std::make_unique<SequenceParameterList>()) {}
     void discreteParameterChanged (int, float) override {}
     void resetBlocks() override {}
 };
@@ -87,7 +87,7 @@ class SequenceProcessor : public PluginProcessor
 {
 public:
     SequenceProcessor()
-        : PluginProcessor (new SequenceKernel(), new PresetParser(), identity(),
+        : PluginProcessor (std::make_unique<SequenceKernel>(), std::make_unique<PresetParser>(), identity(),
                            BusesProperties()
                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))

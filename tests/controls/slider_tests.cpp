@@ -160,8 +160,7 @@ TEST (SliderContainer, DestroyedInTheMiddleOfADragEndsTheHostGesture)
         TestWindow window { 100, 260 };
         window.setMetrics (editorMetrics (330.0f));
         LibraryContainerBuilder builder; // the waveform knob is built by the library
-        std::unique_ptr<UIContainer> control (
-            builder.createContainer (rig.slot (Threshold), "Threshold", c.type, {}, c.labels, {}));
+        auto control = builder.createContainer (rig.slot (Threshold), "Threshold", c.type, {}, c.labels, {});
         auto* sliderControl = dynamic_cast<SliderContainer*> (control.get());
         ASSERT_NE (sliderControl, nullptr) << static_cast<int> (c.type);
         control->attachToState (rig.state());

@@ -343,7 +343,7 @@ TEST (CompressorKernel, LookAheadChangeIsHandedToTheAudioThread)
 {
     KernelRig rig (48000.0, { { LookAhead, 2 }, { Ratio, 1 } });
     rig.runMono (constant (1024, 0.5f));
-    const auto* line = rig.kernel.compressor->lookAhead.line.lines[0];
+    const auto* line = rig.kernel.compressor->lookAhead.line.lines[0].get();
     const auto lineHasSignal = [line]
     {
         float m = 0.0f;

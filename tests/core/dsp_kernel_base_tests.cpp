@@ -15,7 +15,7 @@ namespace
 class RecordingKernel : public DSPKernel
 {
 public:
-    RecordingKernel() : DSPKernel (new CompressorParameterList()) {}
+    RecordingKernel() : DSPKernel (std::make_unique<CompressorParameterList>()) {}
 
     void discreteParameterChanged (int index, float value) override
     {

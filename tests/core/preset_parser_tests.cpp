@@ -19,7 +19,7 @@ protected:
     CompressorProcessor processor;
     PresetParser parser;
 
-    const ParameterList* parameters() const { return processor.kernel->parameterList; }
+    const ParameterList* parameters() const { return processor.kernel->parameterList.get(); }
 
     // A preset document's dict from the entries of a property list.
     static std::unique_ptr<juce::XmlElement> plist (const juce::String& dictContent)

@@ -38,7 +38,7 @@ protected:
         const auto file = processor->presets.userPresetFile (name);
         EXPECT_TRUE (PresetLocations::createUserPresetFolder());
         auto xml = processor->presetParser->writePreset (processor->parameterState.copyState(),
-                                                         processor->kernel->parameterList, categories);
+                                                         processor->kernel->parameterList.get(), categories);
         EXPECT_TRUE (xml->writeTo (file));
         return file;
     }

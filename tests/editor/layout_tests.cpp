@@ -91,8 +91,8 @@ TEST (Layout, SectionsUpperCaseTheirNamesAndHideAlternates)
 
     TestProcessorRig rig;
     ContainerBuilder builder;
-    std::unique_ptr<UIContainer> main (builder.createContainer (rig.slot (1), "Main", ContainerType::onOff, {}, {}, {}));
-    std::unique_ptr<UIContainer> alternate (builder.createContainer (rig.slot (2), "Alt", ContainerType::onOff, {}, {}, {}));
+    auto main = builder.createContainer (rig.slot (1), "Main", ContainerType::onOff, {}, {}, {});
+    auto alternate = builder.createContainer (rig.slot (2), "Alt", ContainerType::onOff, {}, {}, {});
     section.addAndMakeVisible (*main);
     section.addAndMakeVisible (*alternate);
     section.containers[1] = main.get();
