@@ -15,10 +15,7 @@ class DetectorInput;
 class Gain;
 class PeakMeter;
 class SimpleDelay;
-namespace OstrelDSP
-{
 class DryWet;
-}
 
 // The compressor's kernel. Per block, in signal order (docs/signal-path.md draws it): the
 // parameter ramps become block buffers; the detector input (main or sidechain, with source gain)
@@ -58,7 +55,7 @@ public:
     DetectorFilters* detectorFilters;
     Compressor* compressor;
     Gain* outputGain;
-    OstrelDSP::DryWet* dryWet;
+    DryWet* dryWet;
     PeakMeter* sourceMeter;
     PeakMeter* outputMeter;
     SimpleDelay* outputDelay;
@@ -109,7 +106,7 @@ private:
     };
     std::vector<RampSlot> rampSlots;
     // Per parameter index: its ramp was at rest for the current stretch.
-    bool steady[NumCompressorParams] {};
+    bool steady[CompressorParam::count] {};
 
     // Samples processed since the display reader last marked a read, and whether the display
     // work ran in the last stretch.

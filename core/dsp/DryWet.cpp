@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace OstrelDSP
-{
 DryWet::DryWet()
     : mixAmount (vec::allocate (maxBlockSize)),
       dryGain (vec::allocate (maxBlockSize)),
@@ -84,4 +82,3 @@ void DryWet::apply (const float* dry, const float* wet, float* out, std::size_t 
     for (std::size_t i = 0; i < n; ++i)
         out[i] = dry[i] * dryGain[i] + wet[i] * wetGain[i];
 }
-} // namespace OstrelDSP

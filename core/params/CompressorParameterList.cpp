@@ -65,31 +65,31 @@ std::vector<ParameterRange> CompressorParameterList::standardRanges()
 
 CompressorParameterList::CompressorParameterList()
 {
-    byIndex.assign (NumCompressorParams, nullptr);
+    byIndex.assign (CompressorParam::count, nullptr);
 
     const auto table = standardRanges();
 
-    addParameter (DryWet, "CompressorParamEnum::DryWet", table[6], 100.0f);
-    addParameter (HighPassFilterFrequency, "HighPassFilterFrequency", table[21], 25.0f);
-    addParameter (HighPassFilterResonance, "HighPassFilterResonance", table[19], -3.0f);
-    addParameter (LowPassFilterFrequency, "LowPassFilterFrequency", table[21], 12000.0f);
-    addParameter (LowPassFilterResonance, "LowPassFilterResonance", table[19], -3.0f);
-    addParameter (SourceGain, "SourceGain", table[23], 0.0f);
-    addParameter (OutputGain, "OutputGain", table[23], 0.0f);
-    addParameter (Threshold, "Threshold", table[24], 0.0f);
-    addParameter (Knee, "Knee", table[25], 6.0f);
-    addParameter (Ratio, "Ratio", table[26], 2.0f);
-    addParameter (Attack, "Attack", table[27], 2.0f);
-    addParameter (Release, "Release", table[28], 50.0f);
-    addParameter (MakeUp, "MakeUp", table[30], 1.0f);
-    addParameter (LookAhead, "LookAhead", table[31], 0.0f);
-    addParameter (Sidechain, "Sidechain", table[1], 0.0f);
-    addParameter (SourceListen, "SourceListen", table[1], 0.0f);
-    addParameter (HighPassFilter, "HighPassFilter", table[1], 0.0f);
-    addParameter (LowPassFilter, "LowPassFilter", table[1], 0.0f);
+    addParameter (CompressorParam::DryWet, "CompressorParamEnum::DryWet", table[6], 100.0f);
+    addParameter (CompressorParam::HighPassFilterFrequency, "HighPassFilterFrequency", table[21], 25.0f);
+    addParameter (CompressorParam::HighPassFilterResonance, "HighPassFilterResonance", table[19], -3.0f);
+    addParameter (CompressorParam::LowPassFilterFrequency, "LowPassFilterFrequency", table[21], 12000.0f);
+    addParameter (CompressorParam::LowPassFilterResonance, "LowPassFilterResonance", table[19], -3.0f);
+    addParameter (CompressorParam::SourceGain, "SourceGain", table[23], 0.0f);
+    addParameter (CompressorParam::OutputGain, "OutputGain", table[23], 0.0f);
+    addParameter (CompressorParam::Threshold, "Threshold", table[24], 0.0f);
+    addParameter (CompressorParam::Knee, "Knee", table[25], 6.0f);
+    addParameter (CompressorParam::Ratio, "Ratio", table[26], 2.0f);
+    addParameter (CompressorParam::Attack, "Attack", table[27], 2.0f);
+    addParameter (CompressorParam::Release, "Release", table[28], 50.0f);
+    addParameter (CompressorParam::MakeUp, "MakeUp", table[30], 1.0f);
+    addParameter (CompressorParam::LookAhead, "LookAhead", table[31], 0.0f);
+    addParameter (CompressorParam::Sidechain, "Sidechain", table[1], 0.0f);
+    addParameter (CompressorParam::SourceListen, "SourceListen", table[1], 0.0f);
+    addParameter (CompressorParam::HighPassFilter, "HighPassFilter", table[1], 0.0f);
+    addParameter (CompressorParam::LowPassFilter, "LowPassFilter", table[1], 0.0f);
 
-    addDisplaySlot (SourceMeter, "SourceMeter", 2);
-    addDisplaySlot (CompressionMeter, "CompressionMeter", 1);
-    addDisplaySlot (OutputMeter, "OutputMeter", 2);
-    addDisplaySlot (CompressorView, "CompressorView", 5);
+    addDisplaySlot (CompressorParam::SourceMeter, "SourceMeter", 2);
+    addDisplaySlot (CompressorParam::CompressionMeter, "CompressionMeter", 1);
+    addDisplaySlot (CompressorParam::OutputMeter, "OutputMeter", 2);
+    addDisplaySlot (CompressorParam::CompressorView, "CompressorView", 5);
 }
