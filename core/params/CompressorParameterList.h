@@ -34,6 +34,48 @@ struct CompressorParam
     };
 };
 
+// The rows of the standard range table, named by the range each holds (units and flags as in
+// the table); the compressor uses some of them.
+struct StandardRange
+{
+    enum Row : int
+    {
+        onOff = 0,
+        onOffImmediate,
+        unitPlain,
+        unitPlainImmediate,
+        bipolarPlain,
+        bipolarPlainImmediate,
+        percent,
+        percentImmediate,
+        bipolarPercent,
+        percentAsFraction,
+        bipolarPercentAsFraction,
+        bipolarPercentImmediate,
+        halfOffset,
+        integerPlusMinus2,
+        integerPlusMinus12,
+        balancePercent,
+        fraction,
+        phaseDegrees,
+        frequencyLinearRamp,
+        filterDecibels,
+        rate,
+        noteFrequency,
+        longMilliseconds,
+        gainDecibels,
+        thresholdDecibels,
+        kneeDecibels,
+        ratio,
+        attackMilliseconds,
+        releaseMilliseconds,
+        integerOnOffImmediate,
+        makeUpChoice,
+        lookAheadChoice,
+        count
+    };
+};
+
 // The compressor's 22 slots: 18 automatable parameters in host order and four display slots.
 class CompressorParameterList : public ParameterList
 {
@@ -46,6 +88,6 @@ public:
                  CompressorParam::OutputGain };
     }
 
-    // The standard table of range records the constructor builds its slots from.
+    // The standard table of range records the constructor builds its slots from, one per StandardRange row.
     static std::vector<ParameterRange> standardRanges();
 };

@@ -229,11 +229,12 @@ TEST (CompressorParameterList, StandardTableHas32Rows)
 {
     const auto table = CompressorParameterList::standardRanges();
     ASSERT_EQ (table.size(), 32u);
-    EXPECT_TRUE (table[18].fromNormalised == cubicFromNormalised);
-    EXPECT_EQ (table[18].flags, ParameterFlags::linearHertzRamp);
-    EXPECT_FLOAT_EQ (table[9].dspScale, 0.01f);
-    EXPECT_FLOAT_EQ (table[10].dspScale, 0.01f);
-    EXPECT_TRUE (table[22].fromNormalised == cubicFromNormalised);
-    EXPECT_EQ (table[22].unit, Unit::milliseconds);
+    ASSERT_EQ (table.size(), std::size_t (StandardRange::count));
+    EXPECT_TRUE (table[StandardRange::frequencyLinearRamp].fromNormalised == cubicFromNormalised);
+    EXPECT_EQ (table[StandardRange::frequencyLinearRamp].flags, ParameterFlags::linearHertzRamp);
+    EXPECT_FLOAT_EQ (table[StandardRange::percentAsFraction].dspScale, 0.01f);
+    EXPECT_FLOAT_EQ (table[StandardRange::bipolarPercentAsFraction].dspScale, 0.01f);
+    EXPECT_TRUE (table[StandardRange::longMilliseconds].fromNormalised == cubicFromNormalised);
+    EXPECT_EQ (table[StandardRange::longMilliseconds].unit, Unit::milliseconds);
 }
 } // namespace
