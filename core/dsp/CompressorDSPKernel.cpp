@@ -13,6 +13,9 @@
 #include <cmath>
 #include <limits>
 
+static_assert (CompressorDSPKernel::maxBlockSize <= ProcessBlock::maxBlockSize,
+               "every stage must take a whole kernel block in one call");
+
 namespace
 {
 constexpr std::size_t blockLength = DSPKernel::maxBlockSize;

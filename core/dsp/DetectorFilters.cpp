@@ -1,5 +1,6 @@
 #include "core/dsp/DetectorFilters.h"
 
+#include "core/params/ParameterMappings.h"
 #include "core/platform/VectorOps.h"
 
 DetectorFilters::DetectorFilters()
@@ -35,12 +36,12 @@ ParamValue DetectorFilters::Frequency::of (const ParamValue& note, std::size_t n
     if (steady && note.value == steadyNote && limit == steadyLimit)
         return ParamValue::constant (hz[0]);
 
-    // hertz = 8.175799 x exp (0.0577622652 x note), the note scale of the frequency parameters.
+    // hertz = noteBase x exp (noteExponent x note), the note scale of the frequency parameters.
     const std::size_t count = steady ? 1 : n;
     const float* notes = steady ? &note.value : note.buffer;
-    vec::mulC (notes, 0.0577622652f, hz, count);
+    vec::mulC (notes, noteExponent, hz, count);
     vec::exp (hz, hz, count);
-    vec::mulC (hz, 8.175799f, hz, count);
+    vec::mulC (hz, noteBase, hz, count);
     vec::clamp (hz, 20.0f, limit, hz, count);
     steadyNote = steady ? note.value : std::numeric_limits<float>::quiet_NaN();
     steadyLimit = limit;

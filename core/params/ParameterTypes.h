@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/BlockLimit.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -72,7 +74,7 @@ struct ParameterRange
 // a posted target up at the start of a block (see DSPKernel), so a ramp is never read half-written.
 struct ParameterRamp
 {
-    static constexpr std::size_t blockCapacity = 4096;
+    static constexpr std::size_t blockCapacity = blockLimit;
 
     ParameterRamp();
     ~ParameterRamp();
