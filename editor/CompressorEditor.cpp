@@ -21,20 +21,20 @@ T* controlAt (const std::map<int, std::unique_ptr<UIContainer>>& containers, int
 CompressorEditor::CompressorEditor (CompressorProcessor& owner)
     : Editor (owner, std::make_unique<CompressorDesign>(), std::make_unique<ContainerBuilder>())
 {
-    for (const int index : { static_cast<int> (Sidechain), static_cast<int> (SourceListen) })
+    for (const int index : { static_cast<int> (CompressorParam::Sidechain), static_cast<int> (CompressorParam::SourceListen) })
         if (auto* control = controlAt<OnOffContainer> (containers, index))
         {
             control->look.squareButton = true;
             control->repaint();
         }
 
-    if (auto* knee = controlAt<SliderContainer> (containers, Knee))
+    if (auto* knee = controlAt<SliderContainer> (containers, CompressorParam::Knee))
     {
         knee->slider->setSliderStyle (juce::Slider::LinearHorizontal);
         knee->resized();
     }
 
-    for (const int index : { static_cast<int> (SourceMeter), static_cast<int> (OutputMeter) })
+    for (const int index : { static_cast<int> (CompressorParam::SourceMeter), static_cast<int> (CompressorParam::OutputMeter) })
         if (auto* meter = controlAt<PeakMeterContainer> (containers, index))
         {
             meter->view->twoChannels = true;
@@ -43,7 +43,7 @@ CompressorEditor::CompressorEditor (CompressorProcessor& owner)
             meter->view->repaint();
         }
 
-    for (const int index : { static_cast<int> (Threshold), static_cast<int> (Ratio) })
+    for (const int index : { static_cast<int> (CompressorParam::Threshold), static_cast<int> (CompressorParam::Ratio) })
         if (auto* slider = controlAt<SliderContainer> (containers, index))
         {
             slider->narrowTrack = true;

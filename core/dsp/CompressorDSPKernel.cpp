@@ -15,6 +15,9 @@
 #include <cmath>
 #include <limits>
 
+static_assert (CompressorDSPKernel::maxBlockSize <= ProcessBlock::maxBlockSize,
+               "every stage must take a whole kernel block in one call");
+
 namespace
 {
 constexpr std::size_t blockLength = DSPKernel::maxBlockSize;
@@ -27,7 +30,7 @@ CompressorDSPKernel::CompressorDSPKernel()
       detectorFilters (std::make_unique<DetectorFilters>()),
       compressor (std::make_unique<Compressor>()),
       outputGain (std::make_unique<Gain>()),
-      dryWet (std::make_unique<OstrelDSP::DryWet>()),
+      dryWet (std::make_unique<DryWet>()),
       sourceMeter (std::make_unique<PeakMeter> (true)),
       outputMeter (std::make_unique<PeakMeter> (true)),
       outputDelay (std::make_unique<SimpleDelay> (5000))
@@ -66,11 +69,11 @@ float CompressorDSPKernel::constrainRandomValue (std::map<int, float>, int index
     const auto draw = [] { return static_cast<float> (drawRandom()) / 32767.0f; };
     switch (index)
     {
-        case DryWet: return 50.0f + 50.0f * draw();
-        case HighPassFilterFrequency: return 20.0f + 480.0f * draw();
-        case HighPassFilterResonance:
-        case LowPassFilterResonance: return -10.0f + 13.0f * draw();
-        case LowPassFilterFrequency: return 1500.0f + 18500.0f * draw();
+        case CompressorParam::DryWet: return 50.0f + 50.0f * draw();
+        case CompressorParam::HighPassFilterFrequency: return 20.0f + 480.0f * draw();
+        case CompressorParam::HighPassFilterResonance:
+        case CompressorParam::LowPassFilterResonance: return -10.0f + 13.0f * draw();
+        case CompressorParam::LowPassFilterFrequency: return 1500.0f + 18500.0f * draw();
         default: return value;
     }
 }
@@ -134,7 +137,7 @@ void CompressorDSPKernel::discreteParameterChanged (int index, float v)
 
     switch (index)
     {
-        case Sidechain:
+        case CompressorParam::Sidechain:
             if (v == 0.0f)
             {
                 sidechainSource.store (0);
@@ -150,10 +153,10 @@ void CompressorDSPKernel::discreteParameterChanged (int index, float v)
                 sidechainActive.store (false);
             }
             break;
-        case SourceListen: listen.store (v == 1.0f); break;
-        case HighPassFilter: highPassOn.store (v == 1.0f); break;
-        case LowPassFilter: lowPassOn.store (v == 1.0f); break;
-        case LookAhead:
+        case CompressorParam::SourceListen: listen.store (v == 1.0f); break;
+        case CompressorParam::HighPassFilter: highPassOn.store (v == 1.0f); break;
+        case CompressorParam::LowPassFilter: lowPassOn.store (v == 1.0f); break;
+        case CompressorParam::LookAhead:
         {
             // Any thread: only the choice is stored; the audio thread resets the blocks.
             const float last = static_cast<float> (lookAheadTimes.size() - 1);
@@ -162,7 +165,7 @@ void CompressorDSPKernel::discreteParameterChanged (int index, float v)
             lookAheadChanged.store (true, std::memory_order_release);
             break;
         }
-        case MakeUp:
+        case CompressorParam::MakeUp:
             if (v == 0.0f || v == 1.0f || v == 2.0f)
                 makeUpMode.store (static_cast<std::int32_t> (v));
             break;
@@ -245,19 +248,19 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     const float* mainInput[2] {};
     takeMainInput (in, mainInput, channels, n);
     detectorInput->process (sidechainSource.load (std::memory_order_relaxed) == 1 ? side : in, detectorBuffers,
-                            channels, n, valueOf (SourceGain));
+                            channels, n, valueOf (CompressorParam::SourceGain));
     detectorFilters->process (detectorBuffers, channels, n,
-                              { highPassOn.load (std::memory_order_relaxed), valueOf (HighPassFilterFrequency), valueOf (HighPassFilterResonance) },
-                              { lowPassOn.load (std::memory_order_relaxed), valueOf (LowPassFilterFrequency), valueOf (LowPassFilterResonance) });
+                              { highPassOn.load (std::memory_order_relaxed), valueOf (CompressorParam::HighPassFilterFrequency), valueOf (CompressorParam::HighPassFilterResonance) },
+                              { lowPassOn.load (std::memory_order_relaxed), valueOf (CompressorParam::LowPassFilterFrequency), valueOf (CompressorParam::LowPassFilterResonance) });
 
     // Level, static curve, envelope and smoothing, make-up, look-ahead.
     CompressorParameters dynamics;
-    dynamics.threshold = valueOf (Threshold);
-    dynamics.attack = valueOf (Attack);
-    dynamics.release = valueOf (Release);
+    dynamics.threshold = valueOf (CompressorParam::Threshold);
+    dynamics.attack = valueOf (CompressorParam::Attack);
+    dynamics.release = valueOf (CompressorParam::Release);
     dynamics.lookAheadSamples = lookAheadSamples;
-    dynamics.ratio = valueOf (Ratio);
-    dynamics.knee = valueOf (Knee);
+    dynamics.ratio = valueOf (CompressorParam::Ratio);
+    dynamics.knee = valueOf (CompressorParam::Knee);
     compressor->meterReduction = shown;
     compressor->processDynamics (detectorBuffers, mainInput, mainBuffers, dryBuffers, n, dynamics);
 
@@ -327,7 +330,7 @@ void CompressorDSPKernel::takeMainInput (float* const* in, const float** mainInp
 void CompressorDSPKernel::applyOutputGain (int channels, std::size_t n, bool metered) noexcept
 {
     // The output meter sees the compressed signal with its gain, before the mix.
-    const ParamValue gain = valueOf (OutputGain);
+    const ParamValue gain = valueOf (CompressorParam::OutputGain);
     for (int c = 0; c < channels; ++c)
     {
         outputGain->process (mainBuffers[c], n, { gain });
@@ -343,10 +346,10 @@ void CompressorDSPKernel::mixOrListen (float* const* out, int channels, std::siz
     const bool listening = listen.load (std::memory_order_relaxed);
     if (! listening)
     {
-        if (steady[DryWet])
-            dryWet->computeGains (blockOf (DryWet)[0], n);
+        if (steady[CompressorParam::DryWet])
+            dryWet->computeGains (blockOf (CompressorParam::DryWet)[0], n);
         else
-            dryWet->computeGains (blockOf (DryWet), n);
+            dryWet->computeGains (blockOf (CompressorParam::DryWet), n);
     }
     for (int c = 0; c < channels; ++c)
     {
@@ -367,19 +370,19 @@ void CompressorDSPKernel::publishDisplays (int channels) noexcept
     // The compressor's level meter has just measured the same filtered detector signal.
     sourceMeter->takeLevelsOf (compressor->level.meter, channels);
 
-    publish (SourceMeter, 0, sourceMeter->levels[0]);
-    publish (SourceMeter, 1, sourceMeter->levels[1]);
-    publish (OutputMeter, 0, outputMeter->levels[0]);
-    publish (OutputMeter, 1, outputMeter->levels[1]);
-    publish (CompressionMeter, 0, compressor->reductionMeter.levels[0]);
+    publish (CompressorParam::SourceMeter, 0, sourceMeter->levels[0]);
+    publish (CompressorParam::SourceMeter, 1, sourceMeter->levels[1]);
+    publish (CompressorParam::OutputMeter, 0, outputMeter->levels[0]);
+    publish (CompressorParam::OutputMeter, 1, outputMeter->levels[1]);
+    publish (CompressorParam::CompressionMeter, 0, compressor->reductionMeter.levels[0]);
 
     // The curve as the block's first sample had it.
     float highest = -std::numeric_limits<float>::infinity();
     for (int c = 0; c < channels; ++c)
         highest = std::max (highest, sourceMeter->levels[c]);
-    publish (CompressorView, 0, blockOf (Threshold)[0]);
-    publish (CompressorView, 1, 1.0f / blockOf (Ratio)[0]);
-    publish (CompressorView, 2, blockOf (Knee)[0]);
-    publish (CompressorView, 3, highest);
-    publish (CompressorView, 4, compressor->makeUp.makeUpDb);
+    publish (CompressorParam::CompressorView, 0, blockOf (CompressorParam::Threshold)[0]);
+    publish (CompressorParam::CompressorView, 1, 1.0f / blockOf (CompressorParam::Ratio)[0]);
+    publish (CompressorParam::CompressorView, 2, blockOf (CompressorParam::Knee)[0]);
+    publish (CompressorParam::CompressorView, 3, highest);
+    publish (CompressorParam::CompressorView, 4, compressor->makeUp.makeUpDb);
 }

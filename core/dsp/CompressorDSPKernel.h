@@ -17,10 +17,7 @@ class DetectorInput;
 class Gain;
 class PeakMeter;
 class SimpleDelay;
-namespace OstrelDSP
-{
 class DryWet;
-}
 
 // The compressor's kernel. Per block, in signal order (docs/signal-path.md draws it): the
 // parameter ramps become block buffers; the detector input (main or sidechain, with source gain)
@@ -60,7 +57,7 @@ public:
     std::unique_ptr<DetectorFilters> detectorFilters;
     std::unique_ptr<Compressor> compressor;
     std::unique_ptr<Gain> outputGain;
-    std::unique_ptr<OstrelDSP::DryWet> dryWet;
+    std::unique_ptr<DryWet> dryWet;
     std::unique_ptr<PeakMeter> sourceMeter;
     std::unique_ptr<PeakMeter> outputMeter;
     std::unique_ptr<SimpleDelay> outputDelay;
@@ -114,7 +111,7 @@ private:
     };
     std::vector<RampSlot> rampSlots;
     // Per parameter index: its ramp was at rest for the current stretch.
-    bool steady[NumCompressorParams] {};
+    bool steady[CompressorParam::count] {};
 
     // Samples processed since the display reader last marked a read, and whether the display
     // work ran in the last stretch.

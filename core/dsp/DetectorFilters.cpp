@@ -1,5 +1,6 @@
 #include "core/dsp/DetectorFilters.h"
 
+#include "core/params/ParameterMappings.h"
 #include "core/platform/VectorOps.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -31,12 +32,12 @@ ParamValue DetectorFilters::Frequency::of (const ParamValue& note, std::size_t n
     if (steady && note.value == steadyNote && limit == steadyLimit)
         return ParamValue::constant (hz[0]);
 
-    // hertz = 8.175799 x exp (0.0577622652 x note), the note scale of the frequency parameters.
+    // hertz = noteBase x exp (noteExponent x note), the note scale of the frequency parameters.
     const std::size_t count = steady ? 1 : n;
     const float* notes = steady ? &note.value : note.buffer;
-    juce::FloatVectorOperations::multiply (hz, notes, 0.0577622652f, count);
+    juce::FloatVectorOperations::multiply (hz, notes, noteExponent, count);
     vec::exp (hz, hz, count);
-    juce::FloatVectorOperations::multiply (hz, hz, 8.175799f, count);
+    juce::FloatVectorOperations::multiply (hz, hz, noteBase, count);
     vec::clamp (hz, 20.0f, limit, hz, count);
     steadyNote = steady ? note.value : std::numeric_limits<float>::quiet_NaN();
     steadyLimit = limit;

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace OstrelDSP
-{
 DryWet::DryWet()
     : mixAmount (maxBlockSize),
       dryGain (maxBlockSize),
@@ -78,4 +76,3 @@ void DryWet::apply (const float* dry, const float* wet, float* out, std::size_t 
     for (std::size_t i = 0; i < n; ++i)
         out[i] = dry[i] * dryGain[i] + wet[i] * wetGain[i];
 }
-} // namespace OstrelDSP

@@ -5,8 +5,6 @@
 
 #include <limits>
 
-namespace OstrelDSP
-{
 // The gains of a dry/wet mix per sample. The crossfade law (optionally raised to a power) or the
 // linear law: the kernel uses the linear one.
 class DryWet : public ProcessBlock
@@ -39,4 +37,3 @@ private:
     std::size_t heldCount = 0;
     bool heldCrossfade = true, heldPowerLaw = true;
 };
-} // namespace OstrelDSP

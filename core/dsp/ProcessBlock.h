@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/BlockLimit.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -46,7 +48,7 @@ class ProcessBlock
 {
 public:
     // The longest stretch any block processes in one call.
-    static constexpr std::size_t maxBlockSize = 4096;
+    static constexpr std::size_t maxBlockSize = blockLimit;
 
     virtual ~ProcessBlock() = default;
     virtual void prepare (int channels, double rate);

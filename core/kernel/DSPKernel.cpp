@@ -8,6 +8,10 @@
 #include <mutex>
 #include <random>
 
+// A kernel block is ramped and mapped in one call each.
+static_assert (DSPKernel::maxBlockSize <= ParameterRamp::blockCapacity, "a ramp must hold a kernel block");
+static_assert (DSPKernel::maxBlockSize <= exponentTableSize, "the cubic mappings must cover a kernel block");
+
 namespace
 {
 // One process-wide generator for the randomiser, reseeded by every prepare with the time in

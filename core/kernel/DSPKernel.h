@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/params/ParameterList.h"
+#include "core/platform/BlockLimit.h"
 
 #include <atomic>
 #include <cstddef>
@@ -74,7 +75,7 @@ public:
 
     // Kernel buffers, ramps and blocks hold this many samples; a kernel's process takes longer
     // host blocks in stretches of this length.
-    static constexpr std::size_t maxBlockSize = 4096;
+    static constexpr std::size_t maxBlockSize = blockLimit;
 
 protected:
     void pickUpRamps() noexcept;

@@ -27,69 +27,70 @@ ParameterRange cubic (float min, float max, int unit, int flags = 0)
 std::vector<ParameterRange> CompressorParameterList::standardRanges()
 {
     using namespace ParameterFlags;
+    // In the order of StandardRange's rows.
     return {
-        range (0, 1, Unit::onOff, 0),                                            // 0
-        range (0, 1, Unit::onOff, immediate),                                    // 1
-        range (0, 1, Unit::plain, 0),                                            // 2
-        range (0, 1, Unit::plain, immediate),                                    // 3
-        range (-1, 1, Unit::plain, 0),                                           // 4
-        range (-1, 1, Unit::plain, immediate),                                   // 5
-        range (0, 100, Unit::percent, 0),                                        // 6
-        range (0, 100, Unit::percent, immediate),                                // 7
-        range (-100, 100, Unit::percent, 0),                                     // 8
-        range (0, 100, Unit::percent, 0, 0.01f),                                 // 9
-        range (-100, 100, Unit::percent, 0, 0.01f),                              // 10
-        range (-100, 100, Unit::percent, immediate),                             // 11
-        range (-0.5f, 0.5f, Unit::plain, 0),                                     // 12
-        range (-2, 2, Unit::integer, 0),                                         // 13
-        range (-12, 12, Unit::integer, 0),                                       // 14
-        range (-50, 50, Unit::percent, 0),                                       // 15
-        range (0.01f, 0.99f, Unit::plain, 0),                                    // 16
-        range (-180, 180, Unit::degrees, 0),                                     // 17
-        cubic (20, 20000, Unit::frequency, linearHertzRamp),                     // 18
-        range (-24, 24, Unit::decibels, filterRange),                            // 19
-        cubic (0.0625f, 40, Unit::rate),                                         // 20
-        range (20, 20000, Unit::frequency, filterRange, 1.0f, noteFromNormalised, noteToNormalised), // 21
-        cubic (0, 16000, Unit::milliseconds),                                    // 22
-        range (-40, 40, Unit::decibels, 0),                                      // 23
-        range (-60, 0.01f, Unit::decibels, 0),                                   // 24
-        range (0.01f, 18, Unit::decibels, 0),                                    // 25
-        cubic (1, 60, Unit::ratio),                                              // 26
-        cubic (0.1f, 800, Unit::milliseconds),                                   // 27
-        cubic (2, 2000, Unit::milliseconds),                                     // 28
-        range (0, 1, Unit::integer, immediate),                                  // 29
-        range (0, 2, Unit::integer, immediate),                                  // 30
-        range (0, 2, Unit::integer, immediate),                                  // 31
+        range (0, 1, Unit::onOff, 0),                                            // onOff
+        range (0, 1, Unit::onOff, immediate),                                    // onOffImmediate
+        range (0, 1, Unit::plain, 0),                                            // unitPlain
+        range (0, 1, Unit::plain, immediate),                                    // unitPlainImmediate
+        range (-1, 1, Unit::plain, 0),                                           // bipolarPlain
+        range (-1, 1, Unit::plain, immediate),                                   // bipolarPlainImmediate
+        range (0, 100, Unit::percent, 0),                                        // percent
+        range (0, 100, Unit::percent, immediate),                                // percentImmediate
+        range (-100, 100, Unit::percent, 0),                                     // bipolarPercent
+        range (0, 100, Unit::percent, 0, 0.01f),                                 // percentAsFraction
+        range (-100, 100, Unit::percent, 0, 0.01f),                              // bipolarPercentAsFraction
+        range (-100, 100, Unit::percent, immediate),                             // bipolarPercentImmediate
+        range (-0.5f, 0.5f, Unit::plain, 0),                                     // halfOffset
+        range (-2, 2, Unit::integer, 0),                                         // integerPlusMinus2
+        range (-12, 12, Unit::integer, 0),                                       // integerPlusMinus12
+        range (-50, 50, Unit::percent, 0),                                       // balancePercent
+        range (0.01f, 0.99f, Unit::plain, 0),                                    // fraction
+        range (-180, 180, Unit::degrees, 0),                                     // phaseDegrees
+        cubic (20, 20000, Unit::frequency, linearHertzRamp),                     // frequencyLinearRamp
+        range (-24, 24, Unit::decibels, filterRange),                            // filterDecibels
+        cubic (0.0625f, 40, Unit::rate),                                         // rate
+        range (20, 20000, Unit::frequency, filterRange, 1.0f, noteFromNormalised, noteToNormalised), // noteFrequency
+        cubic (0, 16000, Unit::milliseconds),                                    // longMilliseconds
+        range (-40, 40, Unit::decibels, 0),                                      // gainDecibels
+        range (-60, 0.01f, Unit::decibels, 0),                                   // thresholdDecibels
+        range (0.01f, 18, Unit::decibels, 0),                                    // kneeDecibels
+        cubic (1, 60, Unit::ratio),                                              // ratio
+        cubic (0.1f, 800, Unit::milliseconds),                                   // attackMilliseconds
+        cubic (2, 2000, Unit::milliseconds),                                     // releaseMilliseconds
+        range (0, 1, Unit::integer, immediate),                                  // integerOnOffImmediate
+        range (0, 2, Unit::integer, immediate),                                  // makeUpChoice
+        range (0, 2, Unit::integer, immediate),                                  // lookAheadChoice
     };
 }
 
 CompressorParameterList::CompressorParameterList()
 {
-    byIndex.assign (NumCompressorParams, nullptr);
+    byIndex.assign (CompressorParam::count, nullptr);
 
     const auto table = standardRanges();
 
-    addParameter (DryWet, "CompressorParamEnum::DryWet", table[6], 100.0f);
-    addParameter (HighPassFilterFrequency, "HighPassFilterFrequency", table[21], 25.0f);
-    addParameter (HighPassFilterResonance, "HighPassFilterResonance", table[19], -3.0f);
-    addParameter (LowPassFilterFrequency, "LowPassFilterFrequency", table[21], 12000.0f);
-    addParameter (LowPassFilterResonance, "LowPassFilterResonance", table[19], -3.0f);
-    addParameter (SourceGain, "SourceGain", table[23], 0.0f);
-    addParameter (OutputGain, "OutputGain", table[23], 0.0f);
-    addParameter (Threshold, "Threshold", table[24], 0.0f);
-    addParameter (Knee, "Knee", table[25], 6.0f);
-    addParameter (Ratio, "Ratio", table[26], 2.0f);
-    addParameter (Attack, "Attack", table[27], 2.0f);
-    addParameter (Release, "Release", table[28], 50.0f);
-    addParameter (MakeUp, "MakeUp", table[30], 1.0f);
-    addParameter (LookAhead, "LookAhead", table[31], 0.0f);
-    addParameter (Sidechain, "Sidechain", table[1], 0.0f);
-    addParameter (SourceListen, "SourceListen", table[1], 0.0f);
-    addParameter (HighPassFilter, "HighPassFilter", table[1], 0.0f);
-    addParameter (LowPassFilter, "LowPassFilter", table[1], 0.0f);
+    addParameter (CompressorParam::DryWet, "CompressorParamEnum::DryWet", table[StandardRange::percent], 100.0f);
+    addParameter (CompressorParam::HighPassFilterFrequency, "HighPassFilterFrequency", table[StandardRange::noteFrequency], 25.0f);
+    addParameter (CompressorParam::HighPassFilterResonance, "HighPassFilterResonance", table[StandardRange::filterDecibels], -3.0f);
+    addParameter (CompressorParam::LowPassFilterFrequency, "LowPassFilterFrequency", table[StandardRange::noteFrequency], 12000.0f);
+    addParameter (CompressorParam::LowPassFilterResonance, "LowPassFilterResonance", table[StandardRange::filterDecibels], -3.0f);
+    addParameter (CompressorParam::SourceGain, "SourceGain", table[StandardRange::gainDecibels], 0.0f);
+    addParameter (CompressorParam::OutputGain, "OutputGain", table[StandardRange::gainDecibels], 0.0f);
+    addParameter (CompressorParam::Threshold, "Threshold", table[StandardRange::thresholdDecibels], 0.0f);
+    addParameter (CompressorParam::Knee, "Knee", table[StandardRange::kneeDecibels], 6.0f);
+    addParameter (CompressorParam::Ratio, "Ratio", table[StandardRange::ratio], 2.0f);
+    addParameter (CompressorParam::Attack, "Attack", table[StandardRange::attackMilliseconds], 2.0f);
+    addParameter (CompressorParam::Release, "Release", table[StandardRange::releaseMilliseconds], 50.0f);
+    addParameter (CompressorParam::MakeUp, "MakeUp", table[StandardRange::makeUpChoice], 1.0f);
+    addParameter (CompressorParam::LookAhead, "LookAhead", table[StandardRange::lookAheadChoice], 0.0f);
+    addParameter (CompressorParam::Sidechain, "Sidechain", table[StandardRange::onOffImmediate], 0.0f);
+    addParameter (CompressorParam::SourceListen, "SourceListen", table[StandardRange::onOffImmediate], 0.0f);
+    addParameter (CompressorParam::HighPassFilter, "HighPassFilter", table[StandardRange::onOffImmediate], 0.0f);
+    addParameter (CompressorParam::LowPassFilter, "LowPassFilter", table[StandardRange::onOffImmediate], 0.0f);
 
-    addDisplaySlot (SourceMeter, "SourceMeter", 2);
-    addDisplaySlot (CompressionMeter, "CompressionMeter", 1);
-    addDisplaySlot (OutputMeter, "OutputMeter", 2);
-    addDisplaySlot (CompressorView, "CompressorView", 5);
+    addDisplaySlot (CompressorParam::SourceMeter, "SourceMeter", 2);
+    addDisplaySlot (CompressorParam::CompressionMeter, "CompressionMeter", 1);
+    addDisplaySlot (CompressorParam::OutputMeter, "OutputMeter", 2);
+    addDisplaySlot (CompressorParam::CompressorView, "CompressorView", 5);
 }

@@ -2,32 +2,78 @@
 
 #include "core/params/ParameterList.h"
 
-// The parameter indices of the compressor.
-enum CompressorParamEnum : int
+// The parameter indices of the compressor, scoped so that their names (DryWet, Threshold, ...) stay
+// free for the classes and enums elsewhere; a plain enum inside so that they index arrays as ints.
+struct CompressorParam
 {
-    DryWet = 0,
-    Sidechain,
-    SourceListen,
-    HighPassFilter,
-    LowPassFilter,
-    HighPassFilterFrequency,
-    HighPassFilterResonance,
-    LowPassFilterFrequency,
-    LowPassFilterResonance,
-    SourceGain,
-    OutputGain,
-    Threshold,
-    Ratio,
-    Knee,
-    LookAhead,
-    Attack,
-    Release,
-    MakeUp,
-    SourceMeter,
-    CompressionMeter,
-    OutputMeter,
-    CompressorView,
-    NumCompressorParams
+    enum Index : int
+    {
+        DryWet = 0,
+        Sidechain,
+        SourceListen,
+        HighPassFilter,
+        LowPassFilter,
+        HighPassFilterFrequency,
+        HighPassFilterResonance,
+        LowPassFilterFrequency,
+        LowPassFilterResonance,
+        SourceGain,
+        OutputGain,
+        Threshold,
+        Ratio,
+        Knee,
+        LookAhead,
+        Attack,
+        Release,
+        MakeUp,
+        SourceMeter,
+        CompressionMeter,
+        OutputMeter,
+        CompressorView,
+        count
+    };
+};
+
+// The rows of the standard range table, named by the range each holds (units and flags as in
+// the table); the compressor uses some of them.
+struct StandardRange
+{
+    enum Row : int
+    {
+        onOff = 0,
+        onOffImmediate,
+        unitPlain,
+        unitPlainImmediate,
+        bipolarPlain,
+        bipolarPlainImmediate,
+        percent,
+        percentImmediate,
+        bipolarPercent,
+        percentAsFraction,
+        bipolarPercentAsFraction,
+        bipolarPercentImmediate,
+        halfOffset,
+        integerPlusMinus2,
+        integerPlusMinus12,
+        balancePercent,
+        fraction,
+        phaseDegrees,
+        frequencyLinearRamp,
+        filterDecibels,
+        rate,
+        noteFrequency,
+        longMilliseconds,
+        gainDecibels,
+        thresholdDecibels,
+        kneeDecibels,
+        ratio,
+        attackMilliseconds,
+        releaseMilliseconds,
+        integerOnOffImmediate,
+        makeUpChoice,
+        lookAheadChoice,
+        count
+    };
 };
 
 // The compressor's 22 slots: 18 automatable parameters in host order and four display slots.
@@ -36,8 +82,12 @@ class CompressorParameterList : public ParameterList
 public:
     CompressorParameterList();
 
-    std::vector<int> randomExcluded() const override { return { Sidechain, SourceListen, SourceGain, OutputGain }; }
+    std::vector<int> randomExcluded() const override
+    {
+        return { CompressorParam::Sidechain, CompressorParam::SourceListen, CompressorParam::SourceGain,
+                 CompressorParam::OutputGain };
+    }
 
-    // The standard table of range records the constructor builds its slots from.
+    // The standard table of range records the constructor builds its slots from, one per StandardRange row.
     static std::vector<ParameterRange> standardRanges();
 };

@@ -24,11 +24,6 @@ struct ExponentTables
 
 // Filled when the module loads, before any instance exists.
 const ExponentTables exponentTables;
-
-constexpr float noteScale = 17.31234f;
-constexpr float noteOffset = 0.1223122f;
-constexpr float noteBase = 8.175799f;
-constexpr float noteExponent = 0.0577622652f;
 } // namespace
 
 const float* cubicExponents() noexcept { return exponentTables.cubic.data(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/AlignedBuffer.h"
+#include "core/platform/BlockLimit.h"
 
 #include <algorithm>
 #include <atomic>
@@ -75,7 +76,7 @@ struct ParameterRange
 // a posted target up at the start of a block (see DSPKernel), so a ramp is never read half-written.
 struct ParameterRamp
 {
-    static constexpr std::size_t blockCapacity = 4096;
+    static constexpr std::size_t blockCapacity = blockLimit;
 
     ParameterRamp();
     ParameterRamp (const ParameterRamp&) = delete;

@@ -36,7 +36,7 @@ CompressorDesign::CompressorDesign()
     makerLogo = parseSvg (OstrelBinaryData::OstrelLogo_svg, OstrelBinaryData::OstrelLogo_svgSize);
     productLogo = parseSvg (OstrelBinaryData::CompressorLogo_svg, OstrelBinaryData::CompressorLogo_svgSize);
 
-    using P = CompressorParamEnum;
+    using P = CompressorParam;
 
     // Every column is three units tall, so all columns of a section share one unit height.
     sourceSection = section ({ { { cell (P::LowPassFilterFrequency, 2, 0, 3), cell (P::Sidechain, 1) }, 1.0f },
@@ -72,7 +72,7 @@ std::vector<Page*> CompressorDesign::getPages()
 
 std::map<int, ControlDescription> CompressorDesign::getControlDescriptions()
 {
-    using P = CompressorParamEnum;
+    using P = CompressorParam;
 
     using T = ContainerType;
 

@@ -24,11 +24,11 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
     TestProcessorRig rig;
     LibraryContainerBuilder builder;
     ContainerBuilder product;
-    auto* lp = rig.slot (LowPassFilterFrequency);
-    const std::vector<ParameterBase*> filterLinks { rig.slot (LowPassFilterResonance), rig.slot (LowPassFilter),
-                                                    rig.slot (HighPassFilterFrequency),
-                                                    rig.slot (HighPassFilterResonance), rig.slot (HighPassFilter) };
-    const std::vector<ParameterBase*> curveLinks { rig.slot (Threshold), rig.slot (Ratio) };
+    auto* lp = rig.slot (CompressorParam::LowPassFilterFrequency);
+    const std::vector<ParameterBase*> filterLinks { rig.slot (CompressorParam::LowPassFilterResonance), rig.slot (CompressorParam::LowPassFilter),
+                                                    rig.slot (CompressorParam::HighPassFilterFrequency),
+                                                    rig.slot (CompressorParam::HighPassFilterResonance), rig.slot (CompressorParam::HighPassFilter) };
+    const std::vector<ParameterBase*> curveLinks { rig.slot (CompressorParam::Threshold), rig.slot (CompressorParam::Ratio) };
 
     struct Case
     {
@@ -40,20 +40,20 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
     };
     using T = ContainerType;
     const Case cases[] = {
-        { T::slider, rig.slot (Threshold), {}, {}, &typeid (SliderContainer) },
-        { T::knob, rig.slot (Attack), {}, {}, &typeid (KnobContainer) },
-        { T::waveformKnob, rig.slot (DryWet), {}, { "waveform|sin|saw" }, &typeid (WaveformKnobContainer) },
-        { T::waveformKnob, rig.slot (DryWet), {}, {}, nullptr }, // no waveform label
-        { T::onOff, rig.slot (Sidechain), {}, {}, &typeid (OnOffContainer) },
+        { T::slider, rig.slot (CompressorParam::Threshold), {}, {}, &typeid (SliderContainer) },
+        { T::knob, rig.slot (CompressorParam::Attack), {}, {}, &typeid (KnobContainer) },
+        { T::waveformKnob, rig.slot (CompressorParam::DryWet), {}, { "waveform|sin|saw" }, &typeid (WaveformKnobContainer) },
+        { T::waveformKnob, rig.slot (CompressorParam::DryWet), {}, {}, nullptr }, // no waveform label
+        { T::onOff, rig.slot (CompressorParam::Sidechain), {}, {}, &typeid (OnOffContainer) },
         { T::doubleFilter, lp, filterLinks, {}, &typeid (DoubleFilterContainer) },
-        { T::doubleFilter, lp, { rig.slot (LowPassFilterResonance) }, {}, nullptr }, // too few linked slots
-        { T::radio, rig.slot (LookAhead), {}, { "0ms", "2ms", "5ms" }, &typeid (RadioContainer) },
-        { T::peakMeter, rig.slot (SourceMeter), {}, {}, &typeid (PeakMeterContainer) },
-        { T::compressorView, rig.slot (CompressorView), curveLinks, {}, &typeid (CompressorViewContainer) },
-        { T::compressorView, rig.slot (CompressorView), { rig.slot (Threshold) }, {}, nullptr },
-        { static_cast<T> (27), rig.slot (Threshold), {}, {}, nullptr },
-        { static_cast<T> (-1), rig.slot (Threshold), {}, {}, nullptr },
-        { static_cast<T> (1000), rig.slot (Threshold), {}, {}, nullptr },
+        { T::doubleFilter, lp, { rig.slot (CompressorParam::LowPassFilterResonance) }, {}, nullptr }, // too few linked slots
+        { T::radio, rig.slot (CompressorParam::LookAhead), {}, { "0ms", "2ms", "5ms" }, &typeid (RadioContainer) },
+        { T::peakMeter, rig.slot (CompressorParam::SourceMeter), {}, {}, &typeid (PeakMeterContainer) },
+        { T::compressorView, rig.slot (CompressorParam::CompressorView), curveLinks, {}, &typeid (CompressorViewContainer) },
+        { T::compressorView, rig.slot (CompressorParam::CompressorView), { rig.slot (CompressorParam::Threshold) }, {}, nullptr },
+        { static_cast<T> (27), rig.slot (CompressorParam::Threshold), {}, {}, nullptr },
+        { static_cast<T> (-1), rig.slot (CompressorParam::Threshold), {}, {}, nullptr },
+        { static_cast<T> (1000), rig.slot (CompressorParam::Threshold), {}, {}, nullptr },
     };
     for (const auto& c : cases)
     {
@@ -80,8 +80,8 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
     // The library's own types, given enough linked slots, and null with too few.
     std::vector<ParameterBase*> fifteen;
     for (int i = 0; i < 15; ++i)
-        fifteen.push_back (rig.slot (i % 2 == 0 ? Attack : Release));
-    const std::vector<ParameterBase*> six (6, rig.slot (Threshold));
+        fifteen.push_back (rig.slot (i % 2 == 0 ? CompressorParam::Attack : CompressorParam::Release));
+    const std::vector<ParameterBase*> six (6, rig.slot (CompressorParam::Threshold));
     struct LibraryCase
     {
         ContainerType type;
@@ -91,25 +91,25 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
     };
     const std::size_t any = static_cast<std::size_t> (-1);
     const LibraryCase library[] = {
-        { T::doubleSlider, lp, { rig.slot (HighPassFilterFrequency) }, 0 },
-        { T::simpleButton, rig.slot (Sidechain), {}, any },
-        { T::xyPad, rig.slot (Threshold), { rig.slot (Knee) }, 0 },
-        { T::quarnelXY, rig.slot (Threshold), { rig.slot (Knee), rig.slot (SourceListen) }, 1 },
-        { T::xyMidi, rig.slot (Attack), { rig.slot (Release) }, 0 },
-        { T::filterPad, lp, { rig.slot (LowPassFilterResonance) }, 0 },
-        { T::dropdownList, rig.slot (MakeUp), {}, any },
-        { T::multiOscilloscope, rig.slot (SourceMeter), {}, any },
-        { T::pelomarView, rig.slot (SourceMeter), {}, any },
-        { T::stepSequencer, rig.slot (Attack), fifteen, 14 },
-        { T::curveSequencer, rig.slot (Attack), fifteen, 14 },
-        { T::waveshaperView, rig.slot (Knee), { rig.slot (Threshold), rig.slot (Ratio) }, 1 },
-        { T::phaserView, lp, { rig.slot (LowPassFilterResonance) }, 0 },
-        { T::mutableControl, rig.slot (Threshold), { rig.slot (Ratio), rig.slot (Knee) }, 1 },
-        { T::adsr, rig.slot (Attack), { rig.slot (Release), rig.slot (Knee), rig.slot (Threshold) }, 2 },
-        { T::veskalView, rig.slot (SourceMeter), {}, any },
-        { T::wavetableView, rig.slot (DryWet), { rig.slot (Knee) }, 0 },
-        { T::mpeCurve, rig.slot (Knee), {}, any },
-        { T::multibandCompressor, rig.slot (CompressorView), six, 5 },
+        { T::doubleSlider, lp, { rig.slot (CompressorParam::HighPassFilterFrequency) }, 0 },
+        { T::simpleButton, rig.slot (CompressorParam::Sidechain), {}, any },
+        { T::xyPad, rig.slot (CompressorParam::Threshold), { rig.slot (CompressorParam::Knee) }, 0 },
+        { T::quarnelXY, rig.slot (CompressorParam::Threshold), { rig.slot (CompressorParam::Knee), rig.slot (CompressorParam::SourceListen) }, 1 },
+        { T::xyMidi, rig.slot (CompressorParam::Attack), { rig.slot (CompressorParam::Release) }, 0 },
+        { T::filterPad, lp, { rig.slot (CompressorParam::LowPassFilterResonance) }, 0 },
+        { T::dropdownList, rig.slot (CompressorParam::MakeUp), {}, any },
+        { T::multiOscilloscope, rig.slot (CompressorParam::SourceMeter), {}, any },
+        { T::pelomarView, rig.slot (CompressorParam::SourceMeter), {}, any },
+        { T::stepSequencer, rig.slot (CompressorParam::Attack), fifteen, 14 },
+        { T::curveSequencer, rig.slot (CompressorParam::Attack), fifteen, 14 },
+        { T::waveshaperView, rig.slot (CompressorParam::Knee), { rig.slot (CompressorParam::Threshold), rig.slot (CompressorParam::Ratio) }, 1 },
+        { T::phaserView, lp, { rig.slot (CompressorParam::LowPassFilterResonance) }, 0 },
+        { T::mutableControl, rig.slot (CompressorParam::Threshold), { rig.slot (CompressorParam::Ratio), rig.slot (CompressorParam::Knee) }, 1 },
+        { T::adsr, rig.slot (CompressorParam::Attack), { rig.slot (CompressorParam::Release), rig.slot (CompressorParam::Knee), rig.slot (CompressorParam::Threshold) }, 2 },
+        { T::veskalView, rig.slot (CompressorParam::SourceMeter), {}, any },
+        { T::wavetableView, rig.slot (CompressorParam::DryWet), { rig.slot (CompressorParam::Knee) }, 0 },
+        { T::mpeCurve, rig.slot (CompressorParam::Knee), {}, any },
+        { T::multibandCompressor, rig.slot (CompressorParam::CompressorView), six, 5 },
     };
     for (const auto& c : library)
     {
@@ -135,10 +135,10 @@ TEST (ContainerBuilder, BuiltControlsBindAndRefreshAsTheEditorDrivesThem)
     window.setMetrics (editorMetrics (330.0f));
 
     using T = ContainerType;
-    auto meter = builder.createContainer (rig.slot (CompressionMeter), "Reduction", T::peakMeter, {}, {}, {});
-    auto curve = builder.createContainer (rig.slot (CompressorView), "", T::compressorView,
-                                          { rig.slot (Threshold), rig.slot (Ratio) }, {}, {});
-    auto knob = builder.createContainer (rig.slot (Release), "Release", T::knob, {}, {}, {});
+    auto meter = builder.createContainer (rig.slot (CompressorParam::CompressionMeter), "Reduction", T::peakMeter, {}, {}, {});
+    auto curve = builder.createContainer (rig.slot (CompressorParam::CompressorView), "", T::compressorView,
+                                          { rig.slot (CompressorParam::Threshold), rig.slot (CompressorParam::Ratio) }, {}, {});
+    auto knob = builder.createContainer (rig.slot (CompressorParam::Release), "Release", T::knob, {}, {}, {});
     EXPECT_TRUE (meter->needsTimerRefresh);
     EXPECT_TRUE (curve->needsTimerRefresh);
 

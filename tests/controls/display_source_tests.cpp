@@ -15,7 +15,7 @@ TEST (DisplaySourceTest, MetersAreReadableBeforeTheFirstPrepare)
     const struct
     {
         int index, count;
-    } meters[] = { { SourceMeter, 2 }, { CompressionMeter, 1 }, { OutputMeter, 2 }, { CompressorView, 5 } };
+    } meters[] = { { CompressorParam::SourceMeter, 2 }, { CompressorParam::CompressionMeter, 1 }, { CompressorParam::OutputMeter, 2 }, { CompressorParam::CompressorView, 5 } };
     for (const auto& m : meters)
     {
         const auto source = DisplaySource::find (rig.state(), m.index);
@@ -35,19 +35,19 @@ TEST (DisplaySourceTest, MissingBuffersReadAsTheFallback)
 {
     TestProcessorRig rig (false);
     std::vector<DisplaySource> empty = {
-        DisplaySource::find (rig.state(), Threshold),
+        DisplaySource::find (rig.state(), CompressorParam::Threshold),
         DisplaySource::find (rig.state(), -1),
-        DisplaySource::find (rig.state(), NumCompressorParams),
+        DisplaySource::find (rig.state(), CompressorParam::count),
         DisplaySource::find (rig.state(), 1000),
-        DisplaySource::find (nullptr, SourceMeter),
+        DisplaySource::find (nullptr, CompressorParam::SourceMeter),
         DisplaySource {},
     };
 
     auto& table = rig.kernel().displayTable;
-    auto* saved = table[SourceMeter];
-    table[SourceMeter] = nullptr;
-    empty.push_back (DisplaySource::find (rig.state(), SourceMeter));
-    table[SourceMeter] = saved;
+    auto* saved = table[CompressorParam::SourceMeter];
+    table[CompressorParam::SourceMeter] = nullptr;
+    empty.push_back (DisplaySource::find (rig.state(), CompressorParam::SourceMeter));
+    table[CompressorParam::SourceMeter] = saved;
 
     for (std::size_t k = 0; k < empty.size(); ++k)
     {
@@ -61,8 +61,8 @@ TEST (DisplaySourceTest, MissingBuffersReadAsTheFallback)
 TEST (DisplaySourceTest, ReadsWhatTheKernelPublishes)
 {
     TestProcessorRig rig;
-    const auto source = DisplaySource::find (rig.state(), OutputMeter);
+    const auto source = DisplaySource::find (rig.state(), CompressorParam::OutputMeter);
     ASSERT_FALSE (source.isEmpty());
-    rig.kernel().displayTable[OutputMeter][1] = 0.5f;
+    rig.kernel().displayTable[CompressorParam::OutputMeter][1] = 0.5f;
     EXPECT_EQ (source.read (1), 0.5f);
 }

@@ -76,9 +76,9 @@ protected:
     {
         window.setMetrics (editorMetrics (330.0f));
         filter = std::make_unique<DoubleFilterContainer> (
-            rig.parameter (LowPassFilterFrequency), rig.parameter (LowPassFilterResonance), rig.parameter (LowPassFilter),
-            rig.parameter (HighPassFilterFrequency), rig.parameter (HighPassFilterResonance),
-            rig.parameter (HighPassFilter), "Filter");
+            rig.parameter (CompressorParam::LowPassFilterFrequency), rig.parameter (CompressorParam::LowPassFilterResonance), rig.parameter (CompressorParam::LowPassFilter),
+            rig.parameter (CompressorParam::HighPassFilterFrequency), rig.parameter (CompressorParam::HighPassFilterResonance),
+            rig.parameter (CompressorParam::HighPassFilter), "Filter");
         filter->attachToState (rig.state());
         window.place (*filter, { 0, 0, 360, 200 });
         startUndoHistory (rig.state());
@@ -107,34 +107,34 @@ protected:
 
 TEST_F (FilterTest, BothOffAPressDoesNothing)
 {
-    const float lp = value (LowPassFilterFrequency), hp = value (HighPassFilterFrequency);
+    const float lp = value (CompressorParam::LowPassFilterFrequency), hp = value (CompressorParam::HighPassFilterFrequency);
     HostLog log (rig.processor());
     press ({ 100.0f, 40.0f });
     window.release (view(), { 100.0f, 40.0f });
-    EXPECT_FLOAT_EQ (value (LowPassFilterFrequency), lp);
-    EXPECT_FLOAT_EQ (value (HighPassFilterFrequency), hp);
+    EXPECT_FLOAT_EQ (value (CompressorParam::LowPassFilterFrequency), lp);
+    EXPECT_FLOAT_EQ (value (CompressorParam::HighPassFilterFrequency), hp);
     EXPECT_TRUE (log.events.empty());
 }
 
 TEST_F (FilterTest, DragMovesTheOnlyFilterOnWithinOneGestureAndOneUndoTransaction)
 {
-    setReal (LowPassFilter, 1.0f);
+    setReal (CompressorParam::LowPassFilter, 1.0f);
     startUndoHistory (rig.state());
-    const float cutoff0 = value (LowPassFilterFrequency), resonance0 = value (LowPassFilterResonance);
-    const float highCutoff0 = value (HighPassFilterFrequency);
+    const float cutoff0 = value (CompressorParam::LowPassFilterFrequency), resonance0 = value (CompressorParam::LowPassFilterResonance);
+    const float highCutoff0 = value (CompressorParam::HighPassFilterFrequency);
     const float w = static_cast<float> (view().getWidth()), h = static_cast<float> (view().getHeight());
 
     HostLog log (rig.processor());
     press ({ w / 2.0f, h / 2.0f });
-    EXPECT_NEAR (value (LowPassFilterFrequency), std::sqrt (20.0f * 20000.0f), 10.0f);
-    EXPECT_NEAR (value (LowPassFilterResonance), 0.0f, 0.3f);
+    EXPECT_NEAR (value (CompressorParam::LowPassFilterFrequency), std::sqrt (20.0f * 20000.0f), 10.0f);
+    EXPECT_NEAR (value (CompressorParam::LowPassFilterResonance), 0.0f, 0.3f);
     EXPECT_EQ (view().lowPassHandle(), juce::Point<int> (static_cast<int> (w / 2.0f), static_cast<int> (h / 2.0f)));
 
     drag ({ w / 2.0f, -50.0f }); // past the top edge
-    EXPECT_FLOAT_EQ (value (LowPassFilterResonance), 24.0f);
+    EXPECT_FLOAT_EQ (value (CompressorParam::LowPassFilterResonance), 24.0f);
     drag ({ w + 100.0f, h + 50.0f }); // past the bottom right
-    EXPECT_FLOAT_EQ (value (LowPassFilterResonance), -24.0f);
-    EXPECT_NEAR (value (LowPassFilterFrequency), 20000.0f, 2.0f);
+    EXPECT_FLOAT_EQ (value (CompressorParam::LowPassFilterResonance), -24.0f);
+    EXPECT_NEAR (value (CompressorParam::LowPassFilterFrequency), 20000.0f, 2.0f);
     window.release (view(), { w + 100.0f, h + 50.0f });
 
     ASSERT_GE (log.events.size(), 4u);
@@ -142,22 +142,22 @@ TEST_F (FilterTest, DragMovesTheOnlyFilterOnWithinOneGestureAndOneUndoTransactio
     EXPECT_EQ (log.events[1], "begin");
     EXPECT_EQ (log.events[log.events.size() - 2], "end");
     EXPECT_EQ (log.events.back(), "end");
-    EXPECT_FLOAT_EQ (value (HighPassFilterFrequency), highCutoff0);
+    EXPECT_FLOAT_EQ (value (CompressorParam::HighPassFilterFrequency), highCutoff0);
 
     undoLast (rig.state());
-    EXPECT_FLOAT_EQ (value (LowPassFilterFrequency), cutoff0);
-    EXPECT_FLOAT_EQ (value (LowPassFilterResonance), resonance0);
-    EXPECT_FLOAT_EQ (value (LowPassFilter), 1.0f);
+    EXPECT_FLOAT_EQ (value (CompressorParam::LowPassFilterFrequency), cutoff0);
+    EXPECT_FLOAT_EQ (value (CompressorParam::LowPassFilterResonance), resonance0);
+    EXPECT_FLOAT_EQ (value (CompressorParam::LowPassFilter), 1.0f);
 }
 
 // A drag that ends outside the view leaves the values pinned at their ends; the next press on
 // the handle drawn there must take that handle, not the other filter's.
 TEST_F (FilterTest, APressOnADrawnHandleTakesItAfterADragEndedOutside)
 {
-    setReal (LowPassFilter, 1.0f);
-    setReal (HighPassFilter, 1.0f);
-    setReal (HighPassFilterFrequency, 5000.0f);
-    setReal (HighPassFilterResonance, 0.0f);
+    setReal (CompressorParam::LowPassFilter, 1.0f);
+    setReal (CompressorParam::HighPassFilter, 1.0f);
+    setReal (CompressorParam::HighPassFilterFrequency, 5000.0f);
+    setReal (CompressorParam::HighPassFilterResonance, 0.0f);
     const float w = static_cast<float> (view().getWidth()), h = static_cast<float> (view().getHeight());
 
     // Grab the low-pass handle where it is drawn and drag it far past the bottom right.
@@ -165,7 +165,7 @@ TEST_F (FilterTest, APressOnADrawnHandleTakesItAfterADragEndedOutside)
     press (lowPass);
     drag ({ w + 100.0f, h + 50.0f });
     window.release (view(), { w + 100.0f, h + 50.0f });
-    const float cutoff = value (LowPassFilterFrequency), resonance = value (LowPassFilterResonance);
+    const float cutoff = value (CompressorParam::LowPassFilterFrequency), resonance = value (CompressorParam::LowPassFilterResonance);
     EXPECT_FLOAT_EQ (resonance, -24.0f);
 
     // The stored positions are those the handles are drawn at.
@@ -173,30 +173,30 @@ TEST_F (FilterTest, APressOnADrawnHandleTakesItAfterADragEndedOutside)
     EXPECT_EQ (view().lowPassHandle(), drawn);
 
     // A press just inside the drawn low-pass handle moves the low-pass filter only.
-    const float highCutoff = value (HighPassFilterFrequency), highResonance = value (HighPassFilterResonance);
+    const float highCutoff = value (CompressorParam::HighPassFilterFrequency), highResonance = value (CompressorParam::HighPassFilterResonance);
     const juce::Point<float> onTheHandle (static_cast<float> (drawn.x), static_cast<float> (drawn.y) - 2.0f);
     press (onTheHandle);
     window.release (view(), onTheHandle);
-    EXPECT_FLOAT_EQ (value (HighPassFilterFrequency), highCutoff);
-    EXPECT_FLOAT_EQ (value (HighPassFilterResonance), highResonance);
-    EXPECT_GT (value (LowPassFilterResonance), -24.0f);
+    EXPECT_FLOAT_EQ (value (CompressorParam::HighPassFilterFrequency), highCutoff);
+    EXPECT_FLOAT_EQ (value (CompressorParam::HighPassFilterResonance), highResonance);
+    EXPECT_GT (value (CompressorParam::LowPassFilterResonance), -24.0f);
 
     // A new layout puts the handles on the values again as well.
     filter->setBounds (0, 0, 300, 180);
     EXPECT_EQ (view().lowPassHandle(),
-               juce::Point<int> (FilterResponse::handleX (value (LowPassFilterFrequency), static_cast<float> (view().getWidth())),
-                                 FilterResponse::handleY (value (LowPassFilterResonance), static_cast<float> (view().getHeight()))));
+               juce::Point<int> (FilterResponse::handleX (value (CompressorParam::LowPassFilterFrequency), static_cast<float> (view().getWidth())),
+                                 FilterResponse::handleY (value (CompressorParam::LowPassFilterResonance), static_cast<float> (view().getHeight()))));
 }
 
 TEST_F (FilterTest, ListenerChangesRedrawAtTheNextTick)
 {
     view().refresh();
     EXPECT_FALSE (view().refresh());
-    setReal (HighPassFilter, 1.0f); // as host automation would
+    setReal (CompressorParam::HighPassFilter, 1.0f); // as host automation would
     EXPECT_TRUE (view().highPassOn.load());
     EXPECT_TRUE (view().refresh());
     EXPECT_FALSE (view().refresh());
-    setReal (HighPassFilterFrequency, 96.0f);
+    setReal (CompressorParam::HighPassFilterFrequency, 96.0f);
     EXPECT_EQ (view().highPassHandle().x, FilterResponse::handleX (96.0f, static_cast<float> (view().getWidth())));
     EXPECT_TRUE (view().refresh());
 }
@@ -210,28 +210,28 @@ TEST_F (FilterTest, SwitchesTakeShadesOfTheAccent)
     // A click on the low-pass switch turns the low-pass filter on, and the view follows.
     auto& button = *view().lowPassSwitch->button;
     window.leftClick (button, button.getLocalBounds().getCentre().toFloat());
-    EXPECT_FLOAT_EQ (value (LowPassFilter), 1.0f);
+    EXPECT_FLOAT_EQ (value (CompressorParam::LowPassFilter), 1.0f);
     EXPECT_TRUE (view().lowPassOn.load());
 }
 
 TEST_F (FilterTest, RendersTheResponseHandlesAndReadouts)
 {
-    setReal (LowPassFilter, 1.0f);
-    setReal (HighPassFilter, 1.0f);
-    setReal (LowPassFilterFrequency, 2000.0f);
-    setReal (LowPassFilterResonance, 9.0f);
-    setReal (HighPassFilterFrequency, 100.0f);
-    setReal (HighPassFilterResonance, 0.0f);
+    setReal (CompressorParam::LowPassFilter, 1.0f);
+    setReal (CompressorParam::HighPassFilter, 1.0f);
+    setReal (CompressorParam::LowPassFilterFrequency, 2000.0f);
+    setReal (CompressorParam::LowPassFilterResonance, 9.0f);
+    setReal (CompressorParam::HighPassFilterFrequency, 100.0f);
+    setReal (CompressorParam::HighPassFilterResonance, 0.0f);
     filter->refresh();
     const auto image = snapshot (*filter);
     saveArtefact (image, "filter_both_on");
 
     // The host's cutoff values are quantised on its 0..1 scale, so they land near the values set.
     EXPECT_EQ (view().lowPassLabel->getText(),
-               FilterResponse::readout (value (LowPassFilterFrequency), value (LowPassFilterResonance)));
+               FilterResponse::readout (value (CompressorParam::LowPassFilterFrequency), value (CompressorParam::LowPassFilterResonance)));
     EXPECT_TRUE (view().lowPassLabel->getText().endsWith ("Hz\n9.0 dB"));
     EXPECT_EQ (view().highPassLabel->getText(),
-               FilterResponse::readout (value (HighPassFilterFrequency), value (HighPassFilterResonance)));
+               FilterResponse::readout (value (CompressorParam::HighPassFilterFrequency), value (CompressorParam::HighPassFilterResonance)));
 
     const auto area = view().getBoundsInParent();
     const float w = static_cast<float> (area.getWidth()), h = static_cast<float> (area.getHeight());

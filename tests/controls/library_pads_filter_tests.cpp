@@ -68,49 +68,49 @@ protected:
     void SetUp() override
     {
         build ([this] {
-            return std::make_unique<FilterContainer> (rig.parameter (LowPassFilterFrequency),
-                                                      rig.parameter (LowPassFilterResonance), "Filter");
+            return std::make_unique<FilterContainer> (rig.parameter (CompressorParam::LowPassFilterFrequency),
+                                                      rig.parameter (CompressorParam::LowPassFilterResonance), "Filter");
         });
     }
 };
 
 TEST_F (FilterPadTest, DragSetsCutoffOnTheNoteScaleAndReleaseKeepsIt)
 {
-    const float cutoff0 = value (LowPassFilterFrequency), resonance0 = value (LowPassFilterResonance);
-    const float lo = minOf (LowPassFilterFrequency), hi = maxOf (LowPassFilterFrequency);
+    const float cutoff0 = value (CompressorParam::LowPassFilterFrequency), resonance0 = value (CompressorParam::LowPassFilterResonance);
+    const float lo = minOf (CompressorParam::LowPassFilterFrequency), hi = maxOf (CompressorParam::LowPassFilterFrequency);
     HostLog log (rig.processor());
 
     press ({ viewWidth() / 2.0f, viewHeight() / 2.0f });
-    EXPECT_NEAR (value (LowPassFilterFrequency), std::sqrt (lo * hi), 0.01f * std::sqrt (lo * hi));
-    EXPECT_NEAR (value (LowPassFilterResonance), 0.5f * (minOf (LowPassFilterResonance) + maxOf (LowPassFilterResonance)), 0.3f);
+    EXPECT_NEAR (value (CompressorParam::LowPassFilterFrequency), std::sqrt (lo * hi), 0.01f * std::sqrt (lo * hi));
+    EXPECT_NEAR (value (CompressorParam::LowPassFilterResonance), 0.5f * (minOf (CompressorParam::LowPassFilterResonance) + maxOf (CompressorParam::LowPassFilterResonance)), 0.3f);
 
     drag ({ -40.0f, -40.0f }); // past the top left
-    EXPECT_NEAR (value (LowPassFilterFrequency), lo, 0.01f);
-    EXPECT_FLOAT_EQ (value (LowPassFilterResonance), maxOf (LowPassFilterResonance));
+    EXPECT_NEAR (value (CompressorParam::LowPassFilterFrequency), lo, 0.01f);
+    EXPECT_FLOAT_EQ (value (CompressorParam::LowPassFilterResonance), maxOf (CompressorParam::LowPassFilterResonance));
     drag ({ viewWidth() * 0.75f, viewHeight() * 0.75f });
-    const float cutoff = value (LowPassFilterFrequency), resonance = value (LowPassFilterResonance);
+    const float cutoff = value (CompressorParam::LowPassFilterFrequency), resonance = value (CompressorParam::LowPassFilterResonance);
     EXPECT_NEAR (frequencyToNote (cutoff), frequencyToNote (lo) + 0.75f * (frequencyToNote (hi) - frequencyToNote (lo)), 0.1f);
     release ({ viewWidth() * 0.75f, viewHeight() * 0.75f });
 
-    EXPECT_FLOAT_EQ (value (LowPassFilterFrequency), cutoff);
-    EXPECT_FLOAT_EQ (value (LowPassFilterResonance), resonance);
+    EXPECT_FLOAT_EQ (value (CompressorParam::LowPassFilterFrequency), cutoff);
+    EXPECT_FLOAT_EQ (value (CompressorParam::LowPassFilterResonance), resonance);
     EXPECT_EQ (log.count ("begin"), 2);
     EXPECT_EQ (log.events.back(), "end");
 
     undo();
-    EXPECT_FLOAT_EQ (value (LowPassFilterFrequency), cutoff0);
-    EXPECT_FLOAT_EQ (value (LowPassFilterResonance), resonance0);
+    EXPECT_FLOAT_EQ (value (CompressorParam::LowPassFilterFrequency), cutoff0);
+    EXPECT_FLOAT_EQ (value (CompressorParam::LowPassFilterResonance), resonance0);
 }
 
 TEST_F (FilterPadTest, RendersTheResponseAndTheReadout)
 {
-    setReal (LowPassFilterFrequency, 1000.0f);
-    setReal (LowPassFilterResonance, -3.0f);
+    setReal (CompressorParam::LowPassFilterFrequency, 1000.0f);
+    setReal (CompressorParam::LowPassFilterResonance, -3.0f);
     EXPECT_TRUE (view().repaintIfDirty());
     const auto image = snapshot (*pad);
     saveArtefact (image, "pads_filter_1000hz");
 
-    EXPECT_EQ (view().readout->getText(), FilterView::readoutText (value (LowPassFilterFrequency), -3.0f));
+    EXPECT_EQ (view().readout->getText(), FilterView::readoutText (value (CompressorParam::LowPassFilterFrequency), -3.0f));
     // The host's grid lands near 1000 Hz.
     EXPECT_NEAR (view().readout->getText().fromFirstOccurrenceOf ("F: ", false, false).getFloatValue(), 1000.0f, 20.0f);
     EXPECT_TRUE (view().readout->getText().endsWith ("Hz / Q: -3.00dB"));

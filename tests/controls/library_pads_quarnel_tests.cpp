@@ -45,8 +45,8 @@ protected:
     void SetUp() override
     {
         build ([this] {
-            return std::make_unique<QuarnelXYControlContainer> (rig.parameter (Attack), rig.parameter (Release),
-                                                                rig.parameter (SourceListen), "Quarnel");
+            return std::make_unique<QuarnelXYControlContainer> (rig.parameter (CompressorParam::Attack), rig.parameter (CompressorParam::Release),
+                                                                rig.parameter (CompressorParam::SourceListen), "Quarnel");
         });
     }
 
@@ -64,44 +64,44 @@ protected:
 TEST_F (QuarnelPadTest, HoldingThePadTurnsTheSwitchOnAndLettingGoTurnsItOff)
 {
     EXPECT_NE (view().thirdParameter, nullptr);
-    const float attack0 = value (Attack), release0 = value (Release);
+    const float attack0 = value (CompressorParam::Attack), release0 = value (CompressorParam::Release);
     HostLog log (rig.processor());
 
     press (at (0.5f, 1.0f));
-    EXPECT_FLOAT_EQ (value (SourceListen), 1.0f);
-    EXPECT_NEAR (value (Attack), 0.5f * (minOf (Attack) + maxOf (Attack)), 0.5f);
-    EXPECT_NEAR (value (Release), maxOf (Release), 0.5f);
+    EXPECT_FLOAT_EQ (value (CompressorParam::SourceListen), 1.0f);
+    EXPECT_NEAR (value (CompressorParam::Attack), 0.5f * (minOf (CompressorParam::Attack) + maxOf (CompressorParam::Attack)), 0.5f);
+    EXPECT_NEAR (value (CompressorParam::Release), maxOf (CompressorParam::Release), 0.5f);
     drag (at (0.2f, 0.3f));
-    const float attack = value (Attack), releaseTime = value (Release);
+    const float attack = value (CompressorParam::Attack), releaseTime = value (CompressorParam::Release);
 
     release (at (0.2f, 0.3f));
-    EXPECT_FLOAT_EQ (value (SourceListen), 0.0f);
+    EXPECT_FLOAT_EQ (value (CompressorParam::SourceListen), 0.0f);
     // The point goes home, the two parameters stay.
     EXPECT_FLOAT_EQ (view().positionX.load(), 0.0f);
     EXPECT_FLOAT_EQ (view().positionY.load(), 0.0f);
-    EXPECT_FLOAT_EQ (value (Attack), attack);
-    EXPECT_FLOAT_EQ (value (Release), releaseTime);
+    EXPECT_FLOAT_EQ (value (CompressorParam::Attack), attack);
+    EXPECT_FLOAT_EQ (value (CompressorParam::Release), releaseTime);
     EXPECT_EQ (log.count ("begin"), 3);
     EXPECT_EQ (log.count ("end"), 3);
 
     undo();
-    EXPECT_FLOAT_EQ (value (Attack), attack0);
-    EXPECT_FLOAT_EQ (value (Release), release0);
-    EXPECT_FLOAT_EQ (value (SourceListen), 0.0f);
+    EXPECT_FLOAT_EQ (value (CompressorParam::Attack), attack0);
+    EXPECT_FLOAT_EQ (value (CompressorParam::Release), release0);
+    EXPECT_FLOAT_EQ (value (CompressorParam::SourceListen), 0.0f);
 }
 
 TEST_F (QuarnelPadTest, RightClickChangesNothingAndHandsOverXAndY)
 {
-    setReal (SourceListen, 1.0f); // switched on from elsewhere
+    setReal (CompressorParam::SourceListen, 1.0f); // switched on from elsewhere
     settle();
-    const float attack0 = value (Attack), release0 = value (Release);
+    const float attack0 = value (CompressorParam::Attack), release0 = value (CompressorParam::Release);
     HostLog log (rig.processor());
 
     window.rightClick (view(), at (0.7f, 0.7f));
 
-    EXPECT_FLOAT_EQ (value (SourceListen), 1.0f);
-    EXPECT_FLOAT_EQ (value (Attack), attack0);
-    EXPECT_FLOAT_EQ (value (Release), release0);
+    EXPECT_FLOAT_EQ (value (CompressorParam::SourceListen), 1.0f);
+    EXPECT_FLOAT_EQ (value (CompressorParam::Attack), attack0);
+    EXPECT_FLOAT_EQ (value (CompressorParam::Release), release0);
     EXPECT_TRUE (log.events.empty());
     ASSERT_EQ (requests.requests.size(), 1u);
     ASSERT_EQ (requests.requests.front().size(), 2u);
@@ -153,7 +153,7 @@ TEST_F (QuarnelPadTest, SwitchChangesFromElsewhereRedrawTheRing)
     view().repaintIfDirty();
     EXPECT_FALSE (view().repaintIfDirty());
     const int counter = view().pulseCounter;
-    setReal (SourceListen, 1.0f);
+    setReal (CompressorParam::SourceListen, 1.0f);
     EXPECT_TRUE (view().repaintIfDirty());
     EXPECT_EQ (view().pulseCounter, counter + 1);
     EXPECT_FALSE (view().repaintIfDirty());

@@ -52,24 +52,24 @@ class XYPadTest : public PadFixture<PlainPad>
 protected:
     void SetUp() override
     {
-        build ([this] { return std::make_unique<PlainPad> (rig.parameter (Threshold), rig.parameter (Knee), "Pad"); });
+        build ([this] { return std::make_unique<PlainPad> (rig.parameter (CompressorParam::Threshold), rig.parameter (CompressorParam::Knee), "Pad"); });
     }
 };
 
 TEST_F (XYPadTest, PressAtTopRightSetsBothMaximaAndReleaseReturnsThemToTheirMinima)
 {
-    const float threshold0 = value (Threshold), knee0 = value (Knee);
+    const float threshold0 = value (CompressorParam::Threshold), knee0 = value (CompressorParam::Knee);
     HostLog log (rig.processor());
 
     // The corner pixel: within a pixel's worth of both maxima.
     press ({ viewWidth() - 1.0f, 0.0f });
-    EXPECT_NEAR (value (Threshold), maxOf (Threshold), (maxOf (Threshold) - minOf (Threshold)) / viewWidth() + 0.01f);
-    EXPECT_NEAR (value (Knee), maxOf (Knee), 0.01f);
+    EXPECT_NEAR (value (CompressorParam::Threshold), maxOf (CompressorParam::Threshold), (maxOf (CompressorParam::Threshold) - minOf (CompressorParam::Threshold)) / viewWidth() + 0.01f);
+    EXPECT_NEAR (value (CompressorParam::Knee), maxOf (CompressorParam::Knee), 0.01f);
     EXPECT_TRUE (view().dragging);
 
     release ({ viewWidth() - 1.0f, 0.0f });
-    EXPECT_FLOAT_EQ (value (Threshold), minOf (Threshold));
-    EXPECT_FLOAT_EQ (value (Knee), minOf (Knee));
+    EXPECT_FLOAT_EQ (value (CompressorParam::Threshold), minOf (CompressorParam::Threshold));
+    EXPECT_FLOAT_EQ (value (CompressorParam::Knee), minOf (CompressorParam::Knee));
     EXPECT_FALSE (view().dragging);
     EXPECT_FLOAT_EQ (view().positionX.load(), 0.0f);
 
@@ -83,8 +83,8 @@ TEST_F (XYPadTest, PressAtTopRightSetsBothMaximaAndReleaseReturnsThemToTheirMini
 
     // The whole press is one step of undo.
     undo();
-    EXPECT_FLOAT_EQ (value (Threshold), threshold0);
-    EXPECT_FLOAT_EQ (value (Knee), knee0);
+    EXPECT_FLOAT_EQ (value (CompressorParam::Threshold), threshold0);
+    EXPECT_FLOAT_EQ (value (CompressorParam::Knee), knee0);
 }
 
 TEST_F (XYPadTest, DragPastTheEdgesClampsToTheNearestEdge)
@@ -104,18 +104,18 @@ TEST_F (XYPadTest, DragPastTheEdgesClampsToTheNearestEdge)
         drag (c.at);
         EXPECT_NEAR (view().positionX.load(), c.px, 0.01f) << c.at.x << "," << c.at.y;
         EXPECT_NEAR (view().positionY.load(), c.py, 0.01f) << c.at.x << "," << c.at.y;
-        EXPECT_NEAR (value (Threshold), minOf (Threshold) + (maxOf (Threshold) - minOf (Threshold)) * c.px, 0.1f);
-        EXPECT_NEAR (value (Knee), minOf (Knee) + (maxOf (Knee) - minOf (Knee)) * c.py, 0.1f);
+        EXPECT_NEAR (value (CompressorParam::Threshold), minOf (CompressorParam::Threshold) + (maxOf (CompressorParam::Threshold) - minOf (CompressorParam::Threshold)) * c.px, 0.1f);
+        EXPECT_NEAR (value (CompressorParam::Knee), minOf (CompressorParam::Knee) + (maxOf (CompressorParam::Knee) - minOf (CompressorParam::Knee)) * c.py, 0.1f);
     }
     release ({ 0.0f, 0.0f });
 }
 
 TEST_F (XYPadTest, RightClickHandsBothParametersOverAndEditsNothing)
 {
-    setReal (Threshold, -20.0f);
-    setReal (Knee, 10.0f);
+    setReal (CompressorParam::Threshold, -20.0f);
+    setReal (CompressorParam::Knee, 10.0f);
     settle();
-    const float threshold0 = value (Threshold), knee0 = value (Knee);
+    const float threshold0 = value (CompressorParam::Threshold), knee0 = value (CompressorParam::Knee);
     HostLog log (rig.processor());
 
     window.rightClick (view(), { viewWidth() * 0.8f, viewHeight() * 0.2f });
@@ -124,13 +124,13 @@ TEST_F (XYPadTest, RightClickHandsBothParametersOverAndEditsNothing)
     const auto& entries = requests.requests.front();
     ASSERT_EQ (entries.size(), 2u);
     EXPECT_EQ (entries[0].displayName, "THRESHOLD");
-    EXPECT_EQ (entries[0].parameter, rig.parameter (Threshold));
+    EXPECT_EQ (entries[0].parameter, rig.parameter (CompressorParam::Threshold));
     EXPECT_EQ (entries[1].displayName, "KNEE");
-    EXPECT_EQ (entries[1].parameter, rig.parameter (Knee));
+    EXPECT_EQ (entries[1].parameter, rig.parameter (CompressorParam::Knee));
 
     // The release of the right button springs nothing back.
-    EXPECT_FLOAT_EQ (value (Threshold), threshold0);
-    EXPECT_FLOAT_EQ (value (Knee), knee0);
+    EXPECT_FLOAT_EQ (value (CompressorParam::Threshold), threshold0);
+    EXPECT_FLOAT_EQ (value (CompressorParam::Knee), knee0);
     EXPECT_TRUE (log.events.empty());
 }
 
@@ -141,7 +141,7 @@ TEST_F (XYPadTest, ParameterChangesMoveThePointAndRepaintOnceAtTheNextTick)
     EXPECT_FALSE (view().repaintIfDirty());
 
     // Host automation of X: the point follows, as a proportion of the span.
-    setReal (Threshold, minOf (Threshold) + 0.25f * (maxOf (Threshold) - minOf (Threshold)));
+    setReal (CompressorParam::Threshold, minOf (CompressorParam::Threshold) + 0.25f * (maxOf (CompressorParam::Threshold) - minOf (CompressorParam::Threshold)));
     EXPECT_NEAR (view().positionX.load(), 0.25f, 0.01f);
     EXPECT_TRUE (view().repaintIfDirty());
     EXPECT_FALSE (view().repaintIfDirty());
@@ -208,15 +208,15 @@ TEST (XYPadWithoutAParameter, DragsTheParameterItHasOnly)
     range.max = 10.0f;
     Parameter stranger (99, "NotInTheState", range, 5.0f);
 
-    PlainPad pad (rig.parameter (Threshold), &stranger, "Pad");
+    PlainPad pad (rig.parameter (CompressorParam::Threshold), &stranger, "Pad");
     pad.attachToState (rig.state());
     window.place (pad);
     EXPECT_EQ (pad.view->hostParameters[XYControlView::yAxis], nullptr);
 
-    auto& host = *rig.hostParameter (Threshold);
+    auto& host = *rig.hostParameter (CompressorParam::Threshold);
     const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
     window.press (*pad.view, { static_cast<float> (pad.view->getWidth()) - 1.0f, 0.0f }, mods);
-    EXPECT_GT (host.convertFrom0to1 (host.getValue()), rig.parameter (Threshold)->max - 0.5f);
+    EXPECT_GT (host.convertFrom0to1 (host.getValue()), rig.parameter (CompressorParam::Threshold)->max - 0.5f);
     window.release (*pad.view, { 0.0f, 0.0f });
     (void) snapshot (pad);
 
@@ -235,9 +235,9 @@ protected:
     void SetUp() override
     {
         // Values set before the pad attaches: it must show them from the start.
-        setReal (Threshold, minOf (Threshold) + 0.25f * (maxOf (Threshold) - minOf (Threshold)));
-        setReal (Knee, minOf (Knee) + 0.5f * (maxOf (Knee) - minOf (Knee)));
-        build ([this] { return std::make_unique<XYMidiContainer> (rig.parameter (Threshold), rig.parameter (Knee), "XY"); });
+        setReal (CompressorParam::Threshold, minOf (CompressorParam::Threshold) + 0.25f * (maxOf (CompressorParam::Threshold) - minOf (CompressorParam::Threshold)));
+        setReal (CompressorParam::Knee, minOf (CompressorParam::Knee) + 0.5f * (maxOf (CompressorParam::Knee) - minOf (CompressorParam::Knee)));
+        build ([this] { return std::make_unique<XYMidiContainer> (rig.parameter (CompressorParam::Threshold), rig.parameter (CompressorParam::Knee), "XY"); });
     }
 
     // The white disc of the handle around a point of the pad.
@@ -278,10 +278,10 @@ TEST_F (XYMidiTest, ReleaseKeepsBothValues)
 {
     press ({ viewWidth() * 0.8f, viewHeight() * 0.1f });
     drag ({ viewWidth() * 0.6f, viewHeight() * 0.3f });
-    const float threshold = value (Threshold), knee = value (Knee);
+    const float threshold = value (CompressorParam::Threshold), knee = value (CompressorParam::Knee);
     release ({ viewWidth() * 0.6f, viewHeight() * 0.3f });
-    EXPECT_FLOAT_EQ (value (Threshold), threshold);
-    EXPECT_FLOAT_EQ (value (Knee), knee);
+    EXPECT_FLOAT_EQ (value (CompressorParam::Threshold), threshold);
+    EXPECT_FLOAT_EQ (value (CompressorParam::Knee), knee);
     EXPECT_NEAR (view().positionX.load(), 0.6f, 0.01f);
     EXPECT_NEAR (view().positionY.load(), 0.7f, 0.01f);
 }

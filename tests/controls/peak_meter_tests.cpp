@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         window.setMetrics (editorMetrics (330.0f));
-        meter = std::make_unique<PeakMeterContainer> (dynamic_cast<ParameterUI*> (rig.slot (SourceMeter)), "Source");
+        meter = std::make_unique<PeakMeterContainer> (dynamic_cast<ParameterUI*> (rig.slot (CompressorParam::SourceMeter)), "Source");
         meter->view->twoChannels = true;
         meter->view->fromBottom = true;
         meter->attachToState (rig.state());
@@ -66,8 +66,8 @@ protected:
 
     void publish (float left, float right)
     {
-        rig.kernel().displayTable[SourceMeter][0] = left;
-        rig.kernel().displayTable[SourceMeter][1] = right;
+        rig.kernel().displayTable[CompressorParam::SourceMeter][0] = left;
+        rig.kernel().displayTable[CompressorParam::SourceMeter][1] = right;
     }
 
     TestProcessorRig rig;

@@ -65,13 +65,13 @@ TEST (SliderLookAndFeel, ValueTexts)
     EXPECT_EQ (look.valueText (slider), "Mute");
     look.overrideText = {};
     look.labels.clear();
-    look.parameter = rig.parameter (Ratio);
+    look.parameter = rig.parameter (CompressorParam::Ratio);
     slider.setRange (1.0, 60.0);
     slider.setValue (4.0);
-    EXPECT_EQ (look.valueText (slider), rig.parameter (Ratio)->getText (4.0f));
+    EXPECT_EQ (look.valueText (slider), rig.parameter (CompressorParam::Ratio)->getText (4.0f));
     // A value without a label falls back to the parameter's text.
     look.labels = { "Off", "On" };
-    EXPECT_EQ (look.valueText (slider), rig.parameter (Ratio)->getText (4.0f));
+    EXPECT_EQ (look.valueText (slider), rig.parameter (CompressorParam::Ratio)->getText (4.0f));
 }
 
 class SliderTest : public ::testing::Test
@@ -80,14 +80,14 @@ protected:
     void SetUp() override
     {
         window.setMetrics (editorMetrics (330.0f));
-        slider = std::make_unique<SliderContainer> (rig.parameter (Threshold), "Threshold", std::vector<std::string> {});
+        slider = std::make_unique<SliderContainer> (rig.parameter (CompressorParam::Threshold), "Threshold", std::vector<std::string> {});
         slider->delegate = &delegate;
         slider->attachToState (rig.state());
         window.place (*slider, { 0, 0, 70, 240 });
         startUndoHistory (rig.state());
     }
 
-    juce::RangedAudioParameter& threshold() { return *rig.hostParameter (Threshold); }
+    juce::RangedAudioParameter& threshold() { return *rig.hostParameter (CompressorParam::Threshold); }
 
     TestProcessorRig rig;
     TestWindow window { 100, 260 };
@@ -160,7 +160,7 @@ TEST (SliderContainer, DestroyedInTheMiddleOfADragEndsTheHostGesture)
         TestWindow window { 100, 260 };
         window.setMetrics (editorMetrics (330.0f));
         LibraryContainerBuilder builder; // the waveform knob is built by the library
-        auto control = builder.createContainer (rig.slot (Threshold), "Threshold", c.type, {}, c.labels, {});
+        auto control = builder.createContainer (rig.slot (CompressorParam::Threshold), "Threshold", c.type, {}, c.labels, {});
         auto* sliderControl = dynamic_cast<SliderContainer*> (control.get());
         ASSERT_NE (sliderControl, nullptr) << static_cast<int> (c.type);
         control->attachToState (rig.state());
@@ -180,7 +180,7 @@ TEST (KnobContainer, DrawsItsRingAtEveryEditorScale)
     {
         TestWindow window (200, 200);
         window.setMetrics (editorMetrics (330.0f, height));
-        KnobContainer knob (rig.parameter (Attack), "Attack", {});
+        KnobContainer knob (rig.parameter (CompressorParam::Attack), "Attack", {});
         knob.attachToState (rig.state());
         const int side = static_cast<int> (90.0f * height / 330.0f);
         window.place (knob, { 0, 0, side, side });

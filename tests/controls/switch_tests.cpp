@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         window.setMetrics (editorMetrics (330.0f));
-        radio = std::make_unique<RadioContainer> (rig.parameter (LookAhead), "Look Ahead",
+        radio = std::make_unique<RadioContainer> (rig.parameter (CompressorParam::LookAhead), "Look Ahead",
                                                   std::vector<std::string> { "0ms", "2ms", "5ms" });
         radio->delegate = &delegate;
         radio->attachToState (rig.state());
@@ -34,7 +34,7 @@ protected:
         return radio->buttons[static_cast<std::size_t> (i)]->getLocalBounds().getCentre().toFloat();
     }
     juce::ToggleButton& button (int i) { return *radio->buttons[static_cast<std::size_t> (i)]; }
-    juce::RangedAudioParameter& lookAhead() { return *rig.hostParameter (LookAhead); }
+    juce::RangedAudioParameter& lookAhead() { return *rig.hostParameter (CompressorParam::LookAhead); }
 
     TestProcessorRig rig;
     TestWindow window { 200, 200 };
@@ -110,14 +110,14 @@ TEST (RadioContainer, MakeUpChoicesWriteEveryValue)
 {
     TestProcessorRig rig;
     TestWindow window (200, 200);
-    RadioContainer radio (rig.parameter (MakeUp), "Make Up", { "Off", "Passive", "Active" });
+    RadioContainer radio (rig.parameter (CompressorParam::MakeUp), "Make Up", { "Off", "Passive", "Active" });
     radio.attachToState (rig.state());
     window.place (radio, { 0, 0, 80, 150 });
     for (int i : { 2, 0, 1 })
     {
         auto& b = *radio.buttons[static_cast<std::size_t> (i)];
         window.leftClick (b, b.getLocalBounds().getCentre().toFloat());
-        EXPECT_FLOAT_EQ (realValue (*rig.hostParameter (MakeUp)), static_cast<float> (i));
+        EXPECT_FLOAT_EQ (realValue (*rig.hostParameter (CompressorParam::MakeUp)), static_cast<float> (i));
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F (RadioTest, RightClickOpensTheEditorAndChoosesNothing)
     ASSERT_EQ (delegate.calls.size(), 1u);
     ASSERT_EQ (delegate.calls[0].size(), 1u);
     EXPECT_EQ (delegate.calls[0][0].displayName, "LOOK AHEAD");
-    EXPECT_EQ (delegate.calls[0][0].parameter, rig.parameter (LookAhead));
+    EXPECT_EQ (delegate.calls[0][0].parameter, rig.parameter (CompressorParam::LookAhead));
 }
 
 TEST_F (RadioTest, KeyboardAndAccessibilityActivationWriteTheValueShown)
@@ -181,18 +181,18 @@ TEST_F (RadioTest, RendersTheChosenButtonLit)
 
 TEST_F (RadioTest, WithoutLabelsUsesTheTextHook)
 {
-    RadioContainer bare (rig.parameter (LookAhead), "Look Ahead", {});
-    const auto* slot = rig.parameter (LookAhead);
+    RadioContainer bare (rig.parameter (CompressorParam::LookAhead), "Look Ahead", {});
+    const auto* slot = rig.parameter (CompressorParam::LookAhead);
     EXPECT_EQ (bare.numButtons(), slot->textFunction != nullptr ? 3 : 0);
 }
 
 TEST (OnOffContainer, LabelsChooseTheTexts)
 {
     TestProcessorRig rig;
-    OnOffContainer one (rig.parameter (Sidechain), "Sidechain", { "Only" });
+    OnOffContainer one (rig.parameter (CompressorParam::Sidechain), "Sidechain", { "Only" });
     EXPECT_EQ (one.look.onText, "ON");
     EXPECT_EQ (one.look.offText, "OFF");
-    OnOffContainer two (rig.parameter (Sidechain), "Sidechain", { "Passive", "Active" });
+    OnOffContainer two (rig.parameter (CompressorParam::Sidechain), "Sidechain", { "Passive", "Active" });
     EXPECT_EQ (two.look.onText, "Passive");
     EXPECT_EQ (two.look.offText, "Active");
 }
@@ -203,11 +203,11 @@ TEST (OnOffContainer, LeftClickTogglesTheBooleanParameterRightClickOpensTheEdito
     TestWindow window (200, 150);
     window.setMetrics (editorMetrics (330.0f));
     RecordingDelegate delegate;
-    OnOffContainer sw (rig.parameter (Sidechain), "Sidechain", {});
+    OnOffContainer sw (rig.parameter (CompressorParam::Sidechain), "Sidechain", {});
     sw.delegate = &delegate;
     sw.attachToState (rig.state());
     window.place (sw, { 0, 0, 160, 120 });
-    auto& host = *rig.hostParameter (Sidechain);
+    auto& host = *rig.hostParameter (CompressorParam::Sidechain);
     const auto centre = sw.button->getLocalBounds().getCentre().toFloat();
 
     window.rightClick (*sw.button, centre);

@@ -81,8 +81,8 @@ protected:
     void SetUp() override
     {
         window.setMetrics (editorMetrics (330.0f));
-        view = std::make_unique<CompressorViewContainer> (dynamic_cast<ParameterUI*> (rig.slot (CompressorView)),
-                                                          rig.parameter (Threshold), rig.parameter (Ratio), "");
+        view = std::make_unique<CompressorViewContainer> (dynamic_cast<ParameterUI*> (rig.slot (CompressorParam::CompressorView)),
+                                                          rig.parameter (CompressorParam::Threshold), rig.parameter (CompressorParam::Ratio), "");
         view->attachToState (rig.state());
         window.place (*view, { 0, 0, 240, 240 });
         startUndoHistory (rig.state());
@@ -90,7 +90,7 @@ protected:
 
     void publish (float threshold, float ratio, float knee, float level, float makeUp)
     {
-        DisplayValue* d = rig.kernel().displayTable[CompressorView];
+        DisplayValue* d = rig.kernel().displayTable[CompressorParam::CompressorView];
         d[0] = threshold;
         d[1] = 1.0f / ratio;
         d[2] = knee;
@@ -99,8 +99,8 @@ protected:
     }
 
     CompressorWindow& win() { return *view->window; }
-    juce::RangedAudioParameter& threshold() { return *rig.hostParameter (Threshold); }
-    juce::RangedAudioParameter& ratio() { return *rig.hostParameter (Ratio); }
+    juce::RangedAudioParameter& threshold() { return *rig.hostParameter (CompressorParam::Threshold); }
+    juce::RangedAudioParameter& ratio() { return *rig.hostParameter (CompressorParam::Ratio); }
 
     TestProcessorRig rig;
     TestWindow window { 260, 260 };

@@ -58,7 +58,7 @@ protected:
 
 TEST_F (ContainerMouse, RightClickAnywhereHandsOneEntryToTheDelegateAndLeftClickDoesNot)
 {
-    ContainerWithChild control (rig.slot (LookAhead), "Look Ahead");
+    ContainerWithChild control (rig.slot (CompressorParam::LookAhead), "Look Ahead");
     control.delegate = &delegate;
     window.place (control);
     const auto titleSpot = juce::Point<float> (5.0f, 5.0f);
@@ -81,7 +81,7 @@ TEST_F (ContainerMouse, RightClickAnywhereHandsOneEntryToTheDelegateAndLeftClick
     {
         ASSERT_EQ (call.size(), 1u);
         EXPECT_EQ (call[0].displayName, "LOOK AHEAD");
-        EXPECT_EQ (call[0].parameter, rig.parameter (LookAhead));
+        EXPECT_EQ (call[0].parameter, rig.parameter (CompressorParam::LookAhead));
         EXPECT_FALSE (call[0].hasRange);
     }
 }
@@ -89,9 +89,9 @@ TEST_F (ContainerMouse, RightClickAnywhereHandsOneEntryToTheDelegateAndLeftClick
 TEST_F (ContainerMouse, EntryNamesAndParametersFollowTheSlot)
 {
     // An unnamed control shows no title and hands over the identifier in display form.
-    PlainContainer unnamed (rig.slot (LookAhead), "");
+    PlainContainer unnamed (rig.slot (CompressorParam::LookAhead), "");
     // A display-only slot has no parameter to edit.
-    PlainContainer meter (rig.slot (SourceMeter), "Source");
+    PlainContainer meter (rig.slot (CompressorParam::SourceMeter), "Source");
     for (auto* c : { &unnamed, &meter })
     {
         c->delegate = &delegate;
@@ -102,7 +102,7 @@ TEST_F (ContainerMouse, EntryNamesAndParametersFollowTheSlot)
     ASSERT_EQ (delegate.calls.size(), 2u);
     EXPECT_EQ (unnamed.titleLabel->getText(), "");
     EXPECT_EQ (delegate.calls[0][0].displayName, "LOOK AHEAD");
-    EXPECT_EQ (delegate.calls[0][0].parameter, rig.parameter (LookAhead));
+    EXPECT_EQ (delegate.calls[0][0].parameter, rig.parameter (CompressorParam::LookAhead));
     EXPECT_EQ (delegate.calls[1][0].displayName, "SOURCE");
     EXPECT_EQ (delegate.calls[1][0].parameter, nullptr);
 }
@@ -111,7 +111,7 @@ TEST_F (ContainerMouse, WithoutDelegateOrSlotARightClickDoesNothing)
 {
     PlainContainer noSlot (nullptr, "Orphan");
     noSlot.delegate = &delegate;
-    PlainContainer noDelegate (rig.slot (Ratio), "Ratio");
+    PlainContainer noDelegate (rig.slot (CompressorParam::Ratio), "Ratio");
     for (auto* c : { &noSlot, &noDelegate })
     {
         window.place (*c);

@@ -51,7 +51,7 @@ struct KernelRig
     {
         kernel.constantLatency = false;
         // Make-up off unless a test asks for it, so levels read straight off the static curve.
-        kernel.setParameterValue (MakeUp, 0.0f, 0);
+        kernel.setParameterValue (CompressorParam::MakeUp, 0.0f, 0);
         for (const auto& [index, value] : values)
             kernel.setParameterValue (index, value, 0);
         kernel.prepare (channels, rate);

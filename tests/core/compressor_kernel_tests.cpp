@@ -18,7 +18,7 @@ using Values = std::map<int, float>;
 
 Values fastCompressor (float threshold, float ratio, float knee)
 {
-    return { { Threshold, threshold }, { Ratio, ratio }, { Knee, knee }, { Attack, 0.1f }, { Release, 10.0f } };
+    return { { CompressorParam::Threshold, threshold }, { CompressorParam::Ratio, ratio }, { CompressorParam::Knee, knee }, { CompressorParam::Attack, 0.1f }, { CompressorParam::Release, 10.0f } };
 }
 
 double expectedCurveDb (double T, double R, double W, double x)
@@ -61,11 +61,11 @@ TEST (CompressorKernel, MakeUpEachModeThroughTheKernel)
     for (const auto& k : cases)
     {
         Values v = fastCompressor (-20, 4, 6);
-        v[MakeUp] = k.mode;
+        v[CompressorParam::MakeUp] = k.mode;
         KernelRig rig (48000.0, v);
         const auto out = rig.runMono (constant (96000, dbToGain (-10)));
         EXPECT_NEAR (gainToDb (out[0].back()) + 10.0, k.expectedGainDb, 0.02) << "mode " << k.mode;
-        EXPECT_NEAR (rig.display (CompressorView)[4], k.expectedMakeUp, 0.02) << "mode " << k.mode;
+        EXPECT_NEAR (rig.display (CompressorParam::CompressorView)[4], k.expectedMakeUp, 0.02) << "mode " << k.mode;
     }
 }
 
@@ -82,8 +82,8 @@ TEST (CompressorKernel, MainIsKeyedBySidechain)
     for (const auto& k : cases)
     {
         Values v = fastCompressor (-20, 4, 0.01f);
-        v[Sidechain] = k.sidechain;
-        v[MakeUp] = 1; // passive make-up is off while the sidechain drives the detector
+        v[CompressorParam::Sidechain] = k.sidechain;
+        v[CompressorParam::MakeUp] = 1; // passive make-up is off while the sidechain drives the detector
         KernelRig rig (48000.0, v);
         const Channels main (2, constant (24000, dbToGain (-30))); // below the threshold itself
         Channels loudMain (2, constant (24000, 1.0f));
@@ -94,7 +94,7 @@ TEST (CompressorKernel, MainIsKeyedBySidechain)
         const double makeUp = k.sidechain == 1 ? 0.0 : 7.5;
         EXPECT_NEAR (gainToDb (out[0].back()) - inDb, k.expectedGainDb + makeUp, 0.02) << k.what;
         EXPECT_NEAR (gainToDb (out[1].back()) - inDb, k.expectedGainDb + makeUp, 0.02) << k.what;
-        EXPECT_EQ (rig.display (CompressorView)[4], static_cast<float> (makeUp)) << k.what;
+        EXPECT_EQ (rig.display (CompressorParam::CompressorView)[4], static_cast<float> (makeUp)) << k.what;
     }
 }
 
@@ -103,14 +103,14 @@ TEST (CompressorKernel, MainIsKeyedBySidechain)
 TEST (CompressorKernel, SidechainInBetweenValueKeepsTheSourceButRestoresMakeUp)
 {
     Values v = fastCompressor (-20, 4, 0.01f);
-    v[Sidechain] = 1;
-    v[MakeUp] = 1;
+    v[CompressorParam::Sidechain] = 1;
+    v[CompressorParam::MakeUp] = 1;
     KernelRig rig (48000.0, v);
-    rig.kernel.discreteParameterChanged (Sidechain, 0.5f);
+    rig.kernel.discreteParameterChanged (CompressorParam::Sidechain, 0.5f);
     const Channels main (2, constant (24000, dbToGain (-30)));
     const Channels side (2, constant (24000, 1.0f));
     const auto out = rig.run (main, &side);
-    EXPECT_NEAR (rig.display (CompressorView)[4], 7.5f, 1e-3f);
+    EXPECT_NEAR (rig.display (CompressorParam::CompressorView)[4], 7.5f, 1e-3f);
     EXPECT_NEAR (gainToDb (out[0].back()) + 30.0, -15.0 + 7.5, 0.02);
 }
 
@@ -128,10 +128,10 @@ TEST (CompressorKernel, DetectorFiltersAtTheirCutoffThroughListen)
     };
     for (const auto& k : cases)
     {
-        Values v { { SourceListen, 1 }, { HighPassFilter, k.hp ? 1.0f : 0.0f }, { LowPassFilter, k.lp ? 1.0f : 0.0f },
-                   { HighPassFilterFrequency, k.hpHz }, { HighPassFilterResonance, k.hpRes },
-                   { LowPassFilterFrequency, k.lpHz }, { LowPassFilterResonance, k.lpRes }, { SourceGain, k.sourceGain },
-                   { Threshold, -40 }, { Ratio, 10 } };
+        Values v { { CompressorParam::SourceListen, 1 }, { CompressorParam::HighPassFilter, k.hp ? 1.0f : 0.0f }, { CompressorParam::LowPassFilter, k.lp ? 1.0f : 0.0f },
+                   { CompressorParam::HighPassFilterFrequency, k.hpHz }, { CompressorParam::HighPassFilterResonance, k.hpRes },
+                   { CompressorParam::LowPassFilterFrequency, k.lpHz }, { CompressorParam::LowPassFilterResonance, k.lpRes }, { CompressorParam::SourceGain, k.sourceGain },
+                   { CompressorParam::Threshold, -40 }, { CompressorParam::Ratio, 10 } };
         KernelRig rig (48000.0, v);
         const auto out = rig.runMono (sine (48000, k.testHz, 48000.0, 0.25f));
         EXPECT_NEAR (gainToDb (rms (out[0], 24000, 48000) * std::sqrt (2.0) / 0.25), k.expectedDb, 0.05)
@@ -147,8 +147,8 @@ TEST (CompressorKernel, DetectorFilterFrequenciesStayBelowTheRateOver2Point1)
     for (const auto& k : { Case { 44100, 20000, 20000 }, Case { 32000, 20000, 15238.095f }, Case { 22050, 20000, 10500 },
                            Case { 22050, 9000, 9000 } })
     {
-        KernelRig rig (k.rate, { { HighPassFilter, 1 }, { LowPassFilter, 1 }, { HighPassFilterFrequency, k.asked },
-                                 { LowPassFilterFrequency, k.asked } });
+        KernelRig rig (k.rate, { { CompressorParam::HighPassFilter, 1 }, { CompressorParam::LowPassFilter, 1 }, { CompressorParam::HighPassFilterFrequency, k.asked },
+                                 { CompressorParam::LowPassFilterFrequency, k.asked } });
         rig.runMono (constant (256, 0.1f));
         EXPECT_NEAR (rig.kernel.detectorFilters->highPass.lastFrequency, k.expected, k.expected * 2e-5f) << k.rate;
         EXPECT_NEAR (rig.kernel.detectorFilters->lowPass.lastFrequency, k.expected, k.expected * 2e-5f) << k.rate;
@@ -157,7 +157,7 @@ TEST (CompressorKernel, DetectorFilterFrequenciesStayBelowTheRateOver2Point1)
 
 TEST (CompressorKernel, ListenOutputsTheSidechainAfterSourceGain)
 {
-    KernelRig rig (48000.0, { { SourceListen, 1 }, { Sidechain, 1 }, { SourceGain, 6.0206f }, { LookAhead, 2 } });
+    KernelRig rig (48000.0, { { CompressorParam::SourceListen, 1 }, { CompressorParam::Sidechain, 1 }, { CompressorParam::SourceGain, 6.0206f }, { CompressorParam::LookAhead, 2 } });
     const Channels main (2, sine (4800, 300.0, 48000.0, 0.5f));
     Channels side { sine (4800, 1000.0, 48000.0, 0.2f), sine (4800, 50.0, 48000.0, 0.1f) };
     const auto out = rig.run (main, &side);
@@ -170,14 +170,14 @@ TEST (CompressorKernel, ListenOutputsTheSidechainAfterSourceGain)
 // with output gain; 50 the average of the two.
 TEST (CompressorKernel, DryWetZeroFiftyHundred)
 {
-    const Values base { { Threshold, -30 }, { Ratio, 8 }, { OutputGain, 6 }, { LookAhead, 1 }, { Attack, 1 } };
+    const Values base { { CompressorParam::Threshold, -30 }, { CompressorParam::Ratio, 8 }, { CompressorParam::OutputGain, 6 }, { CompressorParam::LookAhead, 1 }, { CompressorParam::Attack, 1 } };
     const Signal input = sine (9600, 220.0, 48000.0, 0.7f);
     Channels outputs[3];
     const float mixes[] = { 0.0f, 50.0f, 100.0f };
     for (int m = 0; m < 3; ++m)
     {
         Values v = base;
-        v[DryWet] = mixes[m];
+        v[CompressorParam::DryWet] = mixes[m];
         KernelRig rig (48000.0, v);
         outputs[m] = rig.runMono (input, 128);
     }
@@ -196,7 +196,7 @@ TEST (CompressorKernel, LatencyOfLookAheadInSamples)
                            { 48000, 2, 239 }, { 96000, 1, 192 }, { 96000, 2, 479 }, { 192000, 2, 959 } };
     for (const auto& k : cases)
     {
-        KernelRig rig (k.rate, { { LookAhead, static_cast<float> (k.choice) } });
+        KernelRig rig (k.rate, { { CompressorParam::LookAhead, static_cast<float> (k.choice) } });
         EXPECT_EQ (rig.kernel.latencySamples(), k.expected) << k.rate << " choice " << k.choice;
         EXPECT_EQ (rig.kernel.lookAheadSamples, k.expected);
 
@@ -214,7 +214,7 @@ TEST (CompressorKernel, ImpulseArrivesExactlyLatencySamplesLate)
                            { 192000, 2, 10000 }, { 96000, 0, 777 } };
     for (const auto& k : cases)
     {
-        KernelRig rig (k.rate, { { LookAhead, static_cast<float> (k.choice) }, { Ratio, 1 }, { MakeUp, 0 } });
+        KernelRig rig (k.rate, { { CompressorParam::LookAhead, static_cast<float> (k.choice) }, { CompressorParam::Ratio, 1 }, { CompressorParam::MakeUp, 0 } });
         const auto latency = static_cast<std::size_t> (rig.kernel.latencySamples());
         Signal in (30000, 0.0f);
         in[12345] = 0.5f;
@@ -228,13 +228,13 @@ TEST (CompressorKernel, ImpulseArrivesExactlyLatencySamplesLate)
 TEST (CompressorKernel, DisplayMeterAndCurveValues)
 {
     Values v = fastCompressor (-20, 4, 6);
-    v[MakeUp] = 1;
+    v[CompressorParam::MakeUp] = 1;
     KernelRig rig (48000.0, v);
     rig.runMono (constant (48000, dbToGain (-10)));
-    const auto source = rig.display (SourceMeter);
-    const auto output = rig.display (OutputMeter);
-    const auto reduction = rig.display (CompressionMeter);
-    const auto view = rig.display (CompressorView);
+    const auto source = rig.display (CompressorParam::SourceMeter);
+    const auto output = rig.display (CompressorParam::OutputMeter);
+    const auto reduction = rig.display (CompressorParam::CompressionMeter);
+    const auto view = rig.display (CompressorParam::CompressorView);
     EXPECT_NEAR (source[0], 90.0f, 1e-3f);
     EXPECT_NEAR (source[1], 90.0f, 1e-3f);
     EXPECT_NEAR (reduction[0], 92.5f, 0.02f);
@@ -247,7 +247,7 @@ TEST (CompressorKernel, DisplayMeterAndCurveValues)
     EXPECT_NEAR (view[4], 7.5f, 1e-4f);
 
     // The curve values follow the first sample of each block: a threshold ramp shows its start.
-    rig.set (Threshold, -40.0f);
+    rig.set (CompressorParam::Threshold, -40.0f);
     rig.runMono (constant (256, 0.1f), 256);
     EXPECT_FLOAT_EQ (view[0], -20.0f);
     rig.runMono (constant (256, 0.1f), 256);
@@ -262,16 +262,16 @@ TEST (CompressorKernel, MetersSkippedWithoutAReaderShowTheCurrentSignalWhenReadA
     KernelRig rig (48000.0, fastCompressor (-20, 4, 6));
     rig.editorOpen = false;
     rig.runMono (constant (48000, dbToGain (-6)), 256);
-    const float before = rig.display (OutputMeter)[0];
+    const float before = rig.display (CompressorParam::OutputMeter)[0];
     rig.runMono (constant (48000, dbToGain (-40)), 256); // unread for more than a second
-    EXPECT_EQ (rig.display (OutputMeter)[0], before) << "the output meter was left out";
+    EXPECT_EQ (rig.display (CompressorParam::OutputMeter)[0], before) << "the output meter was left out";
     EXPECT_NEAR (before, 83.5f, 0.1f) << "-6 dB less 10.5 dB of reduction";
 
     rig.editorOpen = true; // the first refresh marks a read; the next block meters again
     rig.runMono (constant (256, dbToGain (-40)), 256);
-    EXPECT_NEAR (rig.display (OutputMeter)[0], 60.0f, 0.5f) << "the window of the loud signal is forgotten";
-    EXPECT_NEAR (rig.display (SourceMeter)[0], 60.0f, 0.5f);
-    EXPECT_NEAR (rig.display (CompressionMeter)[0], 100.0f, 0.01f);
+    EXPECT_NEAR (rig.display (CompressorParam::OutputMeter)[0], 60.0f, 0.5f) << "the window of the loud signal is forgotten";
+    EXPECT_NEAR (rig.display (CompressorParam::SourceMeter)[0], 60.0f, 0.5f);
+    EXPECT_NEAR (rig.display (CompressorParam::CompressionMeter)[0], 100.0f, 0.01f);
 }
 
 // The fault this guards: a new instance with a long release started from a silent envelope that
@@ -280,11 +280,11 @@ TEST (CompressorKernel, NewInstanceWithLongReleaseIsNotSilent)
 {
     for (const double rate : { 44100.0, 192000.0 })
     {
-        KernelRig rig (rate, { { Release, 2000 }, { Threshold, -20 }, { MakeUp, 2 } });
+        KernelRig rig (rate, { { CompressorParam::Release, 2000 }, { CompressorParam::Threshold, -20 }, { CompressorParam::MakeUp, 2 } });
         const auto n = static_cast<std::size_t> (rate * 0.05);
         const auto out = rig.runMono (sine (n, 440.0, rate, 0.05f));
         EXPECT_NEAR (peak (out[0], n / 2, n), 0.05f, 1e-3f) << rate;
-        EXPECT_NEAR (rig.display (CompressorView)[4], 0.0f, 1e-3f) << "no make-up without reduction";
+        EXPECT_NEAR (rig.display (CompressorParam::CompressorView)[4], 0.0f, 1e-3f) << "no make-up without reduction";
     }
 }
 
@@ -292,7 +292,7 @@ TEST (CompressorKernel, NewInstanceWithLongReleaseIsNotSilent)
 TEST (CompressorKernel, RecoversFromTheDeepestReduction)
 {
     const double rate = 48000.0;
-    KernelRig rig (rate, { { Threshold, -60 }, { Ratio, 60 }, { SourceGain, 40 }, { Attack, 0.1f }, { Release, 2000 } });
+    KernelRig rig (rate, { { CompressorParam::Threshold, -60 }, { CompressorParam::Ratio, 60 }, { CompressorParam::SourceGain, 40 }, { CompressorParam::Attack, 0.1f }, { CompressorParam::Release, 2000 } });
     rig.runMono (constant (24000, 1.0f));
     EXPECT_EQ (rig.kernel.compressor->envelope.state, 0.0f) << "held at zero while the curve asks for -90 dB";
 
@@ -313,8 +313,8 @@ TEST (CompressorKernel, LongBlocksGiveTheSameOutput)
     Channels reference;
     for (const std::size_t block : { 1024u, 2048u, 4096u, 8192u, 40000u - 40000u % 1024u })
     {
-        KernelRig rig (48000.0, { { Threshold, -30 }, { Ratio, 6 }, { LookAhead, 2 }, { HighPassFilter, 1 },
-                                  { HighPassFilterFrequency, 80 }, { MakeUp, 2 } });
+        KernelRig rig (48000.0, { { CompressorParam::Threshold, -30 }, { CompressorParam::Ratio, 6 }, { CompressorParam::LookAhead, 2 }, { CompressorParam::HighPassFilter, 1 },
+                                  { CompressorParam::HighPassFilterFrequency, 80 }, { CompressorParam::MakeUp, 2 } });
         const auto out = rig.runMono (in, block);
         if (reference.empty())
         {
@@ -329,7 +329,7 @@ TEST (CompressorKernel, LongBlocksGiveTheSameOutput)
 // The host may hand over the same buffer as input and output.
 TEST (CompressorKernel, InPlaceProcessingMatches)
 {
-    const Values v { { Threshold, -30 }, { Ratio, 6 }, { LookAhead, 1 }, { DryWet, 60 } };
+    const Values v { { CompressorParam::Threshold, -30 }, { CompressorParam::Ratio, 6 }, { CompressorParam::LookAhead, 1 }, { CompressorParam::DryWet, 60 } };
     const Channels in { sine (9000, 100.0, 48000.0, 0.9f), sine (9000, 1300.0, 48000.0, 0.4f) };
     KernelRig apart (48000.0, v), inPlace (48000.0, v);
     const auto a = apart.run (in, nullptr, 300);
@@ -341,7 +341,7 @@ TEST (CompressorKernel, InPlaceProcessingMatches)
 // look-ahead applied, by the audio thread at its next block.
 TEST (CompressorKernel, LookAheadChangeIsHandedToTheAudioThread)
 {
-    KernelRig rig (48000.0, { { LookAhead, 2 }, { Ratio, 1 } });
+    KernelRig rig (48000.0, { { CompressorParam::LookAhead, 2 }, { CompressorParam::Ratio, 1 } });
     rig.runMono (constant (1024, 0.5f));
     const auto* line = rig.kernel.compressor->lookAhead.line.lines[0].get();
     const auto lineHasSignal = [line]
@@ -353,7 +353,7 @@ TEST (CompressorKernel, LookAheadChangeIsHandedToTheAudioThread)
     };
     ASSERT_TRUE (lineHasSignal());
 
-    std::thread editor ([&rig] { rig.kernel.setParameterValue (LookAhead, 1.0f, 0); });
+    std::thread editor ([&rig] { rig.kernel.setParameterValue (CompressorParam::LookAhead, 1.0f, 0); });
     editor.join();
     EXPECT_EQ (rig.kernel.latencySamples(), 96) << "the host hears of the new latency at once";
     EXPECT_EQ (rig.kernel.lookAheadSamples, 239) << "the audio thread has not taken it over yet";
@@ -371,12 +371,12 @@ TEST (CompressorKernel, LookAheadChangeIsHandedToTheAudioThread)
 // blocks under the audio thread, and the output stays a delayed copy of the input.
 TEST (CompressorKernel, LookAheadFlippingWhileAudioRuns)
 {
-    KernelRig rig (48000.0, { { Ratio, 1 } });
+    KernelRig rig (48000.0, { { CompressorParam::Ratio, 1 } });
     std::atomic<bool> done { false };
     std::thread editor ([&]
     {
         for (int i = 0; !done.load() && i < 20000; ++i)
-            rig.kernel.setParameterValue (LookAhead, static_cast<float> (i % 3), 0);
+            rig.kernel.setParameterValue (CompressorParam::LookAhead, static_cast<float> (i % 3), 0);
     });
     const Signal in = constant (256, 0.25f);
     float worst = 0.0f;
@@ -395,13 +395,13 @@ TEST (CompressorKernel, LookAheadFlippingWhileAudioRuns)
 TEST (CompressorKernel, ParameterValuesAreSanitised)
 {
     KernelRig rig (48000.0, fastCompressor (-20, 4, 6));
-    rig.kernel.setParameterValue (Threshold, std::numeric_limits<float>::quiet_NaN(), 0);
-    rig.kernel.setParameterValue (Ratio, 1e9f, 0);
-    rig.kernel.setParameterValue (Knee, -5.0f, 0);
-    rig.kernel.setParameterValue (Attack, std::numeric_limits<float>::infinity(), 0);
-    rig.kernel.setParameterValue (DryWet, 400.0f, 0);
+    rig.kernel.setParameterValue (CompressorParam::Threshold, std::numeric_limits<float>::quiet_NaN(), 0);
+    rig.kernel.setParameterValue (CompressorParam::Ratio, 1e9f, 0);
+    rig.kernel.setParameterValue (CompressorParam::Knee, -5.0f, 0);
+    rig.kernel.setParameterValue (CompressorParam::Attack, std::numeric_limits<float>::infinity(), 0);
+    rig.kernel.setParameterValue (CompressorParam::DryWet, 400.0f, 0);
     rig.runMono (constant (48000, 0.5f));
-    const auto view = rig.display (CompressorView);
+    const auto view = rig.display (CompressorParam::CompressorView);
     EXPECT_FLOAT_EQ (view[0], -20.0f) << "NaN ignored";
     EXPECT_FLOAT_EQ (view[1], 1.0f / 60.0f) << "ratio held at 60";
     EXPECT_FLOAT_EQ (view[2], 0.01f) << "knee held at 0.01";
@@ -410,15 +410,15 @@ TEST (CompressorKernel, ParameterValuesAreSanitised)
     for (const auto& k : { Case { 7.0f, 239 }, Case { -3.0f, 0 }, Case { 1.4f, 96 }, Case { 1.6f, 239 },
                            Case { std::numeric_limits<float>::quiet_NaN(), 239 }, Case { 1e30f, 239 } })
     {
-        rig.kernel.discreteParameterChanged (LookAhead, k.value);
+        rig.kernel.discreteParameterChanged (CompressorParam::LookAhead, k.value);
         rig.runMono (constant (64, 0.0f), 64);
         EXPECT_EQ (rig.kernel.latencySamples(), k.expectedLatency) << k.value;
         EXPECT_EQ (rig.kernel.lookAheadSamples, k.expectedLatency) << k.value;
     }
 
-    rig.kernel.discreteParameterChanged (MakeUp, 1.0f);
-    rig.kernel.discreteParameterChanged (MakeUp, 5.0f);
-    rig.kernel.discreteParameterChanged (MakeUp, std::numeric_limits<float>::quiet_NaN());
+    rig.kernel.discreteParameterChanged (CompressorParam::MakeUp, 1.0f);
+    rig.kernel.discreteParameterChanged (CompressorParam::MakeUp, 5.0f);
+    rig.kernel.discreteParameterChanged (CompressorParam::MakeUp, std::numeric_limits<float>::quiet_NaN());
     rig.runMono (constant (64, 0.0f), 64);
     EXPECT_EQ (rig.kernel.compressor->makeUp.mode, 1) << "values other than 0, 1, 2 leave the mode";
 }
@@ -428,18 +428,18 @@ TEST (CompressorKernel, RandomValuesAreConstrained)
     CompressorDSPKernel kernel;
     for (int i = 0; i < 200; ++i)
     {
-        const float mix = kernel.constrainRandomValue ({}, DryWet, 3.0f);
+        const float mix = kernel.constrainRandomValue ({}, CompressorParam::DryWet, 3.0f);
         EXPECT_GE (mix, 50.0f);
         EXPECT_LE (mix, 100.0f);
-        const float hp = kernel.constrainRandomValue ({}, HighPassFilterFrequency, 3.0f);
+        const float hp = kernel.constrainRandomValue ({}, CompressorParam::HighPassFilterFrequency, 3.0f);
         EXPECT_GE (hp, 20.0f);
         EXPECT_LE (hp, 500.0f);
-        const float lp = kernel.constrainRandomValue ({}, LowPassFilterFrequency, 3.0f);
+        const float lp = kernel.constrainRandomValue ({}, CompressorParam::LowPassFilterFrequency, 3.0f);
         EXPECT_GE (lp, 1500.0f);
         EXPECT_LE (lp, 20000.0f);
-        const float res = kernel.constrainRandomValue ({}, LowPassFilterResonance, 3.0f);
+        const float res = kernel.constrainRandomValue ({}, CompressorParam::LowPassFilterResonance, 3.0f);
         EXPECT_GE (res, -10.0f);
         EXPECT_LE (res, 3.0f);
-        EXPECT_EQ (kernel.constrainRandomValue ({}, Threshold, 3.0f), 3.0f);
+        EXPECT_EQ (kernel.constrainRandomValue ({}, CompressorParam::Threshold, 3.0f), 3.0f);
     }
 }

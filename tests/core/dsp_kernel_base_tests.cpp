@@ -109,9 +109,9 @@ TEST_P (KernelRampLength, IsTwentyMillisecondsInSinglePrecision)
     EXPECT_EQ (kernel.parameterList->rampSamples, GetParam().rampSamples);
 
     // a change ramps linearly over exactly that many samples
-    kernel.setParameterValue (OutputGain, 10.0f, kernel.rampSamples);
+    kernel.setParameterValue (CompressorParam::OutputGain, 10.0f, kernel.rampSamples);
     const std::size_t n = static_cast<std::size_t> (GetParam().rampSamples) + 8;
-    const float* b = kernel.block (OutputGain, n);
+    const float* b = kernel.block (CompressorParam::OutputGain, n);
     EXPECT_FLOAT_EQ (b[0], 0.0f);
     EXPECT_NEAR (b[n / 2 - 4], 10.0f * static_cast<float> (n / 2 - 4) / static_cast<float> (GetParam().rampSamples), 1e-3f);
     EXPECT_LT (b[GetParam().rampSamples - 1], 10.0f);
@@ -126,10 +126,10 @@ INSTANTIATE_TEST_SUITE_P (Rates, KernelRampLength,
 TEST (DSPKernel, FrequenciesRampInNoteNumbers)
 {
     RecordingKernel kernel;
-    kernel.setParameterValue (HighPassFilterFrequency, 20.0f, 0);
+    kernel.setParameterValue (CompressorParam::HighPassFilterFrequency, 20.0f, 0);
     kernel.prepare (2, 48000.0);
-    kernel.setParameterValue (HighPassFilterFrequency, 20000.0f, 0);
-    const float* b = kernel.block (HighPassFilterFrequency, 959);
+    kernel.setParameterValue (CompressorParam::HighPassFilterFrequency, 20000.0f, 0);
+    const float* b = kernel.block (CompressorParam::HighPassFilterFrequency, 959);
     EXPECT_NEAR (b[0], 15.49f, 0.01f);
     EXPECT_NEAR (b[958], 135.08f, 0.2f);
     // linear in note numbers: the middle is the mean of the two ends
@@ -140,52 +140,52 @@ TEST (DSPKernel, ImmediateParametersChangeAtOnceAndReportTheValueGiven)
 {
     RecordingKernel kernel;
     kernel.prepare (2, 48000.0);
-    kernel.setParameterValue (Sidechain, 0.7f, kernel.rampSamples);
-    EXPECT_FLOAT_EQ (kernel.param (Sidechain).holder->value.load(), 0.7f);
-    EXPECT_EQ (kernel.lastIndex, static_cast<int> (Sidechain));
+    kernel.setParameterValue (CompressorParam::Sidechain, 0.7f, kernel.rampSamples);
+    EXPECT_FLOAT_EQ (kernel.param (CompressorParam::Sidechain).holder->value.load(), 0.7f);
+    EXPECT_EQ (kernel.lastIndex, static_cast<int> (CompressorParam::Sidechain));
     EXPECT_FLOAT_EQ (kernel.lastValue, 0.7f);
 
-    kernel.setParameterValue (LookAhead, 9.0f, 0);
-    EXPECT_FLOAT_EQ (kernel.param (LookAhead).holder->value.load(), 2.0f); // held inside the range
+    kernel.setParameterValue (CompressorParam::LookAhead, 9.0f, 0);
+    EXPECT_FLOAT_EQ (kernel.param (CompressorParam::LookAhead).holder->value.load(), 2.0f); // held inside the range
 }
 
 TEST (DSPKernel, IgnoresValuesThatAreNotFiniteAndClampsTheRest)
 {
     RecordingKernel kernel;
     kernel.prepare (2, 48000.0);
-    kernel.setParameterValue (Threshold, -20.0f, 0);
-    kernel.block (Threshold, 2000);
+    kernel.setParameterValue (CompressorParam::Threshold, -20.0f, 0);
+    kernel.block (CompressorParam::Threshold, 2000);
 
     for (float bad : { std::nanf (""), INFINITY, -INFINITY })
     {
-        kernel.setParameterValue (Threshold, bad, 0);
+        kernel.setParameterValue (CompressorParam::Threshold, bad, 0);
         kernel.lastIndex = -1;
-        kernel.setParameterValue (MakeUp, bad, 0);
+        kernel.setParameterValue (CompressorParam::MakeUp, bad, 0);
         EXPECT_EQ (kernel.lastIndex, -1);
-        const float* b = kernel.block (Threshold, 2000);
+        const float* b = kernel.block (CompressorParam::Threshold, 2000);
         EXPECT_FLOAT_EQ (b[1999], -20.0f);
     }
 
-    kernel.setParameterValue (Threshold, -500.0f, 0);
-    EXPECT_FLOAT_EQ (kernel.block (Threshold, 2000)[1999], -60.0f);
-    kernel.setParameterValue (HighPassFilterFrequency, 1.0e6f, 0);
-    EXPECT_NEAR (kernel.block (HighPassFilterFrequency, 2000)[1999], frequencyToNote (20000.0f), 1e-3f);
+    kernel.setParameterValue (CompressorParam::Threshold, -500.0f, 0);
+    EXPECT_FLOAT_EQ (kernel.block (CompressorParam::Threshold, 2000)[1999], -60.0f);
+    kernel.setParameterValue (CompressorParam::HighPassFilterFrequency, 1.0e6f, 0);
+    EXPECT_NEAR (kernel.block (CompressorParam::HighPassFilterFrequency, 2000)[1999], frequencyToNote (20000.0f), 1e-3f);
 }
 
 TEST (DSPKernel, SecondPrepareKeepsValuesAndDisplayArrays)
 {
     RecordingKernel kernel;
     kernel.prepare (2, 44100.0);
-    kernel.setParameterValue (Attack, 30.0f, 0);
-    kernel.block (Attack, 2000);
-    DisplayValue* meter = kernel.displayTable[SourceMeter];
+    kernel.setParameterValue (CompressorParam::Attack, 30.0f, 0);
+    kernel.block (CompressorParam::Attack, 2000);
+    DisplayValue* meter = kernel.displayTable[CompressorParam::SourceMeter];
     meter[0] = 42.0f;
 
     kernel.prepare (2, 48000.0);
     EXPECT_EQ (kernel.rampSamples, 959u);
-    EXPECT_EQ (kernel.displayTable[SourceMeter], meter);
+    EXPECT_EQ (kernel.displayTable[CompressorParam::SourceMeter], meter);
     EXPECT_FLOAT_EQ (meter[0], 42.0f);
-    EXPECT_FLOAT_EQ (kernel.block (Attack, 16)[0], 30.0f);
+    EXPECT_FLOAT_EQ (kernel.block (CompressorParam::Attack, 16)[0], 30.0f);
 }
 
 TEST (DSPKernel, DisplayTableExistsBeforeTheFirstPrepare)
@@ -193,14 +193,14 @@ TEST (DSPKernel, DisplayTableExistsBeforeTheFirstPrepare)
     RecordingKernel kernel;
     ASSERT_EQ (kernel.displayTable.size(), 22u);
     ASSERT_EQ (kernel.displayFlags.size(), 22u);
-    const std::pair<int, int> slots[] = { { SourceMeter, 2 }, { CompressionMeter, 1 }, { OutputMeter, 2 }, { CompressorView, 5 } };
+    const std::pair<int, int> slots[] = { { CompressorParam::SourceMeter, 2 }, { CompressorParam::CompressionMeter, 1 }, { CompressorParam::OutputMeter, 2 }, { CompressorParam::CompressorView, 5 } };
     for (auto [index, count] : slots)
     {
         ASSERT_NE (kernel.displayTable[static_cast<std::size_t> (index)], nullptr);
         for (int i = 0; i < count; ++i)
             EXPECT_EQ (kernel.displayTable[static_cast<std::size_t> (index)][i].load(), 0.0f);
     }
-    EXPECT_EQ (kernel.displayTable[DryWet], nullptr);
+    EXPECT_EQ (kernel.displayTable[CompressorParam::DryWet], nullptr);
     for (auto* flag : kernel.displayFlags)
         EXPECT_FALSE (*flag);
 }
@@ -218,10 +218,10 @@ TEST (DSPKernel, FirstPrepareKeepsValuesSetBeforeIt)
 {
     // A host may restore a project's state before it activates the plug-in.
     RecordingKernel kernel;
-    kernel.setParameterValue (Ratio, 8.0f, 0);
+    kernel.setParameterValue (CompressorParam::Ratio, 8.0f, 0);
     kernel.prepare (2, 48000.0);
     bool changed = false;
-    EXPECT_FLOAT_EQ (kernel.param (Ratio).holder->ramp->fillBlock (4, changed)[0], 8.0f);
+    EXPECT_FLOAT_EQ (kernel.param (CompressorParam::Ratio).holder->ramp->fillBlock (4, changed)[0], 8.0f);
 }
 
 TEST (DSPKernel, ValuesPostedFromAnotherThreadArriveWhole)
@@ -232,12 +232,12 @@ TEST (DSPKernel, ValuesPostedFromAnotherThreadArriveWhole)
     std::thread writer ([&]
     {
         for (int i = 0; i < 20000; ++i)
-            kernel.setParameterValue (OutputGain, (i % 2) == 0 ? -40.0f : 40.0f, 0);
+            kernel.setParameterValue (CompressorParam::OutputGain, (i % 2) == 0 ? -40.0f : 40.0f, 0);
         done = true;
     });
     while (! done)
     {
-        const float* b = kernel.block (OutputGain, 64);
+        const float* b = kernel.block (CompressorParam::OutputGain, 64);
         for (int i = 0; i < 64; ++i)
         {
             ASSERT_TRUE (b[i] >= -40.0f && b[i] <= 40.0f) << b[i];
@@ -260,17 +260,17 @@ TEST (DSPKernel, RandomiserSkipsExcludedParametersAndStaysInRange)
         int previousHostPosition = -1;
         for (const auto& [p, v] : values)
         {
-            ASSERT_NE (p->index, static_cast<int> (Sidechain));
-            ASSERT_NE (p->index, static_cast<int> (SourceListen));
-            ASSERT_NE (p->index, static_cast<int> (SourceGain));
-            ASSERT_NE (p->index, static_cast<int> (OutputGain));
+            ASSERT_NE (p->index, static_cast<int> (CompressorParam::Sidechain));
+            ASSERT_NE (p->index, static_cast<int> (CompressorParam::SourceListen));
+            ASSERT_NE (p->index, static_cast<int> (CompressorParam::SourceGain));
+            ASSERT_NE (p->index, static_cast<int> (CompressorParam::OutputGain));
             ASSERT_GE (v, p->min);
             ASSERT_LE (v, p->max);
             const auto position = std::find (kernel.parameterList->params.begin(), kernel.parameterList->params.end(), p)
                                   - kernel.parameterList->params.begin();
             ASSERT_GT (position, previousHostPosition);
             previousHostPosition = static_cast<int> (position);
-            if (p->index == MakeUp)
+            if (p->index == CompressorParam::MakeUp)
                 ++makeUpCounts[static_cast<int> (v)];
             if (p->unit == Unit::onOff)
             {

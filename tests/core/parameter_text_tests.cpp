@@ -172,24 +172,24 @@ TEST (CompressorParameterList, HasTheSlotsInHostOrder)
         int unit, flags;
     };
     const Slot expected[] = {
-        { DryWet, "CompressorParamEnum::DryWet", 0, 100, 100, Unit::percent, 0 },
-        { HighPassFilterFrequency, "HighPassFilterFrequency", 20, 20000, 25, Unit::frequency, 0x80 },
-        { HighPassFilterResonance, "HighPassFilterResonance", -24, 24, -3, Unit::decibels, 0x80 },
-        { LowPassFilterFrequency, "LowPassFilterFrequency", 20, 20000, 12000, Unit::frequency, 0x80 },
-        { LowPassFilterResonance, "LowPassFilterResonance", -24, 24, -3, Unit::decibels, 0x80 },
-        { SourceGain, "SourceGain", -40, 40, 0, Unit::decibels, 0 },
-        { OutputGain, "OutputGain", -40, 40, 0, Unit::decibels, 0 },
-        { Threshold, "Threshold", -60, 0.01f, 0, Unit::decibels, 0 },
-        { Knee, "Knee", 0.01f, 18, 6, Unit::decibels, 0 },
-        { Ratio, "Ratio", 1, 60, 2, Unit::ratio, 0 },
-        { Attack, "Attack", 0.1f, 800, 2, Unit::milliseconds, 0 },
-        { Release, "Release", 2, 2000, 50, Unit::milliseconds, 0 },
-        { MakeUp, "MakeUp", 0, 2, 1, Unit::integer, 0x02 },
-        { LookAhead, "LookAhead", 0, 2, 0, Unit::integer, 0x02 },
-        { Sidechain, "Sidechain", 0, 1, 0, Unit::onOff, 0x02 },
-        { SourceListen, "SourceListen", 0, 1, 0, Unit::onOff, 0x02 },
-        { HighPassFilter, "HighPassFilter", 0, 1, 0, Unit::onOff, 0x02 },
-        { LowPassFilter, "LowPassFilter", 0, 1, 0, Unit::onOff, 0x02 },
+        { CompressorParam::DryWet, "CompressorParamEnum::DryWet", 0, 100, 100, Unit::percent, 0 },
+        { CompressorParam::HighPassFilterFrequency, "HighPassFilterFrequency", 20, 20000, 25, Unit::frequency, 0x80 },
+        { CompressorParam::HighPassFilterResonance, "HighPassFilterResonance", -24, 24, -3, Unit::decibels, 0x80 },
+        { CompressorParam::LowPassFilterFrequency, "LowPassFilterFrequency", 20, 20000, 12000, Unit::frequency, 0x80 },
+        { CompressorParam::LowPassFilterResonance, "LowPassFilterResonance", -24, 24, -3, Unit::decibels, 0x80 },
+        { CompressorParam::SourceGain, "SourceGain", -40, 40, 0, Unit::decibels, 0 },
+        { CompressorParam::OutputGain, "OutputGain", -40, 40, 0, Unit::decibels, 0 },
+        { CompressorParam::Threshold, "Threshold", -60, 0.01f, 0, Unit::decibels, 0 },
+        { CompressorParam::Knee, "Knee", 0.01f, 18, 6, Unit::decibels, 0 },
+        { CompressorParam::Ratio, "Ratio", 1, 60, 2, Unit::ratio, 0 },
+        { CompressorParam::Attack, "Attack", 0.1f, 800, 2, Unit::milliseconds, 0 },
+        { CompressorParam::Release, "Release", 2, 2000, 50, Unit::milliseconds, 0 },
+        { CompressorParam::MakeUp, "MakeUp", 0, 2, 1, Unit::integer, 0x02 },
+        { CompressorParam::LookAhead, "LookAhead", 0, 2, 0, Unit::integer, 0x02 },
+        { CompressorParam::Sidechain, "Sidechain", 0, 1, 0, Unit::onOff, 0x02 },
+        { CompressorParam::SourceListen, "SourceListen", 0, 1, 0, Unit::onOff, 0x02 },
+        { CompressorParam::HighPassFilter, "HighPassFilter", 0, 1, 0, Unit::onOff, 0x02 },
+        { CompressorParam::LowPassFilter, "LowPassFilter", 0, 1, 0, Unit::onOff, 0x02 },
     };
 
     for (std::size_t i = 0; i < 18; ++i)
@@ -213,7 +213,7 @@ TEST (CompressorParameterList, HasTheSlotsInHostOrder)
     EXPECT_TRUE (list.params[1]->fromNormalised == noteFromNormalised);    // HP frequency
     EXPECT_TRUE (list.params[0]->fromNormalised == nullptr);               // DryWet linear
 
-    const std::pair<int, int> display[] = { { SourceMeter, 2 }, { CompressionMeter, 1 }, { OutputMeter, 2 }, { CompressorView, 5 } };
+    const std::pair<int, int> display[] = { { CompressorParam::SourceMeter, 2 }, { CompressorParam::CompressionMeter, 1 }, { CompressorParam::OutputMeter, 2 }, { CompressorParam::CompressorView, 5 } };
     for (auto [index, count] : display)
     {
         auto* slot = list.byIndex[static_cast<std::size_t> (index)];
@@ -221,19 +221,20 @@ TEST (CompressorParameterList, HasTheSlotsInHostOrder)
         EXPECT_EQ (dynamic_cast<Parameter*> (slot), nullptr);
         EXPECT_EQ (slot->uiValueCount, count);
     }
-    EXPECT_EQ (list.byIndex[SourceMeter]->name, "SourceMeter");
-    EXPECT_EQ (list.byIndex[CompressorView]->name, "CompressorView");
+    EXPECT_EQ (list.byIndex[CompressorParam::SourceMeter]->name, "SourceMeter");
+    EXPECT_EQ (list.byIndex[CompressorParam::CompressorView]->name, "CompressorView");
 }
 
 TEST (CompressorParameterList, StandardTableHas32Rows)
 {
     const auto table = CompressorParameterList::standardRanges();
     ASSERT_EQ (table.size(), 32u);
-    EXPECT_TRUE (table[18].fromNormalised == cubicFromNormalised);
-    EXPECT_EQ (table[18].flags, ParameterFlags::linearHertzRamp);
-    EXPECT_FLOAT_EQ (table[9].dspScale, 0.01f);
-    EXPECT_FLOAT_EQ (table[10].dspScale, 0.01f);
-    EXPECT_TRUE (table[22].fromNormalised == cubicFromNormalised);
-    EXPECT_EQ (table[22].unit, Unit::milliseconds);
+    ASSERT_EQ (table.size(), std::size_t (StandardRange::count));
+    EXPECT_TRUE (table[StandardRange::frequencyLinearRamp].fromNormalised == cubicFromNormalised);
+    EXPECT_EQ (table[StandardRange::frequencyLinearRamp].flags, ParameterFlags::linearHertzRamp);
+    EXPECT_FLOAT_EQ (table[StandardRange::percentAsFraction].dspScale, 0.01f);
+    EXPECT_FLOAT_EQ (table[StandardRange::bipolarPercentAsFraction].dspScale, 0.01f);
+    EXPECT_TRUE (table[StandardRange::longMilliseconds].fromNormalised == cubicFromNormalised);
+    EXPECT_EQ (table[StandardRange::longMilliseconds].unit, Unit::milliseconds);
 }
 } // namespace

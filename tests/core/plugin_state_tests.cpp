@@ -304,14 +304,14 @@ TEST_F (PluginState, ParameterChangesReachTheKernelAndMarkThePresetModified)
     param ("MakeUp").setValueNotifyingHost (param ("MakeUp").convertTo0to1 (0.0f));
     EXPECT_TRUE (processor.presets.presetModified);
     EXPECT_TRUE (processor.presets.presetNameDirty);
-    EXPECT_FLOAT_EQ (processor.kernel->parameterList->parameterAt (MakeUp)->holder->value.load(), 0.0f);
+    EXPECT_FLOAT_EQ (processor.kernel->parameterList->parameterAt (CompressorParam::MakeUp)->holder->value.load(), 0.0f);
 
     param ("Threshold").setValueNotifyingHost (param ("Threshold").convertTo0to1 (-30.0f));
     juce::AudioBuffer<float> buffer (4, 2048);
     buffer.clear();
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
-    EXPECT_NEAR (processor.kernel->parameterList->parameterAt (Threshold)->holder->ramp->end, -30.0f, 1e-3f);
+    EXPECT_NEAR (processor.kernel->parameterList->parameterAt (CompressorParam::Threshold)->holder->ramp->end, -30.0f, 1e-3f);
 }
 
 TEST_F (PluginState, BusLayoutsFollowTheMainOutput)

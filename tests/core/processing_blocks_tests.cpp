@@ -250,7 +250,7 @@ TEST (DspBiquadFilter, MemoryCarriesOverACoefficientChange)
 
 TEST (DspDryWet, LinearMix)
 {
-    OstrelDSP::DryWet mix;
+    DryWet mix;
     mix.crossfade = false;
     Signal percent { 0.0f, 50.0f, 100.0f, 150.0f, -20.0f };
     Signal dry (5, 1.0f), wet (5, 3.0f), out (5);
@@ -261,7 +261,7 @@ TEST (DspDryWet, LinearMix)
         EXPECT_FLOAT_EQ (out[i], expected[i]) << percent[i] << "%";
 
     // The crossfade law (not used by the kernel): both gains 1 at the middle.
-    OstrelDSP::DryWet fade;
+    DryWet fade;
     fade.powerLaw = false;
     fade.computeGains (percent.data(), 3);
     EXPECT_FLOAT_EQ (fade.dryGain[1], 1.0f);

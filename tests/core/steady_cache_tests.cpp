@@ -32,7 +32,7 @@ TEST (DspSteadyCaches, HeldMixGainsMatchTheRampedComputation)
         { 30.0f, 64, false, false }, { 30.0f, 64, false, true },  { 100.0f, 7, false, false },
     };
 
-    OstrelDSP::DryWet held, fresh;
+    DryWet held, fresh;
     for (const auto& step : steps)
     {
         SCOPED_TRACE (::testing::Message() << step.mix << "% over " << step.n << (step.crossfade ? " crossfade" : ""));
@@ -128,7 +128,7 @@ TEST (DspSteadyCaches, FilterTapsFollowEveryCoefficientChange)
 // again.
 TEST (DspSteadyCaches, SteadyFilterFrequencyFollowsANewRate)
 {
-    KernelRig rig (48000.0, { { HighPassFilter, 1.0f }, { LowPassFilter, 1.0f }, { LowPassFilterFrequency, 20000.0f } });
+    KernelRig rig (48000.0, { { CompressorParam::HighPassFilter, 1.0f }, { CompressorParam::LowPassFilter, 1.0f }, { CompressorParam::LowPassFilterFrequency, 20000.0f } });
     const Signal s = sine (4096, 440.0, 48000.0, 0.3f);
     rig.runMono (s, 256);
     EXPECT_NEAR (rig.kernel.detectorFilters->lowPass.lastFrequency, 20000.0f, 1.0f);

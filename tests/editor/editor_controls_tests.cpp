@@ -45,23 +45,23 @@ TEST (EditorControls, EveryDescribedIndexGetsItsControlInItsSection)
     ASSERT_NE (design, nullptr);
 
     const std::vector<ControlCase> cases {
-        { DryWet, is<KnobContainer>, "OUTPUT", "DRY/WET" },
-        { Sidechain, is<OnOffContainer>, "SOURCE", "SIDECHAIN" },
-        { SourceListen, is<OnOffContainer>, "SOURCE", "LISTEN" },
-        { LowPassFilterFrequency, is<DoubleFilterContainer>, "SOURCE", "FILTER" },
-        { SourceGain, is<KnobContainer>, "SOURCE", "GAIN" },
-        { OutputGain, is<KnobContainer>, "OUTPUT", "GAIN" },
-        { Threshold, is<SliderContainer>, "COMPRESSOR", "THRESH." },
-        { Ratio, is<SliderContainer>, "COMPRESSOR", "RATIO" },
-        { Knee, is<SliderContainer>, "COMPRESSOR", "KNEE" },
-        { LookAhead, is<RadioContainer>, "COMPRESSOR", "LOOK AHEAD" },
-        { Attack, is<KnobContainer>, "COMPRESSOR", "ATTACK" },
-        { Release, is<KnobContainer>, "COMPRESSOR", "RELEASE" },
-        { MakeUp, is<RadioContainer>, "OUTPUT", "MAKE UP" },
-        { SourceMeter, is<PeakMeterContainer>, "COMPRESSOR", "SOURCE" },
-        { CompressionMeter, is<PeakMeterContainer>, "COMPRESSOR", "GR" },
-        { OutputMeter, is<PeakMeterContainer>, "OUTPUT", "OUT" },
-        { CompressorView, is<CompressorViewContainer>, "COMPRESSOR", "" },
+        { CompressorParam::DryWet, is<KnobContainer>, "OUTPUT", "DRY/WET" },
+        { CompressorParam::Sidechain, is<OnOffContainer>, "SOURCE", "SIDECHAIN" },
+        { CompressorParam::SourceListen, is<OnOffContainer>, "SOURCE", "LISTEN" },
+        { CompressorParam::LowPassFilterFrequency, is<DoubleFilterContainer>, "SOURCE", "FILTER" },
+        { CompressorParam::SourceGain, is<KnobContainer>, "SOURCE", "GAIN" },
+        { CompressorParam::OutputGain, is<KnobContainer>, "OUTPUT", "GAIN" },
+        { CompressorParam::Threshold, is<SliderContainer>, "COMPRESSOR", "THRESH." },
+        { CompressorParam::Ratio, is<SliderContainer>, "COMPRESSOR", "RATIO" },
+        { CompressorParam::Knee, is<SliderContainer>, "COMPRESSOR", "KNEE" },
+        { CompressorParam::LookAhead, is<RadioContainer>, "COMPRESSOR", "LOOK AHEAD" },
+        { CompressorParam::Attack, is<KnobContainer>, "COMPRESSOR", "ATTACK" },
+        { CompressorParam::Release, is<KnobContainer>, "COMPRESSOR", "RELEASE" },
+        { CompressorParam::MakeUp, is<RadioContainer>, "OUTPUT", "MAKE UP" },
+        { CompressorParam::SourceMeter, is<PeakMeterContainer>, "COMPRESSOR", "SOURCE" },
+        { CompressorParam::CompressionMeter, is<PeakMeterContainer>, "COMPRESSOR", "GR" },
+        { CompressorParam::OutputMeter, is<PeakMeterContainer>, "OUTPUT", "OUT" },
+        { CompressorParam::CompressorView, is<CompressorViewContainer>, "COMPRESSOR", "" },
     };
 
     EXPECT_EQ (e.editor->containers.size(), cases.size());
@@ -89,10 +89,10 @@ TEST (EditorControls, EveryDescribedIndexGetsItsControlInItsSection)
 
     // The filter's linked parameters take the section colour in their descriptions too (they
     // have none of their own, so nothing is stored for them).
-    EXPECT_EQ (e.editor->design->controlDescriptions.count (HighPassFilterFrequency), 0u);
+    EXPECT_EQ (e.editor->design->controlDescriptions.count (CompressorParam::HighPassFilterFrequency), 0u);
 
     // The design's map handed out afresh is untouched by the colours the editor wrote.
-    EXPECT_EQ (design->getControlDescriptions().at (Threshold).colour, juce::Colour (0xff000000));
+    EXPECT_EQ (design->getControlDescriptions().at (CompressorParam::Threshold).colour, juce::Colour (0xff000000));
 }
 
 TEST (EditorControls, ParameterChangesMoveTheirControls)
@@ -101,9 +101,9 @@ TEST (EditorControls, ParameterChangesMoveTheirControls)
     auto& rig = e.rig;
 
     struct SliderCase { int index; float value; };
-    for (const auto& c : { SliderCase { Threshold, -20.0f }, SliderCase { Ratio, 4.0f }, SliderCase { Knee, 3.0f },
-                           SliderCase { Attack, 30.0f }, SliderCase { Release, 200.0f }, SliderCase { DryWet, 50.0f },
-                           SliderCase { SourceGain, 6.0f }, SliderCase { OutputGain, -6.0f } })
+    for (const auto& c : { SliderCase { CompressorParam::Threshold, -20.0f }, SliderCase { CompressorParam::Ratio, 4.0f }, SliderCase { CompressorParam::Knee, 3.0f },
+                           SliderCase { CompressorParam::Attack, 30.0f }, SliderCase { CompressorParam::Release, 200.0f }, SliderCase { CompressorParam::DryWet, 50.0f },
+                           SliderCase { CompressorParam::SourceGain, 6.0f }, SliderCase { CompressorParam::OutputGain, -6.0f } })
     {
         SCOPED_TRACE (c.index);
         auto* host = rig.hostParameter (c.index);
@@ -115,7 +115,7 @@ TEST (EditorControls, ParameterChangesMoveTheirControls)
         EXPECT_NEAR (realValue (*host), c.value, 0.05f * std::abs (c.value) + 1e-3f);
     }
 
-    for (const int index : { static_cast<int> (Sidechain), static_cast<int> (SourceListen) })
+    for (const int index : { static_cast<int> (CompressorParam::Sidechain), static_cast<int> (CompressorParam::SourceListen) })
     {
         auto* button = dynamic_cast<OnOffContainer*> (e.control (index))->button.get();
         setReal (*rig.hostParameter (index), 1.0f);
@@ -124,7 +124,7 @@ TEST (EditorControls, ParameterChangesMoveTheirControls)
         EXPECT_FALSE (button->getToggleState());
     }
 
-    for (const int index : { static_cast<int> (LookAhead), static_cast<int> (MakeUp) })
+    for (const int index : { static_cast<int> (CompressorParam::LookAhead), static_cast<int> (CompressorParam::MakeUp) })
     {
         auto* radio = dynamic_cast<RadioContainer*> (e.control (index));
         for (int choice = 0; choice < 3; ++choice)
@@ -139,9 +139,9 @@ TEST (EditorControls, ParameterChangesMoveTheirControls)
 TEST (EditorControls, DraggingAControlWritesItsParameterAsOneUndoStep)
 {
     EditorRig e;
-    auto* threshold = dynamic_cast<SliderContainer*> (e.control (Threshold));
+    auto* threshold = dynamic_cast<SliderContainer*> (e.control (CompressorParam::Threshold));
     ASSERT_NE (threshold, nullptr);
-    auto* host = e.rig.hostParameter (Threshold);
+    auto* host = e.rig.hostParameter (CompressorParam::Threshold);
     const float before = realValue (*host);
 
     auto& slider = *threshold->slider;
@@ -162,31 +162,31 @@ TEST (EditorControls, DraggingAControlWritesItsParameterAsOneUndoStep)
     EXPECT_NEAR (realValue (*host), before, 1e-3);
 
     // A click on a radio button writes its choice.
-    auto* lookAhead = dynamic_cast<RadioContainer*> (e.control (LookAhead));
+    auto* lookAhead = dynamic_cast<RadioContainer*> (e.control (CompressorParam::LookAhead));
     auto& button = *lookAhead->buttons[2];
     e.window->leftClick (button, button.getLocalBounds().getCentre().toFloat());
-    EXPECT_FLOAT_EQ (realValue (*e.rig.hostParameter (LookAhead)), 2.0f);
+    EXPECT_FLOAT_EQ (realValue (*e.rig.hostParameter (CompressorParam::LookAhead)), 2.0f);
 }
 
 TEST (EditorControls, TheCompressorEditorStylesItsControls)
 {
     EditorRig e;
-    for (const int index : { static_cast<int> (Sidechain), static_cast<int> (SourceListen) })
+    for (const int index : { static_cast<int> (CompressorParam::Sidechain), static_cast<int> (CompressorParam::SourceListen) })
         EXPECT_TRUE (dynamic_cast<OnOffContainer*> (e.control (index))->look.squareButton);
 
-    EXPECT_EQ (dynamic_cast<SliderContainer*> (e.control (Knee))->slider->getSliderStyle(),
+    EXPECT_EQ (dynamic_cast<SliderContainer*> (e.control (CompressorParam::Knee))->slider->getSliderStyle(),
                juce::Slider::LinearHorizontal);
-    for (const int index : { static_cast<int> (Threshold), static_cast<int> (Ratio) })
+    for (const int index : { static_cast<int> (CompressorParam::Threshold), static_cast<int> (CompressorParam::Ratio) })
         EXPECT_TRUE (dynamic_cast<SliderContainer*> (e.control (index))->narrowTrack);
 
-    for (const int index : { static_cast<int> (SourceMeter), static_cast<int> (OutputMeter) })
+    for (const int index : { static_cast<int> (CompressorParam::SourceMeter), static_cast<int> (CompressorParam::OutputMeter) })
     {
         auto& view = *dynamic_cast<PeakMeterContainer*> (e.control (index))->view;
         EXPECT_TRUE (view.twoChannels);
         EXPECT_TRUE (view.narrowBars);
         EXPECT_TRUE (view.fromBottom);
     }
-    auto& gr = *dynamic_cast<PeakMeterContainer*> (e.control (CompressionMeter))->view;
+    auto& gr = *dynamic_cast<PeakMeterContainer*> (e.control (CompressorParam::CompressionMeter))->view;
     EXPECT_FALSE (gr.twoChannels);
     EXPECT_TRUE (gr.narrowBars);
 }
@@ -196,7 +196,7 @@ TEST (EditorControls, ClosingTheEditorReleasesItsListenersAndControls)
     EditorRig e;
     e.closeEditor();
     // Parameter changes after closing reach no deleted editor or control.
-    for (int index : { static_cast<int> (Threshold), static_cast<int> (LookAhead), static_cast<int> (Sidechain), static_cast<int> (LowPassFilterFrequency) })
+    for (int index : { static_cast<int> (CompressorParam::Threshold), static_cast<int> (CompressorParam::LookAhead), static_cast<int> (CompressorParam::Sidechain), static_cast<int> (CompressorParam::LowPassFilterFrequency) })
         setReal (*e.rig.hostParameter (index), realValue (*e.rig.hostParameter (index)) + 1.0f);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     e.openEditor();

@@ -81,7 +81,7 @@ TEST (EditorWindow, ReopensAtTheLastSizeWithItsOwnReferenceValues)
     EXPECT_EQ (e.editor->design->pages[0]->getY(), (int) a);
 
     // Controls read the window's metrics, not the shared ones.
-    EXPECT_EQ (&UIMetrics::forComponent (e.control (Threshold)), &own);
+    EXPECT_EQ (&UIMetrics::forComponent (e.control (CompressorParam::Threshold)), &own);
 }
 
 // Some hosts (Ardour 7 among them) never ask the size constraint and set any size. The design is

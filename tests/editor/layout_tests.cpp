@@ -53,12 +53,12 @@ TEST (Layout, SourceAndCompressorCellsFollowTheirWeights)
 
     const auto& source = *design->sourceSection;
     const auto u = unitsOf (source, 3.0f, 3.0f);
-    EXPECT_EQ (e.control (LowPassFilterFrequency)->getBounds(),
+    EXPECT_EQ (e.control (CompressorParam::LowPassFilterFrequency)->getBounds(),
                juce::Rectangle<int> ((int) u.x0 - 0, (int) u.y0, (int) (3.0f * u.unitW + 1.0f), (int) (2.0f * u.unitH + 1.0f))
                    .withX (source.content.getX()));
     const int bottomRow = (int) (u.y0 + 2.0f * u.unitH);
     int previousX = -1;
-    for (const int index : { (int) Sidechain, (int) SourceGain, (int) SourceListen })
+    for (const int index : { (int) CompressorParam::Sidechain, (int) CompressorParam::SourceGain, (int) CompressorParam::SourceListen })
     {
         EXPECT_EQ (e.control (index)->getY(), bottomRow);
         EXPECT_GT (e.control (index)->getX(), previousX);
@@ -67,8 +67,8 @@ TEST (Layout, SourceAndCompressorCellsFollowTheirWeights)
 
     const auto& compressor = *design->compressorSection;
     const auto c = unitsOf (compressor, 8.6f, 3.0f);
-    auto* view = e.control (CompressorView);
-    auto* knee = e.control (Knee);
+    auto* view = e.control (CompressorParam::CompressorView);
+    auto* knee = e.control (CompressorParam::Knee);
     EXPECT_EQ (view->getWidth(), (int) (4.0f * c.unitW + 1.0f));
     EXPECT_EQ (view->getHeight(), (int) (2.35f * c.unitH + 1.0f));
     EXPECT_EQ (view->getX(), (int) (c.x0 + 3.0f * c.unitW));
@@ -76,7 +76,7 @@ TEST (Layout, SourceAndCompressorCellsFollowTheirWeights)
     EXPECT_EQ (knee->getY(), (int) (c.y0 + 2.35f * c.unitH));
     EXPECT_EQ (knee->getHeight(), (int) (0.65f * c.unitH + 1.0f));
     // The gain-reduction meter's column is 0.6 wide and ends the section.
-    EXPECT_EQ (e.control (CompressionMeter)->getWidth(), (int) (0.6f * c.unitW + 1.0f));
+    EXPECT_EQ (e.control (CompressorParam::CompressionMeter)->getWidth(), (int) (0.6f * c.unitW + 1.0f));
 }
 
 TEST (Layout, SectionsUpperCaseTheirNamesAndHideAlternates)
@@ -144,18 +144,18 @@ class TwoPageDesign : public PluginDesign
 public:
     TwoPageDesign()
     {
-        sectionA = new Section ({ { { { Sidechain, 1 }, { SourceGain, 1 } }, 1.0f },
-                                  { { { SourceListen, 2 } }, 1.0f } },
-                                "first", juce::Colour (0xff54bd61), { { SourceListen, { Threshold } } });
-        sectionB = new Section ({ { { { LookAhead, 1 }, { Ratio, 1 } }, 1.0f } }, "second", juce::Colour (0xffffcc00), {});
+        sectionA = new Section ({ { { { CompressorParam::Sidechain, 1 }, { CompressorParam::SourceGain, 1 } }, 1.0f },
+                                  { { { CompressorParam::SourceListen, 2 } }, 1.0f } },
+                                "first", juce::Colour (0xff54bd61), { { CompressorParam::SourceListen, { CompressorParam::Threshold } } });
+        sectionB = new Section ({ { { { CompressorParam::LookAhead, 1 }, { CompressorParam::Ratio, 1 } }, 1.0f } }, "second", juce::Colour (0xffffcc00), {});
         pageA = new Page ({ { sectionA, 1.0f, 0, 1.0f } }, "A");
         pageB = new Page ({ { sectionB, 1.0f, 0, 1.0f } }, "B");
         maker = juce::parseXML ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" fill=\"#fff\"/></svg>");
 
         enableRule.conditions.push_back ({ "Sidechain", { 1 }, 0 });
-        enableRule.targets = { SourceGain };
+        enableRule.targets = { CompressorParam::SourceGain };
         visibilityRule.parameterIdentifier = "LookAhead";
-        visibilityRule.groups = { { SourceListen }, { Threshold } };
+        visibilityRule.groups = { { CompressorParam::SourceListen }, { CompressorParam::Threshold } };
     }
     ~TwoPageDesign() override
     {
@@ -169,13 +169,13 @@ public:
     std::map<int, ControlDescription> getControlDescriptions() override
     {
         using T = ContainerType;
-        return { { Sidechain, { "Sidechain", T::onOff } },
-                 { SourceGain, { "Gain", T::knob } },
-                 { SourceListen, { "Listen", T::onOff } },
-                 { Threshold, { "Threshold", T::slider } },
-                 { LookAhead, { "Look Ahead", T::radio, {}, { "0", "2", "5" } } },
-                 { Ratio, { "Ratio", T::slider } },
-                 { Knee, { "Knee", static_cast<T> (99) } } }; // outside the types: no control
+        return { { CompressorParam::Sidechain, { "Sidechain", T::onOff } },
+                 { CompressorParam::SourceGain, { "Gain", T::knob } },
+                 { CompressorParam::SourceListen, { "Listen", T::onOff } },
+                 { CompressorParam::Threshold, { "Threshold", T::slider } },
+                 { CompressorParam::LookAhead, { "Look Ahead", T::radio, {}, { "0", "2", "5" } } },
+                 { CompressorParam::Ratio, { "Ratio", T::slider } },
+                 { CompressorParam::Knee, { "Knee", static_cast<T> (99) } } }; // outside the types: no control
     }
     juce::XmlElement* getMakerLogo() override { return maker.get(); }
     // The design keeps its rule records and hands out the same ones each time; the editor
@@ -214,23 +214,23 @@ TEST (Layout, ADesignWithTwoPagesShowsThePageSelectorAndFollowsItsRules)
     EXPECT_EQ (design->pageA->getY(), (int) (60.0f * unit));
     EXPECT_TRUE (design->pageA->isVisible());
     EXPECT_FALSE (design->pageB->isVisible());
-    EXPECT_EQ (editor->containers.count (Knee), 0u); // unknown type: skipped
+    EXPECT_EQ (editor->containers.count (CompressorParam::Knee), 0u); // unknown type: skipped
 
     // Enable rule: sidechain off dims the source gain; switching it on lifts that.
-    EXPECT_TRUE (editor->containers.at (SourceGain)->inactive);
-    rig.hostParameter (Sidechain)->setValueNotifyingHost (1.0f);
+    EXPECT_TRUE (editor->containers.at (CompressorParam::SourceGain)->inactive);
+    rig.hostParameter (CompressorParam::Sidechain)->setValueNotifyingHost (1.0f);
     editor->timerCallback();
-    EXPECT_FALSE (editor->containers.at (SourceGain)->inactive);
+    EXPECT_FALSE (editor->containers.at (CompressorParam::SourceGain)->inactive);
 
     // Visibility rule: look-ahead 0 shows listen, 1 shows the threshold in its place.
-    EXPECT_TRUE (editor->containers.at (SourceListen)->isVisible());
-    EXPECT_FALSE (editor->containers.at (Threshold)->isVisible());
-    auto* lookAhead = rig.hostParameter (LookAhead);
+    EXPECT_TRUE (editor->containers.at (CompressorParam::SourceListen)->isVisible());
+    EXPECT_FALSE (editor->containers.at (CompressorParam::Threshold)->isVisible());
+    auto* lookAhead = rig.hostParameter (CompressorParam::LookAhead);
     lookAhead->setValueNotifyingHost (lookAhead->convertTo0to1 (1.0f));
     editor->timerCallback();
-    EXPECT_FALSE (editor->containers.at (SourceListen)->isVisible());
-    EXPECT_TRUE (editor->containers.at (Threshold)->isVisible());
-    EXPECT_EQ (editor->containers.at (Threshold)->getBounds(), editor->containers.at (SourceListen)->getBounds());
+    EXPECT_FALSE (editor->containers.at (CompressorParam::SourceListen)->isVisible());
+    EXPECT_TRUE (editor->containers.at (CompressorParam::Threshold)->isVisible());
+    EXPECT_EQ (editor->containers.at (CompressorParam::Threshold)->getBounds(), editor->containers.at (CompressorParam::SourceListen)->getBounds());
 
     // A page button shows only its page and is remembered by the processor for the next opening.
     editor->pageSelected (1);
@@ -256,8 +256,8 @@ class DropdownDesign : public PluginDesign
 public:
     DropdownDesign()
     {
-        green = new Section ({ { { { Threshold, 1 }, { MakeUp, 1 } }, 1.0f } }, "green", juce::Colour (0xff54bd61), {});
-        yellow = new Section ({ { { { Ratio, 1 } }, 1.0f } }, "yellow", juce::Colour (0xffffcc00), {});
+        green = new Section ({ { { { CompressorParam::Threshold, 1 }, { CompressorParam::MakeUp, 1 } }, 1.0f } }, "green", juce::Colour (0xff54bd61), {});
+        yellow = new Section ({ { { { CompressorParam::Ratio, 1 } }, 1.0f } }, "yellow", juce::Colour (0xffffcc00), {});
         page = new Page ({ { green, 1.0f, 0, 1.0f }, { yellow, 1.0f, 0, 1.0f } }, "P");
         maker = juce::parseXML ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>");
     }
@@ -272,9 +272,9 @@ public:
     std::map<int, ControlDescription> getControlDescriptions() override
     {
         using T = ContainerType;
-        return { { Threshold, { "Threshold", T::slider } },
-                 { Ratio, { "Ratio", T::slider } },
-                 { MakeUp, { "Source", T::dropdownList } } };
+        return { { CompressorParam::Threshold, { "Threshold", T::slider } },
+                 { CompressorParam::Ratio, { "Ratio", T::slider } },
+                 { CompressorParam::MakeUp, { "Source", T::dropdownList } } };
     }
     juce::XmlElement* getMakerLogo() override { return maker.get(); }
 
@@ -293,11 +293,11 @@ TEST (Layout, DropdownItemsTakeTheColourOfTheParameterTheyName)
 
     // The compressor's own ranges carry no labelled values; this one is lent to MakeUp for the test.
     std::vector<ValueLabel> labels { { "Threshold", nullptr }, { "Ratio", nullptr }, { "NoSuchParameter", nullptr } };
-    auto* makeUp = proc.kernel->parameterList->parameterAt (MakeUp);
+    auto* makeUp = proc.kernel->parameterList->parameterAt (CompressorParam::MakeUp);
     makeUp->valueLabels = &labels;
 
     auto editor = std::make_unique<Editor> (proc, std::make_unique<DropdownDesign>(), std::make_unique<LibraryContainerBuilder>());
-    auto* dropdown = dynamic_cast<DropdownListContainer*> (editor->containers.at (MakeUp).get());
+    auto* dropdown = dynamic_cast<DropdownListContainer*> (editor->containers.at (CompressorParam::MakeUp).get());
     ASSERT_NE (dropdown, nullptr);
     EXPECT_TRUE (dropdown->useItemColours);
     ASSERT_EQ (dropdown->items.size(), 3);
@@ -314,15 +314,15 @@ TEST (Layout, AutomationOnAnotherThreadReachesTheRulesAtTheNextTick)
     ScopedSharedMetrics metrics;
     TestProcessorRig rig;
     auto editor = std::make_unique<Editor> (rig.processor(), std::make_unique<TwoPageDesign>(), std::make_unique<ContainerBuilder>());
-    ASSERT_TRUE (editor->containers.at (SourceGain)->inactive);
+    ASSERT_TRUE (editor->containers.at (CompressorParam::SourceGain)->inactive);
 
     // A host automates on its audio thread: the editor's listener must leave the controls alone
     // there, and the message thread's timer applies the rule.
-    std::thread audio ([&] { rig.hostParameter (Sidechain)->setValueNotifyingHost (1.0f); });
+    std::thread audio ([&] { rig.hostParameter (CompressorParam::Sidechain)->setValueNotifyingHost (1.0f); });
     audio.join();
-    EXPECT_TRUE (editor->containers.at (SourceGain)->inactive);
+    EXPECT_TRUE (editor->containers.at (CompressorParam::SourceGain)->inactive);
     EXPECT_TRUE (editor->rulesPending.load());
     editor->timerCallback();
-    EXPECT_FALSE (editor->containers.at (SourceGain)->inactive);
+    EXPECT_FALSE (editor->containers.at (CompressorParam::SourceGain)->inactive);
     EXPECT_FALSE (editor->rulesPending.load());
 }

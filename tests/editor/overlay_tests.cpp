@@ -61,7 +61,7 @@ TEST (ControlEditor, RightClickOpensOneRowAndReturnWritesTheTypedValue)
 {
     EditorRig e;
     auto& overlay = *e.editor->controlEditor;
-    auto* threshold = e.control (Threshold);
+    auto* threshold = e.control (CompressorParam::Threshold);
     e.window->rightClick (*threshold, threshold->getLocalBounds().getCentre().toFloat());
 
     ASSERT_TRUE (overlay.isVisible());
@@ -77,7 +77,7 @@ TEST (ControlEditor, RightClickOpensOneRowAndReturnWritesTheTypedValue)
     saveArtefact (snapshot (*e.editor), "control-editor", "editor");
 
     auto& row = *overlay.rows[0];
-    auto* host = e.rig.hostParameter (Threshold);
+    auto* host = e.rig.hostParameter (CompressorParam::Threshold);
     EXPECT_EQ (row.nameLabel->getText(), "THRESH.");
     EXPECT_EQ (row.unitLabel->getText(), "dB");
     EXPECT_EQ (row.valueEditor->getText(), juce::String (realValue (*host)));
@@ -97,10 +97,10 @@ TEST (ControlEditor, ATypedValueIsAnUndoStepOfItsOwnRightAfterAClick)
 {
     EditorRig e;
     auto& overlay = *e.editor->controlEditor;
-    auto* lookAhead = e.control (LookAhead);
-    auto* threshold = e.control (Threshold);
-    auto* lookAheadHost = e.rig.hostParameter (LookAhead);
-    auto* thresholdHost = e.rig.hostParameter (Threshold);
+    auto* lookAhead = e.control (CompressorParam::LookAhead);
+    auto* threshold = e.control (CompressorParam::Threshold);
+    auto* lookAheadHost = e.rig.hostParameter (CompressorParam::LookAhead);
+    auto* thresholdHost = e.rig.hostParameter (CompressorParam::Threshold);
     const float lookAheadBefore = realValue (*lookAheadHost);
     const float thresholdBefore = realValue (*thresholdHost);
 
@@ -127,9 +127,9 @@ TEST (ControlEditor, BadTextDefaultsAndPressesBesideThePanel)
 {
     EditorRig e;
     auto& overlay = *e.editor->controlEditor;
-    auto* knee = e.control (Knee);
-    auto* host = e.rig.hostParameter (Knee);
-    auto* model = e.rig.parameter (Knee);
+    auto* knee = e.control (CompressorParam::Knee);
+    auto* host = e.rig.hostParameter (CompressorParam::Knee);
+    auto* model = e.rig.parameter (CompressorParam::Knee);
 
     auto open = [&] { e.window->rightClick (*knee, knee->getLocalBounds().getCentre().toFloat()); };
 
@@ -175,8 +175,8 @@ TEST (ControlEditor, TwoEntriesSideBySideAndDisplaySlotsDropped)
     e.editor->openControlEditor ({ ControlEditorEntry ("Meter", nullptr) });
     EXPECT_FALSE (overlay.isVisible());
 
-    e.editor->openControlEditor ({ ControlEditorEntry ("Threshold", e.rig.parameter (Threshold)),
-                                   ControlEditorEntry ("Ratio", e.rig.parameter (Ratio)) });
+    e.editor->openControlEditor ({ ControlEditorEntry ("Threshold", e.rig.parameter (CompressorParam::Threshold)),
+                                   ControlEditorEntry ("Ratio", e.rig.parameter (CompressorParam::Ratio)) });
     ASSERT_TRUE (overlay.isVisible());
     EXPECT_TRUE (overlay.rows[0]->isVisible());
     EXPECT_TRUE (overlay.rows[1]->isVisible());
@@ -194,9 +194,9 @@ TEST (ControlEditor, TwoEntriesSideBySideAndDisplaySlotsDropped)
     EXPECT_EQ (overlay.rows[1]->getRight(), overlay.panel.getX() + overlay.panel.getWidth() / 2 * 2);
 
     // More entries than rows: the first two are edited.
-    e.editor->openControlEditor ({ ControlEditorEntry ("A", e.rig.parameter (Attack)),
-                                   ControlEditorEntry ("B", e.rig.parameter (Release)),
-                                   ControlEditorEntry ("C", e.rig.parameter (Knee)) });
+    e.editor->openControlEditor ({ ControlEditorEntry ("A", e.rig.parameter (CompressorParam::Attack)),
+                                   ControlEditorEntry ("B", e.rig.parameter (CompressorParam::Release)),
+                                   ControlEditorEntry ("C", e.rig.parameter (CompressorParam::Knee)) });
     EXPECT_EQ (overlay.entries.size(), 2u);
 }
 
@@ -289,12 +289,12 @@ TEST (ControlEditor, OkWithoutEditingChangesNothing)
 {
     EditorRig e;
     auto& overlay = *e.editor->controlEditor;
-    auto* ratio = dynamic_cast<juce::AudioParameterFloat*> (e.rig.hostParameter (Ratio));
+    auto* ratio = dynamic_cast<juce::AudioParameterFloat*> (e.rig.hostParameter (CompressorParam::Ratio));
     ASSERT_NE (ratio, nullptr);
     const float before = ratio->get();
     const float normalisedBefore = static_cast<juce::RangedAudioParameter*> (ratio)->getValue();
 
-    e.editor->openControlEditor ({ ControlEditorEntry ("Ratio", e.rig.parameter (Ratio)) });
+    e.editor->openControlEditor ({ ControlEditorEntry ("Ratio", e.rig.parameter (CompressorParam::Ratio)) });
     EXPECT_EQ (overlay.rows[0]->valueEditor->getText(), juce::String (before)); // the plain value, not a round trip
     overlay.rows[0]->okButton->triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);

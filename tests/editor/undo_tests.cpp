@@ -166,7 +166,7 @@ TEST_F (UndoInEditor, RedoSurvivesTheStateTimerAfterAHostRestoresValuesOffTheHos
         pumpMessages (stateTimerSettles);
     }
     const auto restored = values();
-    EXPECT_NEAR (realValue (*e.rig.hostParameter (Attack)), 10.0f, 0.1f) << "restored to the nearest value a host can set";
+    EXPECT_NEAR (realValue (*e.rig.hostParameter (CompressorParam::Attack)), 10.0f, 0.1f) << "restored to the nearest value a host can set";
 
     EXPECT_FALSE (undoEnabled()) << "a restored state starts a fresh history";
     EXPECT_EQ (treeValues(), values()) << "the state a host saves next differs from what plays";
@@ -238,27 +238,27 @@ juce::Component& sliderOf (EditorRig& e, int index) { return *dynamic_cast<Slide
 
 juce::Component& switchOf (EditorRig& e, int index) { return *dynamic_cast<OnOffContainer&> (*e.control (index)).button; }
 
-juce::Component& curveOf (EditorRig& e) { return *dynamic_cast<CompressorViewContainer&> (*e.control (CompressorView)).window; }
+juce::Component& curveOf (EditorRig& e) { return *dynamic_cast<CompressorViewContainer&> (*e.control (CompressorParam::CompressorView)).window; }
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P (
     Controls, UndoGestures,
     ::testing::Combine (::testing::Values (
         TwoGestures { "LookAheadClicks",
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (radioButton (rig, LookAhead, 1)); },
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (radioButton (rig, LookAhead, 2)); } },
+                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (radioButton (rig, CompressorParam::LookAhead, 1)); },
+                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (radioButton (rig, CompressorParam::LookAhead, 2)); } },
         TwoGestures { "SidechainOnThenOff",
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (switchOf (rig, Sidechain)); },
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (switchOf (rig, Sidechain)); } },
+                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (switchOf (rig, CompressorParam::Sidechain)); },
+                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (switchOf (rig, CompressorParam::Sidechain)); } },
         TwoGestures { "ThresholdDrags",
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.dragDown (sliderOf (rig, Threshold), 30.0f); },
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.dragDown (sliderOf (rig, Threshold), 60.0f); } },
+                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.dragDown (sliderOf (rig, CompressorParam::Threshold), 30.0f); },
+                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.dragDown (sliderOf (rig, CompressorParam::Threshold), 60.0f); } },
         TwoGestures { "AttackKnobDrags",
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.dragDown (sliderOf (rig, Attack), -20.0f); },
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.dragDown (sliderOf (rig, Attack), -20.0f); } },
+                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.dragDown (sliderOf (rig, CompressorParam::Attack), -20.0f); },
+                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.dragDown (sliderOf (rig, CompressorParam::Attack), -20.0f); } },
         TwoGestures { "CurveDragThenLookAheadClick",
                       [] (UndoInEditor& fixture, EditorRig& rig) { fixture.dragDown (curveOf (rig), 20.0f); },
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (radioButton (rig, LookAhead, 2)); } },
+                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (radioButton (rig, CompressorParam::LookAhead, 2)); } },
         TwoGestures { "RandomiseClicks",
                       [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (*rig.header().randomiseButton); },
                       [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (*rig.header().randomiseButton); } }),

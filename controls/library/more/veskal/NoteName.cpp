@@ -1,5 +1,7 @@
 #include "controls/library/more/veskal/NoteName.h"
 
+#include "core/params/ParameterMappings.h"
+
 #include <cmath>
 
 namespace NoteName
@@ -15,7 +17,7 @@ juce::String noteName (int note)
 
 float noteOfFrequency (float hertz) noexcept
 {
-    return hertz > 0.0f ? 17.31234f * std::log (0.1223122f * hertz) : -1500.0f;
+    return frequencyToNote (hertz);
 }
 
 juce::String frequencyLabel (float hertz)
