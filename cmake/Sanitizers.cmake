@@ -22,5 +22,9 @@ if(OSTREL_SANITIZE)
     set(OSTREL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer)
     add_compile_options(${OSTREL_SANITIZER_FLAGS} -fsanitize=fuzzer-no-link)
     add_link_options(${OSTREL_SANITIZER_FLAGS})
+    # The framework opens libX11 at run time and closes it at exit, before LeakSanitizer looks: its
+    # allocations would then be reported from an unknown module, where no suppression can name
+    # them. Linked in, it stays loaded and its frames keep their names.
+    add_link_options(LINKER:--no-as-needed -lX11 LINKER:--as-needed)
 
 endif()

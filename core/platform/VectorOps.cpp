@@ -28,7 +28,9 @@ inline float expKernel (float x) noexcept
 {
     constexpr float hi = 88.72283935546875f;
     constexpr float lo = -87.33654785156250f;
-    const float xc = x < lo ? lo : (x > hi ? hi : x);
+    // Written so that a NaN takes lo here (its result is replaced by the NaN at the end) instead
+    // of reaching the conversion to int below, which a NaN makes undefined.
+    const float xc = x >= lo ? (x <= hi ? x : hi) : lo;
 
     // Round to nearest (ties to even, as nearbyint) by the 1.5 * 2^23 shift: a plain add and
     // subtract that vectorise, where nearbyint is a library call on baseline x86-64.
