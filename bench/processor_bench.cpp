@@ -47,7 +47,8 @@ void processorPerFrame (benchmark::State& state)
     for (int i = 0; i < length; ++i)
     {
         const double t = i / rate;
-        const auto env = static_cast<float> (std::pow (10.0, (-30.0 + 30.0 * (0.5 + 0.5 * std::sin (2.0 * 3.14159 * 3.0 * t))) / 20.0));
+        const auto env = static_cast<float> (
+            std::pow (10.0, (-30.0 + 30.0 * (0.5 + 0.5 * std::sin (2.0 * 3.14159 * 3.0 * t))) / 20.0));
         const auto s = env * static_cast<float> (std::sin (2.0 * 3.14159 * 220.0 * t));
         for (int c = 0; c < 4; ++c)
             source.setSample (c, i, c < 2 ? s : 0.0f);
@@ -67,9 +68,9 @@ void processorPerFrame (benchmark::State& state)
         position += block;
     }
     state.counters["per_frame"] = benchmark::Counter (static_cast<double> (state.iterations()) * block,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_x"] = benchmark::Counter (static_cast<double> (state.iterations()) * block / rate,
-                                                       benchmark::Counter::kIsRate);
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] =
+        benchmark::Counter (static_cast<double> (state.iterations()) * block / rate, benchmark::Counter::kIsRate);
 }
 
 // The peak meter at small blocks: its cost follows the samples it is given, not its window.
@@ -107,13 +108,16 @@ void detectorFiltersPerFrame (benchmark::State& state)
     {
         if (swept)
             sweep = sweep > 1000.0f ? 0.0f : sweep + 1.0f;
-        const BiquadFilterParameters hp { ParamValue::constant (80.0f + sweep), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
-        const BiquadFilterParameters lp { ParamValue::constant (9000.0f - sweep), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
+        const BiquadFilterParameters hp { ParamValue::constant (80.0f + sweep), ParamValue::constant (-3.0f),
+                                          ParamValue::constant (0.0f) };
+        const BiquadFilterParameters lp { ParamValue::constant (9000.0f - sweep), ParamValue::constant (-3.0f),
+                                          ParamValue::constant (0.0f) };
         BiquadFilter::processChannelsInSeries (highPass, hp, lowPass, lp, both, 2, n);
         benchmark::DoNotOptimize (left.data());
     }
-    state.counters["per_frame"] = benchmark::Counter (static_cast<double> (state.iterations()) * static_cast<double> (n),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter (static_cast<double> (state.iterations()) * static_cast<double> (n),
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The envelope's 200 Hz smoother alone, per sample.
@@ -123,14 +127,16 @@ void smootherPerSample (benchmark::State& state)
     BiquadFilter smoother (BiquadFilter::lowPass);
     smoother.prepare (1, 48000.0);
     std::vector<float> x (n, 0.5f);
-    const BiquadFilterParameters p { ParamValue::constant (200.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
+    const BiquadFilterParameters p { ParamValue::constant (200.0f), ParamValue::constant (-3.0f),
+                                     ParamValue::constant (0.0f) };
     for (auto _ : state)
     {
         smoother.process (x.data(), n, 0, p);
         benchmark::DoNotOptimize (x.data());
     }
-    state.counters["per_frame"] = benchmark::Counter (static_cast<double> (state.iterations()) * static_cast<double> (n),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter (static_cast<double> (state.iterations()) * static_cast<double> (n),
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 } // namespace
 
@@ -159,7 +165,8 @@ public:
         {
             const auto name = run.benchmark_name();
             const auto counter = run.counters.find ("per_frame");
-            if (name.rfind ("processorPerFrame/", 0) == 0 && counter != run.counters.end() && run.run_type == Run::RT_Iteration)
+            if (name.rfind ("processorPerFrame/", 0) == 0 && counter != run.counters.end()
+                && run.run_type == Run::RT_Iteration)
             {
                 // per_frame is a rate counter inverted: seconds per frame.
                 const double ns = counter->second.value * 1.0e9;
@@ -190,9 +197,10 @@ void printGoals (const GoalReporter& reporter)
         if (at32 < 0.0 || at2048 < 0.0)
             continue;
         const double fixedPerBlock = 32.0 * at32 - 32.0 * at2048;
-        std::printf ("%d Hz: fixed cost per block %.0f ns (goal <= %.0f: %s); per frame at 2048 %.2f ns (goal <= %.1f: %s)\n",
-                     rate, fixedPerBlock, goalFixedPerBlockNs, fixedPerBlock <= goalFixedPerBlockNs ? "met" : "missed",
-                     at2048, goalPerFrameAt2048Ns, at2048 <= goalPerFrameAt2048Ns ? "met" : "missed");
+        std::printf (
+            "%d Hz: fixed cost per block %.0f ns (goal <= %.0f: %s); per frame at 2048 %.2f ns (goal <= %.1f: %s)\n",
+            rate, fixedPerBlock, goalFixedPerBlockNs, fixedPerBlock <= goalFixedPerBlockNs ? "met" : "missed", at2048,
+            goalPerFrameAt2048Ns, at2048 <= goalPerFrameAt2048Ns ? "met" : "missed");
     }
 }
 } // namespace

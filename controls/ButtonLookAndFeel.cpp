@@ -76,10 +76,9 @@ void ButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
         if (gradient)
         {
             const auto base = colours[3];
-            const auto top = juce::Colour (static_cast<juce::uint8> (base.getRed() * 0.4f),
-                                           static_cast<juce::uint8> (base.getGreen() * 0.4f),
-                                           static_cast<juce::uint8> (base.getBlue() * 0.4f),
-                                           static_cast<juce::uint8> (0x33));
+            const auto top = juce::Colour (
+                static_cast<juce::uint8> (base.getRed() * 0.4f), static_cast<juce::uint8> (base.getGreen() * 0.4f),
+                static_cast<juce::uint8> (base.getBlue() * 0.4f), static_cast<juce::uint8> (0x33));
             const auto savedColour = main;
             g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, base.withAlpha (static_cast<juce::uint8> (0x33)),
                                                      0.0f, height, false));
@@ -95,9 +94,9 @@ void ButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     if (iconMode)
     {
         g.setColour (juce::Colour (Palette::white));
-        g.strokePath (switchIcon (button.getButtonText(), w, h),
-                      juce::PathStrokeType (metrics.scaledStroke(), juce::PathStrokeType::mitered,
-                                            juce::PathStrokeType::butt));
+        g.strokePath (
+            switchIcon (button.getButtonText(), w, h),
+            juce::PathStrokeType (metrics.scaledStroke(), juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
         return;
     }
 

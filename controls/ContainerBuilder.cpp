@@ -41,6 +41,4 @@ std::unique_ptr<UIContainer> ContainerBuilder::createContainer (ParameterBase* p
     }
 }
 
-void ContainerBuilder::setItemColours (UIContainer&, std::vector<juce::Colour>) const
-{
-}
+void ContainerBuilder::setItemColours (UIContainer&, std::vector<juce::Colour>) const {}

@@ -22,8 +22,8 @@ public:
     // A new control, or null: for `none`, a type this builder does not make or
     // a value outside the enumeration, and for a description with fewer linked slots than the type
     // needs (a design error, not turned into a half-bound control).
-    virtual std::unique_ptr<UIContainer> createContainer (ParameterBase* parameter, std::string name, ContainerType type,
-                                                          std::vector<ParameterBase*> linked,
+    virtual std::unique_ptr<UIContainer> createContainer (ParameterBase* parameter, std::string name,
+                                                          ContainerType type, std::vector<ParameterBase*> linked,
                                                           std::vector<std::string> labels,
                                                           std::vector<juce::Colour> colours);
 

@@ -34,4 +34,3 @@ enum class ContainerType
     compressorView,
     multibandCompressor
 };
-

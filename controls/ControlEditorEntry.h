@@ -10,10 +10,7 @@
 // the parameter in other units than the parameter's own.
 struct ControlEditorEntry
 {
-    ControlEditorEntry (juce::String name, Parameter* target)
-        : displayName (std::move (name)), parameter (target)
-    {
-    }
+    ControlEditorEntry (juce::String name, Parameter* target) : displayName (std::move (name)), parameter (target) {}
 
     ControlEditorEntry (juce::String name, Parameter* target, float defaultDisplayValue, juce::String unit,
                         float minimum, float maximum, RangeMapping toParameter, RangeMapping fromParameter)

@@ -5,13 +5,13 @@ juce::Path DicePath::createPath (float, float, float w, float h) const
     juce::Path path;
     const float side = 0.64f * h;
     const float corner = 0.1f * side;
-    path.addRoundedRectangle ((w - side) * 0.5f, (h - side) * 0.5f, side, side, corner, corner,
-                              true, true, true, true);
+    path.addRoundedRectangle ((w - side) * 0.5f, (h - side) * 0.5f, side, side, corner, corner, true, true, true, true);
 
     const float r = 0.02f * h;
     const float cx = w * 0.5f, cy = h * 0.5f, d = 0.25f * side;
-    const juce::Point<float> pips[] = { { cx, cy }, { cx - d, cy - d }, { cx - d, cy + d },
-                                        { cx + d, cy - d }, { cx + d, cy + d } };
+    const juce::Point<float> pips[] = {
+        { cx, cy }, { cx - d, cy - d }, { cx - d, cy + d }, { cx + d, cy - d }, { cx + d, cy + d }
+    };
     for (auto p : pips)
     {
         path.startNewSubPath (p);

@@ -9,11 +9,14 @@
 namespace
 {
 // A highlighted button is lightened a little (brighter by 0.08).
-juce::Colour highlight (juce::Colour c) { return Palette::brighter (c, 0.08f); }
+juce::Colour highlight (juce::Colour c)
+{
+    return Palette::brighter (c, 0.08f);
+}
 } // namespace
 
-void PresetButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
-                                                    const juce::Colour&, bool highlighted, bool down)
+void PresetButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                                    bool highlighted, bool down)
 {
     auto c = button.findColour (juce::TextButton::buttonColourId);
     if (down)
@@ -64,7 +67,8 @@ void PresetButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleB
     }
 
     auto font = UIMetrics::forComponent (&button).getSharedFont();
-    font.setHeight (juce::jlimit (0.1f, 10000.0f, std::min (font.getHeight(), 0.8f * static_cast<float> (box.getHeight()))));
+    font.setHeight (
+        juce::jlimit (0.1f, 10000.0f, std::min (font.getHeight(), 0.8f * static_cast<float> (box.getHeight()))));
     g.setFont (font);
     g.setColour (juce::Colour (Palette::white));
     g.drawFittedText (button.getButtonText(), box, juce::Justification::centred, 2, 0.0f);

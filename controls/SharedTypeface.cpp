@@ -16,15 +16,15 @@ juce::Typeface::Ptr fromMemory (const char* data, int size)
 
 juce::Typeface::Ptr lightTypeface()
 {
-    static const juce::Typeface::Ptr typeface = fromMemory (OstrelBinaryData::Oswald_300Light_ttf,
-                                                            OstrelBinaryData::Oswald_300Light_ttfSize);
+    static const juce::Typeface::Ptr typeface =
+        fromMemory (OstrelBinaryData::Oswald_300Light_ttf, OstrelBinaryData::Oswald_300Light_ttfSize);
     return typeface;
 }
 
 juce::Typeface::Ptr boldTypeface()
 {
-    static const juce::Typeface::Ptr typeface = fromMemory (OstrelBinaryData::Oswald_700Bold_ttf,
-                                                            OstrelBinaryData::Oswald_700Bold_ttfSize);
+    static const juce::Typeface::Ptr typeface =
+        fromMemory (OstrelBinaryData::Oswald_700Bold_ttf, OstrelBinaryData::Oswald_700Bold_ttfSize);
     return typeface;
 }
 

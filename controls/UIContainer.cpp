@@ -15,7 +15,9 @@ std::string upperCased (std::string text)
 } // namespace
 
 UIContainer::UIContainer (ParameterBase* slot, std::string title)
-    : parameter (slot), titleLabel (std::make_unique<juce::Label>()), name (upperCased (std::move (title)))
+    : parameter (slot),
+      titleLabel (std::make_unique<juce::Label>()),
+      name (upperCased (std::move (title)))
 {
     titleLabel->setText (name, juce::dontSendNotification);
     titleLabel->setJustificationType (juce::Justification::centred);
@@ -70,8 +72,8 @@ void UIContainer::paint (juce::Graphics& g)
             ticks.lineTo (width - length, y);
         }
         g.setColour (accentColour);
-        g.strokePath (ticks, juce::PathStrokeType (1.5f * m.scaledMetric (m.strokeWidth),
-                                                   juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (ticks, juce::PathStrokeType (1.5f * m.scaledMetric (m.strokeWidth), juce::PathStrokeType::curved,
+                                                   juce::PathStrokeType::rounded));
     }
 
     if (icon != nullptr)

@@ -50,8 +50,23 @@ juce::Font UIMetrics::getSharedFont() const
     return SharedTypeface::light (contentScale() * fontHeight);
 }
 
-float scaledMetric (float m) noexcept { return UIMetrics::shared().scaledMetric (m); }
-float scaledStroke() noexcept { return UIMetrics::shared().scaledStroke(); }
-float halfScaledStroke() noexcept { return UIMetrics::shared().halfScaledStroke(); }
-float scaledMargin() noexcept { return UIMetrics::shared().scaledMargin(); }
-juce::Font getSharedFont() { return UIMetrics::shared().getSharedFont(); }
+float scaledMetric (float m) noexcept
+{
+    return UIMetrics::shared().scaledMetric (m);
+}
+float scaledStroke() noexcept
+{
+    return UIMetrics::shared().scaledStroke();
+}
+float halfScaledStroke() noexcept
+{
+    return UIMetrics::shared().halfScaledStroke();
+}
+float scaledMargin() noexcept
+{
+    return UIMetrics::shared().scaledMargin();
+}
+juce::Font getSharedFont()
+{
+    return UIMetrics::shared().getSharedFont();
+}

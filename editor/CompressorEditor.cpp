@@ -21,7 +21,8 @@ T* controlAt (const std::map<int, std::unique_ptr<UIContainer>>& containers, int
 CompressorEditor::CompressorEditor (CompressorProcessor& owner)
     : Editor (owner, std::make_unique<CompressorDesign>(), std::make_unique<ContainerBuilder>())
 {
-    for (const int index : { static_cast<int> (CompressorParam::Sidechain), static_cast<int> (CompressorParam::SourceListen) })
+    for (const int index :
+         { static_cast<int> (CompressorParam::Sidechain), static_cast<int> (CompressorParam::SourceListen) })
         if (auto* control = controlAt<OnOffContainer> (containers, index))
         {
             control->look.squareButton = true;
@@ -34,7 +35,8 @@ CompressorEditor::CompressorEditor (CompressorProcessor& owner)
         knee->resized();
     }
 
-    for (const int index : { static_cast<int> (CompressorParam::SourceMeter), static_cast<int> (CompressorParam::OutputMeter) })
+    for (const int index :
+         { static_cast<int> (CompressorParam::SourceMeter), static_cast<int> (CompressorParam::OutputMeter) })
         if (auto* meter = controlAt<PeakMeterContainer> (containers, index))
         {
             meter->view->twoChannels = true;

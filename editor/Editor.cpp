@@ -25,7 +25,8 @@ int parameterValueAsInt (juce::AudioProcessorValueTreeState& state, const juce::
 }
 } // namespace
 
-Editor::Editor (PluginProcessor& owner, std::unique_ptr<PluginDesign> windowDesign, std::unique_ptr<ContainerBuilder> builder)
+Editor::Editor (PluginProcessor& owner, std::unique_ptr<PluginDesign> windowDesign,
+                std::unique_ptr<ContainerBuilder> builder)
     : juce::AudioProcessorEditor (owner),
       processor (&owner),
       controlEditor (std::make_unique<ControlEditorOverlay>()),
@@ -78,8 +79,8 @@ Editor::Editor (PluginProcessor& owner, std::unique_ptr<PluginDesign> windowDesi
     for (std::size_t i = 0; i < design->pages.size(); ++i)
         design->pages[i]->setVisible (static_cast<int> (i) == processor->currentPage);
 
-    for (juce::Component* overlay : std::initializer_list<juce::Component*> { controlEditor.get(), browser,
-                                                                              header->aboutOverlay.get() })
+    for (juce::Component* overlay :
+         std::initializer_list<juce::Component*> { controlEditor.get(), browser, header->aboutOverlay.get() })
     {
         if (overlay == nullptr)
             continue;
@@ -96,8 +97,8 @@ Editor::Editor (PluginProcessor& owner, std::unique_ptr<PluginDesign> windowDesi
     setResizable (false, true);
     const float W0 = static_cast<float> (design->designWidth);
     const float H0 = static_cast<float> (design->designHeight);
-    setResizeLimits (static_cast<int> (design->minScale * W0), static_cast<int> (design->minScale * H0), static_cast<int> (design->maxScale * W0),
-                     static_cast<int> (design->maxScale * H0));
+    setResizeLimits (static_cast<int> (design->minScale * W0), static_cast<int> (design->minScale * H0),
+                     static_cast<int> (design->maxScale * W0), static_cast<int> (design->maxScale * H0));
     if (auto* boundsConstrainer = getConstrainer())
         boundsConstrainer->setFixedAspectRatio (std::max (0.0, static_cast<double> (size.x / size.y)));
 
@@ -222,7 +223,8 @@ void Editor::buildControls (ContainerBuilder& builder)
                 control->setVisible (true);
                 section->addAndMakeVisible (control);
                 section->containers[index] = control;
-                auto setColour = [&] (int i) {
+                auto setColour = [&] (int i)
+                {
                     const auto found = design->controlDescriptions.find (i);
                     if (found != design->controlDescriptions.end())
                         found->second.colour = section->colour;
@@ -252,7 +254,8 @@ void Editor::buildControls (ContainerBuilder& builder)
         {
             juce::Colour colour (0xffeee2df);
             for (int i = 0; i < count; ++i)
-                if (auto* named = list.byIndex[static_cast<std::size_t> (i)]; named != nullptr && named->name == v.label)
+                if (auto* named = list.byIndex[static_cast<std::size_t> (i)];
+                    named != nullptr && named->name == v.label)
                 {
                     const auto found = design->controlDescriptions.find (i);
                     if (found != design->controlDescriptions.end())
@@ -282,7 +285,8 @@ void Editor::resized()
     float layoutWidth = windowWidth;
     float layoutHeight = windowHeight;
     auto* boundsConstrainer = getConstrainer();
-    const float aspectRatio = boundsConstrainer != nullptr ? static_cast<float> (boundsConstrainer->getFixedAspectRatio()) : 0.0f;
+    const float aspectRatio =
+        boundsConstrainer != nullptr ? static_cast<float> (boundsConstrainer->getFixedAspectRatio()) : 0.0f;
     if (aspectRatio > 0.0f)
     {
         const float smallestHeight = static_cast<float> (boundsConstrainer->getMinimumHeight());
@@ -316,7 +320,8 @@ void Editor::resized()
         page->setBounds (x, y + static_cast<int> (selectorHeight + headerHeight), static_cast<int> (layoutWidth),
                          static_cast<int> (layoutHeight - headerHeight - selectorHeight - bottomHeight));
     if (hasPageSelector())
-        pageSelector->setBounds (x, y + static_cast<int> (headerHeight), static_cast<int> (layoutWidth), static_cast<int> (selectorHeight));
+        pageSelector->setBounds (x, y + static_cast<int> (headerHeight), static_cast<int> (layoutWidth),
+                                 static_cast<int> (selectorHeight));
 
     const juce::Rectangle<int> overlayArea (x, y + juce::roundToInt (headerHeight), juce::roundToInt (layoutWidth),
                                             juce::roundToInt (layoutHeight - headerHeight - bottomHeight));
@@ -349,8 +354,8 @@ void Editor::showFilters()
     const auto& presets = processor->presets;
     const auto& packs = presets.packs;
     const auto pack = std::find (packs.begin(), packs.end(), presets.selectedCategory);
-    browser->showFilters (pack != packs.end() ? static_cast<int> (pack - packs.begin()) : -1,
-                          presets.searchText, presets.categoryFilter);
+    browser->showFilters (pack != packs.end() ? static_cast<int> (pack - packs.begin()) : -1, presets.searchText,
+                          presets.categoryFilter);
 }
 
 void Editor::settleRestoredPreset()
@@ -435,7 +440,8 @@ void Editor::parameterChanged (const juce::String&, float)
 
 void Editor::applyRules()
 {
-    auto controlAt = [this] (int index) -> UIContainer* {
+    auto controlAt = [this] (int index) -> UIContainer*
+    {
         const auto found = containers.find (index);
         return found != containers.end() ? found->second.get() : nullptr;
     };

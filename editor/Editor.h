@@ -37,7 +37,8 @@ class Editor : public juce::AudioProcessorEditor,
 {
 public:
     // Keeps the design; the builder goes once the controls exist.
-    Editor (PluginProcessor& processor, std::unique_ptr<PluginDesign> design, std::unique_ptr<ContainerBuilder> builder);
+    Editor (PluginProcessor& processor, std::unique_ptr<PluginDesign> design,
+            std::unique_ptr<ContainerBuilder> builder);
     ~Editor() override;
 
     void paint (juce::Graphics& g) override;

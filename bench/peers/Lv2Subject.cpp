@@ -63,7 +63,10 @@ const char* Lv2World::unmapCallback (LV2_URID_Unmap_Handle handle, LV2_URID urid
 
 Lv2Subject::Lv2Subject (Lv2World& world, std::string name, std::string pluginUri,
                         std::vector<std::pair<std::string, float>> controlSettings)
-    : lv2 (world), displayName (std::move (name)), uri (std::move (pluginUri)), controls (std::move (controlSettings))
+    : lv2 (world),
+      displayName (std::move (name)),
+      uri (std::move (pluginUri)),
+      controls (std::move (controlSettings))
 {
 }
 
@@ -106,8 +109,10 @@ std::string Lv2Subject::prepare (double sampleRate, int blockSize)
         { LV2_OPTIONS_INSTANCE, 0, lv2.map (LV2_PARAMETERS__sampleRate), sizeof (float), floatType, &rateValue },
         { LV2_OPTIONS_INSTANCE, 0, lv2.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), intType, &minBlockValue },
         { LV2_OPTIONS_INSTANCE, 0, lv2.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType, &maxBlockValue },
-        { LV2_OPTIONS_INSTANCE, 0, lv2.map (LV2_BUF_SIZE__nominalBlockLength), sizeof (int32_t), intType, &nominalBlockValue },
-        { LV2_OPTIONS_INSTANCE, 0, lv2.map (LV2_BUF_SIZE__sequenceSize), sizeof (int32_t), intType, &sequenceSizeValue },
+        { LV2_OPTIONS_INSTANCE, 0, lv2.map (LV2_BUF_SIZE__nominalBlockLength), sizeof (int32_t), intType,
+          &nominalBlockValue },
+        { LV2_OPTIONS_INSTANCE, 0, lv2.map (LV2_BUF_SIZE__sequenceSize), sizeof (int32_t), intType,
+          &sequenceSizeValue },
         { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
     };
     mapFeature = { LV2_URID__map, lv2.mapFeature() };
@@ -204,7 +209,8 @@ std::string Lv2Subject::prepare (double sampleRate, int blockSize)
         controlValues[index] = value;
     }
 
-    latencyPort = lilv_plugin_has_latency (plugin) ? static_cast<int> (lilv_plugin_get_latency_port_index (plugin)) : -1;
+    latencyPort =
+        lilv_plugin_has_latency (plugin) ? static_cast<int> (lilv_plugin_get_latency_port_index (plugin)) : -1;
 
     lilv_instance_activate (instance);
     return {};

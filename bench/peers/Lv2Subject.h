@@ -56,7 +56,16 @@ public:
     std::string settings() const override;
 
 private:
-    enum class Kind { audioIn, audioOut, controlIn, controlOut, atomIn, atomOut, other };
+    enum class Kind
+    {
+        audioIn,
+        audioOut,
+        controlIn,
+        controlOut,
+        atomIn,
+        atomOut,
+        other
+    };
 
     void close();
 

@@ -23,10 +23,10 @@
 #include <vector>
 
 #ifndef OSTREL_VST3_BUNDLE
- #define OSTREL_VST3_BUNDLE ""
+#define OSTREL_VST3_BUNDLE ""
 #endif
 #ifndef OSTREL_FLOOR_BUNDLE
- #define OSTREL_FLOOR_BUNDLE ""
+#define OSTREL_FLOOR_BUNDLE ""
 #endif
 
 namespace
@@ -72,7 +72,8 @@ juce::AudioBuffer<float> programme (double rate)
 
         bassPhase += twoPi * bassNotes[bar] / rate;
         const double bassEnv = 0.35 * std::exp (-inEighth / 0.2);
-        const double bass = bassEnv * (std::sin (bassPhase) + 0.5 * std::sin (2.0 * bassPhase) + 0.25 * std::sin (3.0 * bassPhase));
+        const double bass =
+            bassEnv * (std::sin (bassPhase) + 0.5 * std::sin (2.0 * bassPhase) + 0.25 * std::sin (3.0 * bassPhase));
 
         const double swell = 0.5 + 0.5 * std::sin (twoPi * 0.25 * t);
         double pad = 0.0;
@@ -153,22 +154,33 @@ bool parse (int argc, char** argv, Options& options)
     {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == "--seconds" && hasValue) options.seconds = std::atof (argv[++i]);
-        else if (a == "--repeats" && hasValue) options.repeats = std::atoi (argv[++i]);
-        else if (a == "--rate" && hasValue) options.rates.push_back (std::atof (argv[++i]));
-        else if (a == "--block" && hasValue) options.blocks.push_back (std::atoi (argv[++i]));
-        else if (a == "--only" && hasValue) options.only = argv[++i];
-        else if (a == "--bundle" && hasValue) options.bundle = argv[++i];
-        else if (a == "--floor-bundle" && hasValue) options.floorBundle = argv[++i];
+        if (a == "--seconds" && hasValue)
+            options.seconds = std::atof (argv[++i]);
+        else if (a == "--repeats" && hasValue)
+            options.repeats = std::atoi (argv[++i]);
+        else if (a == "--rate" && hasValue)
+            options.rates.push_back (std::atof (argv[++i]));
+        else if (a == "--block" && hasValue)
+            options.blocks.push_back (std::atoi (argv[++i]));
+        else if (a == "--only" && hasValue)
+            options.only = argv[++i];
+        else if (a == "--bundle" && hasValue)
+            options.bundle = argv[++i];
+        else if (a == "--floor-bundle" && hasValue)
+            options.floorBundle = argv[++i];
         else
         {
-            std::fprintf (stderr, "usage: %s [--seconds S] [--repeats R] [--rate HZ]... [--block N]... "
-                                  "[--only NAME] [--bundle PATH] [--floor-bundle PATH]\n", argv[0]);
+            std::fprintf (stderr,
+                          "usage: %s [--seconds S] [--repeats R] [--rate HZ]... [--block N]... "
+                          "[--only NAME] [--bundle PATH] [--floor-bundle PATH]\n",
+                          argv[0]);
             return false;
         }
     }
-    if (options.rates.empty()) options.rates = { 44100.0, 48000.0 };
-    if (options.blocks.empty()) options.blocks = { 32, 64, 128, 512, 2048 };
+    if (options.rates.empty())
+        options.rates = { 44100.0, 48000.0 };
+    if (options.blocks.empty())
+        options.blocks = { 32, 64, 128, 512, 2048 };
     return options.seconds > 0.0 && options.repeats > 0
            && std::all_of (options.blocks.begin(), options.blocks.end(), [] (int b) { return b > 0 && b <= 4096; });
 }
@@ -200,41 +212,65 @@ int main (int argc, char** argv)
     // gets instances of its own, made by these.
     using Maker = std::function<std::unique_ptr<BenchSubject>()>;
     std::vector<std::pair<std::string, Maker>> makers {
-        { "Ostrel", [&] {
-            return std::make_unique<Vst3Subject> (
-                "Ostrel", juce::File (options.bundle),
-                std::vector<std::pair<juce::String, juce::String>> {
-                    { "Threshold", "-20" }, { "Ratio", "4" }, { "Attack", "5" }, { "Release", "100" },
-                    { "HighPassFilterFrequency", "80" }, { "LowPassFilterFrequency", "9000" } },
-                std::vector<std::pair<juce::String, float>> {
-                    { "HighPassFilter", 1.0f }, { "LowPassFilter", 1.0f }, { "LookAhead", 1.0f }, { "MakeUp", 0.0f } });
-        } },
-        { "LSP SC comp", [&] {
-            return std::make_unique<Lv2Subject> (
-                lv2, "LSP SC comp", "http://lsp-plug.in/plugins/lv2/sc_compressor_stereo",
-                std::vector<std::pair<std::string, float>> {
-                    { "al", 0.1f }, { "cr", 4.0f }, { "at", 5.0f }, { "rt", 100.0f }, { "sla", 5.0f },
-                    { "shpm", 1.0f }, { "shpf", 80.0f }, { "slpm", 1.0f }, { "slpf", 9000.0f } });
-        } },
-        { "x42 darc", [&] {
-            // Its ratio control runs 0..1 as 1 - 1/ratio (1 limits).
-            return std::make_unique<Lv2Subject> (
-                lv2, "x42 darc", "http://gareus.org/oss/lv2/darc#stereo",
-                std::vector<std::pair<std::string, float>> {
-                    { "threshold", -20.0f }, { "Ratio", 0.75f }, { "attack", 0.005f }, { "release", 0.1f } });
-        } },
-        { "ZamCompX2", [&] {
-            return std::make_unique<Lv2Subject> (
-                lv2, "ZamCompX2", "urn:zamaudio:ZamCompX2",
-                std::vector<std::pair<std::string, float>> {
-                    { "thr", -20.0f }, { "rat", 4.0f }, { "att", 5.0f }, { "rel", 100.0f }, { "kn", 6.0f }, { "mak", 0.0f } });
-        } },
+        { "Ostrel",
+          [&]
+          {
+              return std::make_unique<Vst3Subject> (
+                  "Ostrel", juce::File (options.bundle),
+                  std::vector<std::pair<juce::String, juce::String>> { { "Threshold", "-20" },
+                                                                       { "Ratio", "4" },
+                                                                       { "Attack", "5" },
+                                                                       { "Release", "100" },
+                                                                       { "HighPassFilterFrequency", "80" },
+                                                                       { "LowPassFilterFrequency", "9000" } },
+                  std::vector<std::pair<juce::String, float>> { { "HighPassFilter", 1.0f },
+                                                                { "LowPassFilter", 1.0f },
+                                                                { "LookAhead", 1.0f },
+                                                                { "MakeUp", 0.0f } });
+          } },
+        { "LSP SC comp",
+          [&]
+          {
+              return std::make_unique<Lv2Subject> (lv2, "LSP SC comp",
+                                                   "http://lsp-plug.in/plugins/lv2/sc_compressor_stereo",
+                                                   std::vector<std::pair<std::string, float>> { { "al", 0.1f },
+                                                                                                { "cr", 4.0f },
+                                                                                                { "at", 5.0f },
+                                                                                                { "rt", 100.0f },
+                                                                                                { "sla", 5.0f },
+                                                                                                { "shpm", 1.0f },
+                                                                                                { "shpf", 80.0f },
+                                                                                                { "slpm", 1.0f },
+                                                                                                { "slpf", 9000.0f } });
+          } },
+        { "x42 darc",
+          [&]
+          {
+              // Its ratio control runs 0..1 as 1 - 1/ratio (1 limits).
+              return std::make_unique<Lv2Subject> (
+                  lv2, "x42 darc", "http://gareus.org/oss/lv2/darc#stereo",
+                  std::vector<std::pair<std::string, float>> {
+                      { "threshold", -20.0f }, { "Ratio", 0.75f }, { "attack", 0.005f }, { "release", 0.1f } });
+          } },
+        { "ZamCompX2",
+          [&]
+          {
+              return std::make_unique<Lv2Subject> (lv2, "ZamCompX2", "urn:zamaudio:ZamCompX2",
+                                                   std::vector<std::pair<std::string, float>> { { "thr", -20.0f },
+                                                                                                { "rat", 4.0f },
+                                                                                                { "att", 5.0f },
+                                                                                                { "rel", 100.0f },
+                                                                                                { "kn", 6.0f },
+                                                                                                { "mak", 0.0f } });
+          } },
         // Last, so that its column follows the peers'.
-        { floorName, [&] {
-            return std::make_unique<Vst3Subject> (floorName, juce::File (options.floorBundle),
-                                                  std::vector<std::pair<juce::String, juce::String>> {},
-                                                  std::vector<std::pair<juce::String, float>> {});
-        } },
+        { floorName,
+          [&]
+          {
+              return std::make_unique<Vst3Subject> (floorName, juce::File (options.floorBundle),
+                                                    std::vector<std::pair<juce::String, juce::String>> {},
+                                                    std::vector<std::pair<juce::String, float>> {});
+          } },
     };
 
     if (! options.only.empty())
@@ -285,7 +321,8 @@ int main (int argc, char** argv)
                 auto subject = makers[s].second();
                 if (const auto error = subject->prepare (rate, block); ! error.empty())
                 {
-                    notes.push_back (subject->name() + " at " + std::to_string (static_cast<int> (rate)) + " Hz: " + error);
+                    notes.push_back (subject->name() + " at " + std::to_string (static_cast<int> (rate))
+                                     + " Hz: " + error);
                     anyFailed = true;
                     continue;
                 }
@@ -314,7 +351,9 @@ int main (int argc, char** argv)
             for (size_t b = 0; b < blockCount; ++b)
             {
                 const int block = options.blocks[b];
-                const long long frames = std::max (1LL, static_cast<long long> (std::ceil (options.seconds * options.rates[r] / block))) * block;
+                const long long frames =
+                    std::max (1LL, static_cast<long long> (std::ceil (options.seconds * options.rates[r] / block)))
+                    * block;
                 for (size_t k = 0; k < count; ++k)
                 {
                     auto& cell = cellAt (r, b, (k + static_cast<size_t> (round)) % count);
@@ -334,7 +373,9 @@ int main (int argc, char** argv)
         std::vector<double> levelChange (count, std::numeric_limits<double>::quiet_NaN());
         std::vector<double> fastest (blockCount, std::numeric_limits<double>::quiet_NaN());
         std::vector<std::string> fastestName (blockCount);
-        const auto shownBlock = std::find (options.blocks.begin(), options.blocks.end(), 512) != options.blocks.end() ? 512 : options.blocks.front();
+        const auto shownBlock = std::find (options.blocks.begin(), options.blocks.end(), 512) != options.blocks.end()
+                                    ? 512
+                                    : options.blocks.front();
         for (size_t b = 0; b < blockCount; ++b)
             for (size_t s = 0; s < count; ++s)
             {
@@ -379,10 +420,13 @@ int main (int argc, char** argv)
             std::printf (" %s", cell (levelChange[s], 12).c_str());
         std::printf ("   output level against input at block %d\n", shownBlock);
 
-        const auto blockAt = [&] (int block) {
-            return static_cast<size_t> (std::find (options.blocks.begin(), options.blocks.end(), block) - options.blocks.begin());
+        const auto blockAt = [&] (int block)
+        {
+            return static_cast<size_t> (std::find (options.blocks.begin(), options.blocks.end(), block)
+                                        - options.blocks.begin());
         };
-        const auto at = [&] (int block, size_t s) {
+        const auto at = [&] (int block, size_t s)
+        {
             const size_t b = blockAt (block);
             return b == blockCount ? std::numeric_limits<double>::quiet_NaN() : best[b][s];
         };
@@ -390,7 +434,8 @@ int main (int argc, char** argv)
         if (const double floorAt32 = floorMeasured ? at (32, count - 1) : std::numeric_limits<double>::quiet_NaN();
             ! std::isnan (floorAt32))
         {
-            std::printf ("JUCE VST3 wrapper floor: %.0f ns per block at block 32 (%.1f ns per frame)", 32.0 * floorAt32, floorAt32);
+            std::printf ("JUCE VST3 wrapper floor: %.0f ns per block at block 32 (%.1f ns per frame)", 32.0 * floorAt32,
+                         floorAt32);
             if (const size_t b = blockAt (32); ! std::isnan (fastest[b]))
                 std::printf ("; the fastest peer at 32 costs %.1f ns per frame", fastest[b]);
             std::printf ("\n");

@@ -76,8 +76,10 @@ struct Vst3Subject::Direct
 Vst3Subject::Vst3Subject (std::string name, juce::File bundleFile,
                           std::vector<std::pair<juce::String, juce::String>> textSettings,
                           std::vector<std::pair<juce::String, float>> normalisedSettings)
-    : displayName (std::move (name)), bundle (std::move (bundleFile)),
-      texts (std::move (textSettings)), normalised (std::move (normalisedSettings))
+    : displayName (std::move (name)),
+      bundle (std::move (bundleFile)),
+      texts (std::move (textSettings)),
+      normalised (std::move (normalisedSettings))
 {
 }
 
@@ -133,8 +135,8 @@ std::string Vst3Subject::prepare (double sampleRate, int blockSize)
     d.context.tempo = 120.0;
     d.context.timeSigNumerator = 4;
     d.context.timeSigDenominator = 4;
-    d.context.state = Vst::ProcessContext::kPlaying | Vst::ProcessContext::kTempoValid
-                      | Vst::ProcessContext::kTimeSigValid;
+    d.context.state =
+        Vst::ProcessContext::kPlaying | Vst::ProcessContext::kTempoValid | Vst::ProcessContext::kTimeSigValid;
     for (int c = 0; c < 2; ++c)
     {
         d.mainIn[c] = inputs.getWritePointer (c);

@@ -22,8 +22,7 @@ class IAudioProcessor;
 class Vst3Subject final : public BenchSubject
 {
 public:
-    Vst3Subject (std::string displayName, juce::File bundle,
-                 std::vector<std::pair<juce::String, juce::String>> texts,
+    Vst3Subject (std::string displayName, juce::File bundle, std::vector<std::pair<juce::String, juce::String>> texts,
                  std::vector<std::pair<juce::String, float>> normalised);
     ~Vst3Subject() override;
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controls/DisplaySource.h"
+#include "controls/HostParameterWrite.h"
 #include "controls/UIView.h"
 #include "controls/curve/TransferCurve.h"
-#include "controls/HostParameterWrite.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

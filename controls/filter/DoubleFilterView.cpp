@@ -133,7 +133,8 @@ void DoubleFilterView::updateHandlesFromValues()
 
 bool DoubleFilterView::hasDisplayValues() const
 {
-    return std::all_of (displaySources.begin(), displaySources.end(), [] (const DisplaySource& s) { return ! s.isEmpty(); });
+    return std::all_of (displaySources.begin(), displaySources.end(),
+                        [] (const DisplaySource& s) { return ! s.isEmpty(); });
 }
 
 void DoubleFilterView::rebuild()
@@ -196,7 +197,8 @@ void DoubleFilterView::paint (juce::Graphics& g)
     const bool showDisplay = ! inactive && hasDisplayValues();
     const bool anyOn = lowPassOn.load() || highPassOn.load();
 
-    FilterResponse::drawResponse (g, responsePath, displayPath, showDisplay, ! inactive && anyOn, accentColour, h, stroke);
+    FilterResponse::drawResponse (g, responsePath, displayPath, showDisplay, ! inactive && anyOn, accentColour, h,
+                                  stroke);
 
     g.setColour (lowPassSwitch->accentColour);
     g.fillPath (lowPassHandlePath);
@@ -232,8 +234,8 @@ void DoubleFilterView::mouseDown (const juce::MouseEvent& event)
         return;
 
     const auto position = event.getPosition();
-    const auto chosen = FilterResponse::chooseHandle (lowPassOn.load(), highPassOn.load(), position, lowPassHandle(),
-                                                      highPassHandle());
+    const auto chosen =
+        FilterResponse::chooseHandle (lowPassOn.load(), highPassOn.load(), position, lowPassHandle(), highPassHandle());
     if (chosen == FilterResponse::Handle::none)
     {
         dragging = false;
@@ -246,7 +248,8 @@ void DoubleFilterView::mouseDown (const juce::MouseEvent& event)
         state->undoManager->beginNewTransaction();
     const auto cutoff = draggingLowPass ? lowPassCutoff : highPassCutoff;
     const auto resonance = draggingLowPass ? lowPassResonance : highPassResonance;
-    gesture.begin ({ hostParameters[static_cast<std::size_t> (cutoff)], hostParameters[static_cast<std::size_t> (resonance)] });
+    gesture.begin (
+        { hostParameters[static_cast<std::size_t> (cutoff)], hostParameters[static_cast<std::size_t> (resonance)] });
 
     storeHandle (draggingLowPass, position);
     applyDrag (position);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "controls/DisplaySource.h"
+#include "controls/HostParameterWrite.h"
 #include "controls/UIView.h"
 #include "controls/filter/FilterResponse.h"
 #include "controls/filter/ParameterSpan.h"
-#include "controls/HostParameterWrite.h"
 #include "controls/switches/OnOffContainer.h"
 
 #include <array>

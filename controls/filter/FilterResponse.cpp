@@ -112,21 +112,22 @@ juce::Path responseArea (bool lowPassOn, float lowCutoff, float lowResonance, bo
         if (highPassOn)
             m *= magnitude (false, highCutoff, highResonance, f);
         // A response of zero is -infinity dB: the bottom edge.
-        const double dB = std::clamp (20.0 * std::log10 (m), -static_cast<double> (decibelRange),
-                                      static_cast<double> (decibelRange));
+        const double dB =
+            std::clamp (20.0 * std::log10 (m), -static_cast<double> (decibelRange), static_cast<double> (decibelRange));
         path.lineTo (static_cast<float> (i), yOfDecibels (static_cast<float> (dB), height));
     }
     path.lineTo (width, height);
     path.closeSubPath();
     return path;
 }
-void drawResponse (juce::Graphics& g, const juce::Path& responsePath, const juce::Path& displayPath,
-                   bool showDisplay, bool lit, juce::Colour accent, float height, const juce::PathStrokeType& stroke)
+void drawResponse (juce::Graphics& g, const juce::Path& responsePath, const juce::Path& displayPath, bool showDisplay,
+                   bool lit, juce::Colour accent, float height, const juce::PathStrokeType& stroke)
 {
     const float h = height;
     if (showDisplay)
     {
-        g.setColour (juce::Colour (static_cast<juce::uint8> (accent.getRed() / 2), static_cast<juce::uint8> (accent.getGreen() / 2),
+        g.setColour (juce::Colour (static_cast<juce::uint8> (accent.getRed() / 2),
+                                   static_cast<juce::uint8> (accent.getGreen() / 2),
                                    static_cast<juce::uint8> (accent.getBlue() / 2), accent.getAlpha())
                          .withAlpha (0.4f));
         g.fillPath (displayPath);
@@ -135,8 +136,8 @@ void drawResponse (juce::Graphics& g, const juce::Path& responsePath, const juce
     if (lit)
         g.setGradientFill (juce::ColourGradient (accent, 0.0f, h / 2.0f, accent.withAlpha (0.4f), 0.0f, h, false));
     else
-        g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.4f), 0.0f, h / 2.0f,
-                                                 accent.withAlpha (0.1f), 0.0f, h, false));
+        g.setGradientFill (
+            juce::ColourGradient (accent.withAlpha (0.4f), 0.0f, h / 2.0f, accent.withAlpha (0.1f), 0.0f, h, false));
     g.fillPath (responsePath);
 
     if (showDisplay)

@@ -49,6 +49,6 @@ juce::Path responseArea (bool lowPassOn, float lowCutoff, float lowResonance, bo
 // Draws a filter view's curves: the area of the live (display) response in the accent halved, when
 // shown; the response area in an accent gradient, full when lit and faded otherwise; then the live
 // outline in half-transparent white and the response outline in white.
-void drawResponse (juce::Graphics& g, const juce::Path& responsePath, const juce::Path& displayPath,
-                   bool showDisplay, bool lit, juce::Colour accent, float height, const juce::PathStrokeType& stroke);
+void drawResponse (juce::Graphics& g, const juce::Path& responsePath, const juce::Path& displayPath, bool showDisplay,
+                   bool lit, juce::Colour accent, float height, const juce::PathStrokeType& stroke);
 } // namespace FilterResponse

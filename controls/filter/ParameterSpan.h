@@ -8,7 +8,12 @@
 struct ParameterSpan
 {
     ParameterSpan() = default;
-    ParameterSpan (float minimum, float maximum, std::string id) : min (minimum), max (maximum), identifier (std::move (id)) {}
+    ParameterSpan (float minimum, float maximum, std::string id)
+        : min (minimum),
+          max (maximum),
+          identifier (std::move (id))
+    {
+    }
     explicit ParameterSpan (const Parameter* slot)
         : min (slot != nullptr ? slot->min : 0.0f),
           max (slot != nullptr ? slot->max : 1.0f),

@@ -71,8 +71,10 @@ std::unique_ptr<UIContainer> LibraryContainerBuilder::createContainer (Parameter
                 return nullptr;
             return std::make_unique<FilterContainer> (p, l (0), std::move (name));
         case ContainerType::dropdownList:
-            return std::make_unique<DropdownListContainer> (parameter, std::move (name), std::move (labels), std::move (colours));
-        case ContainerType::multiOscilloscope: return std::make_unique<MultiOscilloscopeContainer> (u, std::move (name));
+            return std::make_unique<DropdownListContainer> (parameter, std::move (name), std::move (labels),
+                                                            std::move (colours));
+        case ContainerType::multiOscilloscope:
+            return std::make_unique<MultiOscilloscopeContainer> (u, std::move (name));
         case ContainerType::pelomarView: return std::make_unique<PelomarViewContainer> (u, std::move (name));
         case ContainerType::stepSequencer:
             // sixteen steps: the main parameter and fifteen linked ones

@@ -1,7 +1,8 @@
 #include "controls/meter/PeakMeterContainer.h"
 
 PeakMeterContainer::PeakMeterContainer (ParameterUI* slot, std::string title)
-    : UIContainer (slot, std::move (title)), view (std::make_unique<PeakMeterView>())
+    : UIContainer (slot, std::move (title)),
+      view (std::make_unique<PeakMeterView>())
 {
     addAndMakeVisible (*view);
     needsTimerRefresh = true;

@@ -49,8 +49,8 @@ void PeakMeterView::paint (juce::Graphics& g)
 
     for (int i = 0; i < n; ++i)
     {
-        const auto track = trackBounds (i, n, static_cast<float> (getWidth()), static_cast<float> (getHeight()), gap,
-                                        options());
+        const auto track =
+            trackBounds (i, n, static_cast<float> (getWidth()), static_cast<float> (getHeight()), gap, options());
         if (pulsing)
             g.setColour (juce::Colours::white.withAlpha (
                 0.2f * (std::cos (0.016f * static_cast<float> (pulseCounter)) + 1.0f) + 0.2f));

@@ -1,7 +1,9 @@
 #include "controls/sliders/SliderAttachment.h"
 
 SliderAttachment::SliderAttachment (juce::RangedAudioParameter& p, juce::Slider& s, juce::UndoManager* undoManager)
-    : parameter (p), slider (s), attachment (p, s, undoManager)
+    : parameter (p),
+      slider (s),
+      attachment (p, s, undoManager)
 {
     slider.addListener (this);
 }

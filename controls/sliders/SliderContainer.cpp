@@ -27,7 +27,8 @@ void CustomSlider::mouseUp (const juce::MouseEvent& event)
 }
 
 SliderContainer::SliderContainer (Parameter* slot, std::string title, std::vector<std::string> labels)
-    : UIContainer (slot, std::move (title)), slider (std::make_unique<CustomSlider>())
+    : UIContainer (slot, std::move (title)),
+      slider (std::make_unique<CustomSlider>())
 {
     slider->setSliderStyle (juce::Slider::LinearVertical);
     slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 78, 30);

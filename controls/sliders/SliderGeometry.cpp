@@ -9,7 +9,8 @@ juce::Rectangle<int> sliderBounds (float width, float height, float title, Margi
     int w = static_cast<int> (width - margins.left - margins.right);
     if (narrowTrack)
         w = static_cast<int> (static_cast<float> (w) - title + 6.0f);
-    const int h = static_cast<int> (static_cast<float> (static_cast<int> (height - margins.top - margins.bottom)) - title);
+    const int h =
+        static_cast<int> (static_cast<float> (static_cast<int> (height - margins.top - margins.bottom)) - title);
     return { (static_cast<int> (width) - w) / 2, static_cast<int> (title + margins.top), w, h };
 }
 

@@ -71,12 +71,18 @@ juce::Path crossFade (const std::string& spec, float p, float width, float heigh
         for (int t = 1; t < tokens.size(); ++t)
         {
             const auto& token = tokens[t];
-            if (token == "cos") shapes.push_back (cosShape);
-            else if (token == "sin") shapes.push_back (sinShape);
-            else if (token == "tri") shapes.push_back (triShape);
-            else if (token == "saw") shapes.push_back (sawShape);
-            else if (token == "sqr") shapes.push_back (sqrShape);
-            else if (token == "duty") dutyMode = true;
+            if (token == "cos")
+                shapes.push_back (cosShape);
+            else if (token == "sin")
+                shapes.push_back (sinShape);
+            else if (token == "tri")
+                shapes.push_back (triShape);
+            else if (token == "saw")
+                shapes.push_back (sawShape);
+            else if (token == "sqr")
+                shapes.push_back (sqrShape);
+            else if (token == "duty")
+                dutyMode = true;
         }
 
     juce::Path path;

@@ -1,7 +1,8 @@
 #include "controls/switches/OnOffContainer.h"
 
 OnOffContainer::OnOffContainer (Parameter* slot, std::string title, std::vector<std::string> labels)
-    : UIContainer (slot, std::move (title)), button (std::make_unique<LeftClickToggleButton>())
+    : UIContainer (slot, std::move (title)),
+      button (std::make_unique<LeftClickToggleButton>())
 {
     addAndMakeVisible (*button);
     if (labels.size() == 2)

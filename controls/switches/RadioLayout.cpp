@@ -4,8 +4,8 @@
 
 namespace RadioLayout
 {
-juce::Rectangle<int> buttonBounds (int i, int count, float width, float height, float title, float left,
-                                   float right, float top, float bottom, float gap)
+juce::Rectangle<int> buttonBounds (int i, int count, float width, float height, float title, float left, float right,
+                                   float top, float bottom, float gap)
 {
     if (count <= 0)
         return {};

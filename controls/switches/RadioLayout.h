@@ -7,8 +7,8 @@ namespace RadioLayout
 {
 // Bounds of button i of `count` equal buttons stacked in a container of the given size, below a
 // title strip of height `title`, inside the margins, with `gap` pixels between buttons.
-juce::Rectangle<int> buttonBounds (int i, int count, float width, float height, float title, float left,
-                                   float right, float top, float bottom, float gap);
+juce::Rectangle<int> buttonBounds (int i, int count, float width, float height, float title, float left, float right,
+                                   float top, float bottom, float gap);
 
 // The button a parameter value stands for: the value itself, or value x (count - 1) rounded when
 // the parameter holds 0..1. -1 when the value is not a finite number.

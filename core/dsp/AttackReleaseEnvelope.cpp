@@ -1,7 +1,7 @@
 // Audio code never reads the floating-point exception flags; without this GCC keeps the selects
 // of the loops below as branches and leaves the loops scalar.
 #if defined(__GNUC__) && ! defined(__clang__)
-#pragma GCC optimize ("no-trapping-math")
+#pragma GCC optimize("no-trapping-math")
 #endif
 
 #include "core/dsp/AttackReleaseEnvelope.h"
@@ -42,7 +42,8 @@ float AttackReleaseEnvelope::follow (const float* target, float* out, std::size_
     {
         const float g = target[i];
         const std::size_t j = i + 1 + vec::leadingEqual (target + i + 1, g, n - i - 1);
-        s = j - i >= shortRun ? approach (g, out + i, j - i, a, r, s) : stepTowards (target + i, out + i, j - i, a, r, s);
+        s = j - i >= shortRun ? approach (g, out + i, j - i, a, r, s)
+                              : stepTowards (target + i, out + i, j - i, a, r, s);
         i = j;
     }
     return s;

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-BiquadFilter::BiquadFilter (int filterType)
-    : type (filterType)
+BiquadFilter::BiquadFilter (int filterType) : type (filterType)
 {
     prepare (numChannels, sampleRate);
 }
@@ -86,14 +85,15 @@ void BiquadFilter::process (float* buffer, std::size_t numSamples, std::size_t c
     if (channel >= static_cast<std::size_t> (std::max (numChannels, 0)))
         return;
 
-    forEachStretch (numSamples, params, [&] (int s, std::size_t p, std::size_t k)
-    {
-        if (auto* cascade = currentCascadeAt (channel, s))
-        {
-            cascade->process (buffer + p, k);
-            states[stateIndex (channel, s)]->chunkProcessed();
-        }
-    });
+    forEachStretch (numSamples, params,
+                    [&] (int s, std::size_t p, std::size_t k)
+                    {
+                        if (auto* cascade = currentCascadeAt (channel, s))
+                        {
+                            cascade->process (buffer + p, k);
+                            states[stateIndex (channel, s)]->chunkProcessed();
+                        }
+                    });
 }
 
 void BiquadFilter::processChannels (float* const* buffers, std::size_t count, std::size_t numSamples,
@@ -107,16 +107,17 @@ void BiquadFilter::processChannels (float* const* buffers, std::size_t count, st
         return;
     }
 
-    forEachStretch (numSamples, params, [&] (int s, std::size_t p, std::size_t k)
-    {
-        auto* left = currentCascadeAt (0, s);
-        auto* right = currentCascadeAt (1, s);
-        if (left == nullptr || right == nullptr)
-            return;
-        vec::BiquadCascade::processPair (*left, buffers[0] + p, *right, buffers[1] + p, k);
-        for (std::size_t c = 0; c < 2; ++c)
-            states[stateIndex (c, s)]->chunkProcessed();
-    });
+    forEachStretch (numSamples, params,
+                    [&] (int s, std::size_t p, std::size_t k)
+                    {
+                        auto* left = currentCascadeAt (0, s);
+                        auto* right = currentCascadeAt (1, s);
+                        if (left == nullptr || right == nullptr)
+                            return;
+                        vec::BiquadCascade::processPair (*left, buffers[0] + p, *right, buffers[1] + p, k);
+                        for (std::size_t c = 0; c < 2; ++c)
+                            states[stateIndex (c, s)]->chunkProcessed();
+                    });
 }
 
 bool BiquadFilter::isSingleStretch (std::size_t numSamples, const BiquadFilterParameters& params) const noexcept
@@ -154,8 +155,8 @@ void BiquadFilter::processChannelsInSeries (BiquadFilter& first, BiquadFilterPar
         return;
     }
 
-    vec::BiquadCascade::processPairInSeries (*firstLeft, *firstRight, *secondLeft, *secondRight, buffers[0],
-                                             buffers[1], numSamples);
+    vec::BiquadCascade::processPairInSeries (*firstLeft, *firstRight, *secondLeft, *secondRight, buffers[0], buffers[1],
+                                             numSamples);
     for (auto* filter : { &first, &second })
         for (std::size_t c = 0; c < 2; ++c)
             filter->states[filter->stateIndex (c, 0)]->chunkProcessed();
@@ -218,60 +219,93 @@ void BiquadFilter::computeCoefficients (BiquadCoefficients& c, float f, float r,
             c.a1 = aN1;
             c.a2 = aN2;
             const auto b = static_cast<float> ((1.0 + static_cast<double> (aN1) + static_cast<double> (aN2)) * 0.25);
-            c.b0 = b; c.b1 = 2.0f * b; c.b2 = b;
+            c.b0 = b;
+            c.b1 = 2.0f * b;
+            c.b2 = b;
             break;
         }
         case highPass:
-            c.b0 = N; c.b1 = -2.0f * N; c.b2 = N; c.a1 = aN1; c.a2 = aN2;
+            c.b0 = N;
+            c.b1 = -2.0f * N;
+            c.b2 = N;
+            c.a1 = aN1;
+            c.a2 = aN2;
             break;
         case bandPass:
-            c.b0 = (K / Q) * N; c.b1 = 0.0f; c.b2 = -(K / Q) * N; c.a1 = aN1; c.a2 = aN2;
+            c.b0 = (K / Q) * N;
+            c.b1 = 0.0f;
+            c.b2 = -(K / Q) * N;
+            c.a1 = aN1;
+            c.a2 = aN2;
             break;
         case notch:
-            c.b0 = (1.0f + K2) * N; c.b1 = 2.0f * (K2 - 1.0f) * N; c.b2 = (1.0f + K2) * N; c.a1 = aN1; c.a2 = aN2;
+            c.b0 = (1.0f + K2) * N;
+            c.b1 = 2.0f * (K2 - 1.0f) * N;
+            c.b2 = (1.0f + K2) * N;
+            c.a1 = aN1;
+            c.a2 = aN2;
             break;
         case peak:
             if (boost)
             {
-                c.b0 = (1.0f + V * K / Q + K2) * N; c.b1 = 2.0f * (K2 - 1.0f) * N; c.b2 = (1.0f - V * K / Q + K2) * N;
-                c.a1 = aN1; c.a2 = aN2;
+                c.b0 = (1.0f + V * K / Q + K2) * N;
+                c.b1 = 2.0f * (K2 - 1.0f) * N;
+                c.b2 = (1.0f - V * K / Q + K2) * N;
+                c.a1 = aN1;
+                c.a2 = aN2;
             }
             else
             {
-                c.b0 = (1.0f + K / Q + K2) * P; c.b1 = 2.0f * (K2 - 1.0f) * P; c.b2 = (1.0f - K / Q + K2) * P;
-                c.a1 = 2.0f * (K2 - 1.0f) * P; c.a2 = (1.0f - V * K / Q + K2) * P;
+                c.b0 = (1.0f + K / Q + K2) * P;
+                c.b1 = 2.0f * (K2 - 1.0f) * P;
+                c.b2 = (1.0f - K / Q + K2) * P;
+                c.a1 = 2.0f * (K2 - 1.0f) * P;
+                c.a2 = (1.0f - V * K / Q + K2) * P;
             }
             break;
         case lowShelf:
             if (boost)
             {
-                c.b0 = (1.0f + sqrt2V * K + V * K2) * S; c.b1 = 2.0f * (V * K2 - 1.0f) * S;
+                c.b0 = (1.0f + sqrt2V * K + V * K2) * S;
+                c.b1 = 2.0f * (V * K2 - 1.0f) * S;
                 c.b2 = (1.0f - sqrt2V * K + V * K2) * S;
-                c.a1 = 2.0f * (K2 - 1.0f) * S; c.a2 = (1.0f - sqrt2 * K + K2) * S;
+                c.a1 = 2.0f * (K2 - 1.0f) * S;
+                c.a2 = (1.0f - sqrt2 * K + K2) * S;
             }
             else
             {
-                c.b0 = (1.0f + sqrt2 * K + K2) * L; c.b1 = 2.0f * (K2 - 1.0f) * L; c.b2 = (1.0f - sqrt2 * K + K2) * L;
-                c.a1 = 2.0f * (V * K2 - 1.0f) * L; c.a2 = (1.0f - sqrt2V * K + V * K2) * L;
+                c.b0 = (1.0f + sqrt2 * K + K2) * L;
+                c.b1 = 2.0f * (K2 - 1.0f) * L;
+                c.b2 = (1.0f - sqrt2 * K + K2) * L;
+                c.a1 = 2.0f * (V * K2 - 1.0f) * L;
+                c.a2 = (1.0f - sqrt2V * K + V * K2) * L;
             }
             break;
         case highShelf:
             if (boost)
             {
-                c.b0 = (V + sqrt2V * K + K2) * S; c.b1 = 2.0f * (K2 - V) * S; c.b2 = (V - sqrt2V * K + K2) * S;
-                c.a1 = 2.0f * (K2 - 1.0f) * S; c.a2 = (1.0f - sqrt2 * K + K2) * S;
+                c.b0 = (V + sqrt2V * K + K2) * S;
+                c.b1 = 2.0f * (K2 - V) * S;
+                c.b2 = (V - sqrt2V * K + K2) * S;
+                c.a1 = 2.0f * (K2 - 1.0f) * S;
+                c.a2 = (1.0f - sqrt2 * K + K2) * S;
             }
             else
             {
-                c.b0 = (1.0f + sqrt2 * K + K2) * H; c.b1 = 2.0f * (K2 - 1.0f) * H; c.b2 = (1.0f - sqrt2 * K + K2) * H;
-                c.a1 = 2.0f * (K2 - V) * H; c.a2 = (V - sqrt2V * K + K2) * H;
+                c.b0 = (1.0f + sqrt2 * K + K2) * H;
+                c.b1 = 2.0f * (K2 - 1.0f) * H;
+                c.b2 = (1.0f - sqrt2 * K + K2) * H;
+                c.a1 = 2.0f * (K2 - V) * H;
+                c.a2 = (V - sqrt2V * K + K2) * H;
             }
             break;
         case allPass:
-            c.b0 = (1.0f - K / Q + K2) * N; c.b1 = 2.0f * (K2 - 1.0f) * N; c.b2 = (1.0f + K / Q + K2) * N;
-            c.a1 = aN1; c.a2 = aN2;
+            c.b0 = (1.0f - K / Q + K2) * N;
+            c.b1 = 2.0f * (K2 - 1.0f) * N;
+            c.b2 = (1.0f + K / Q + K2) * N;
+            c.a1 = aN1;
+            c.a2 = aN2;
             break;
-        default:
-            break;
+        default: break;
     }
 }

@@ -4,10 +4,7 @@
 
 #include <algorithm>
 
-Compressor::Compressor()
-    : targetGain (ProcessBlock::maxBlockSize)
-{
-}
+Compressor::Compressor() : targetGain (ProcessBlock::maxBlockSize) {}
 
 void Compressor::prepare (int numChannels, double rate)
 {

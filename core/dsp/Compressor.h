@@ -27,8 +27,8 @@ public:
 
     // detector[c] is read; main[c] becomes input[c] delayed and gain-reduced (input may be main);
     // dry[c] the delayed input before any gain. n is at most maxBlockSize; one buffer per channel.
-    void processDynamics (float* const* detector, const float* const* input, float* const* main,
-                          float* const* dry, std::size_t n, const CompressorParameters& params) noexcept;
+    void processDynamics (float* const* detector, const float* const* input, float* const* main, float* const* dry,
+                          std::size_t n, const CompressorParameters& params) noexcept;
 
     DetectorLevel level;
     StaticCurve curve;

@@ -249,9 +249,12 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     takeMainInput (in, mainInput, channels, n);
     detectorInput->process (sidechainSource.load (std::memory_order_relaxed) == 1 ? side : in, detectorBuffers,
                             channels, n, valueOf (CompressorParam::SourceGain));
-    detectorFilters->process (detectorBuffers, channels, n,
-                              { highPassOn.load (std::memory_order_relaxed), valueOf (CompressorParam::HighPassFilterFrequency), valueOf (CompressorParam::HighPassFilterResonance) },
-                              { lowPassOn.load (std::memory_order_relaxed), valueOf (CompressorParam::LowPassFilterFrequency), valueOf (CompressorParam::LowPassFilterResonance) });
+    detectorFilters->process (
+        detectorBuffers, channels, n,
+        { highPassOn.load (std::memory_order_relaxed), valueOf (CompressorParam::HighPassFilterFrequency),
+          valueOf (CompressorParam::HighPassFilterResonance) },
+        { lowPassOn.load (std::memory_order_relaxed), valueOf (CompressorParam::LowPassFilterFrequency),
+          valueOf (CompressorParam::LowPassFilterResonance) });
 
     // Level, static curve, envelope and smoothing, make-up, look-ahead.
     CompressorParameters dynamics;
@@ -312,7 +315,8 @@ ParamValue CompressorDSPKernel::valueOf (int index) const noexcept
     return steady[index] ? ParamValue::constant (blockOf (index)[0]) : ParamValue::perSample (blockOf (index));
 }
 
-void CompressorDSPKernel::takeMainInput (float* const* in, const float** mainInput, int channels, std::size_t n) noexcept
+void CompressorDSPKernel::takeMainInput (float* const* in, const float** mainInput, int channels,
+                                         std::size_t n) noexcept
 {
     // The look-ahead line keeps its own copy of the main input; a missing channel reads silence.
     for (int c = 0; c < channels; ++c)

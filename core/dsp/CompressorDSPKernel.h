@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/kernel/DSPKernel.h"
 #include "core/dsp/ProcessBlock.h"
+#include "core/kernel/DSPKernel.h"
 #include "core/params/CompressorParameterList.h"
 #include "core/platform/AlignedBuffer.h"
 

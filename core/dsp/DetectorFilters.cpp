@@ -52,12 +52,13 @@ void DetectorFilters::process (float* const* detector, int channels, std::size_t
 
     const float limit = static_cast<float> (sampleRate / 2.1);
     const auto count = static_cast<std::size_t> (channels);
-    const auto settingsOf = [n, limit] (const Settings& s, Frequency& f) -> BiquadFilterParameters
-    { return { f.of (s.note, n, limit), s.resonance, ParamValue::constant (0.0f) }; };
+    const auto settingsOf = [n, limit] (const Settings& s, Frequency& f) -> BiquadFilterParameters {
+        return { f.of (s.note, n, limit), s.resonance, ParamValue::constant (0.0f) };
+    };
 
     if (hp.on && lp.on)
-        BiquadFilter::processChannelsInSeries (highPass, settingsOf (hp, highPassHz), lowPass, settingsOf (lp, lowPassHz),
-                                               detector, count, n);
+        BiquadFilter::processChannelsInSeries (highPass, settingsOf (hp, highPassHz), lowPass,
+                                               settingsOf (lp, lowPassHz), detector, count, n);
     else if (hp.on)
         highPass.processChannels (detector, count, n, settingsOf (hp, highPassHz));
     else

@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <limits>
 
-DetectorLevel::DetectorLevel()
-    : ramp (std::make_unique<ParameterRamp>()), levels (ProcessBlock::maxBlockSize)
+DetectorLevel::DetectorLevel() : ramp (std::make_unique<ParameterRamp>()), levels (ProcessBlock::maxBlockSize)
 {
     // The level starts at silence: a ramp from 0 dBFS would pull the first samples of a new block
     // into reduction.

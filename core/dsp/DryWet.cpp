@@ -7,11 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-DryWet::DryWet()
-    : mixAmount (maxBlockSize),
-      dryGain (maxBlockSize),
-      wetGain (maxBlockSize),
-      exponent (maxBlockSize)
+DryWet::DryWet() : mixAmount (maxBlockSize), dryGain (maxBlockSize), wetGain (maxBlockSize), exponent (maxBlockSize)
 {
     juce::FloatVectorOperations::fill (exponent, 1.5f, maxBlockSize);
 }

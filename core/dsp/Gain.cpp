@@ -7,10 +7,7 @@
 
 #include <algorithm>
 
-Gain::Gain()
-    : workBuffer (maxBlockSize)
-{
-}
+Gain::Gain() : workBuffer (maxBlockSize) {}
 
 void Gain::process (float* buffer, std::size_t numSamples, GainParameters params)
 {

@@ -18,8 +18,7 @@ float GainEnvelope::CoefficientCache::of (float milliseconds, double r) noexcept
     return coefficient;
 }
 
-GainEnvelope::GainEnvelope()
-    : envelope (ProcessBlock::maxBlockSize)
+GainEnvelope::GainEnvelope() : envelope (ProcessBlock::maxBlockSize)
 {
     prepare (sampleRate);
 }
@@ -44,7 +43,8 @@ float* GainEnvelope::process (const float* target, std::size_t n, float attackMs
     for (std::size_t p = 0; p < n; p += stretch)
     {
         const std::size_t k = std::min (stretch, n - p);
-        state = AttackReleaseEnvelope::follow (target + p, envelope + p, k, attackCoefficient, releaseCoefficient, state);
+        state =
+            AttackReleaseEnvelope::follow (target + p, envelope + p, k, attackCoefficient, releaseCoefficient, state);
     }
 
     // The filter's small overshoot must not turn a deep reduction into a negative gain (an

@@ -1,7 +1,7 @@
 #include "core/dsp/LookAheadLine.h"
 
 void LookAheadLine::process (const float* const* input, float* const* dry, float* const* main, int channels,
-                         std::size_t n, int delaySamples, const float* gain, const float* makeUp) noexcept
+                             std::size_t n, int delaySamples, const float* gain, const float* makeUp) noexcept
 {
     const SimpleDelayParameters delay { delaySamples };
     for (int c = 0; c < channels; ++c)

@@ -10,9 +10,7 @@
 #include <cmath>
 #include <limits>
 
-MakeUpGain::MakeUpGain()
-    : gain (ProcessBlock::maxBlockSize),
-      reductionDb (ProcessBlock::maxBlockSize)
+MakeUpGain::MakeUpGain() : gain (ProcessBlock::maxBlockSize), reductionDb (ProcessBlock::maxBlockSize)
 {
     for (auto& s : scratch)
         s = AlignedBuffer (ProcessBlock::maxBlockSize);

@@ -26,7 +26,8 @@ public:
     void prepare (double rate) noexcept { sampleRate = rate; }
     // The make-up gain of each sample for the smoothed gain envelope[0 .. n), or null for none
     // (a gain of exactly 1, so that the caller leaves the multiply out).
-    const float* process (const float* envelope, std::size_t n, const ParamValue& threshold, const ParamValue& ratio) noexcept;
+    const float* process (const float* envelope, std::size_t n, const ParamValue& threshold,
+                          const ParamValue& ratio) noexcept;
 
     std::int32_t mode = off;
     bool keyedBySidechain = false;

@@ -1,6 +1,6 @@
 // Audio code never reads the floating-point exception flags.
 #if defined(__GNUC__) && ! defined(__clang__)
-#pragma GCC optimize ("no-trapping-math")
+#pragma GCC optimize("no-trapping-math")
 #endif
 
 #include "core/dsp/OnePoleSmoother.h"

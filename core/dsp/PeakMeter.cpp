@@ -1,7 +1,7 @@
 // Audio code never reads the floating-point exception flags; without this GCC keeps the selects
 // of the loops below as branches and leaves the loops scalar.
 #if defined(__GNUC__) && ! defined(__clang__)
-#pragma GCC optimize ("no-trapping-math")
+#pragma GCC optimize("no-trapping-math")
 #endif
 
 #include "core/dsp/PeakMeter.h"
@@ -53,10 +53,7 @@ float largestOf (const float* values) noexcept
 }
 } // namespace
 
-PeakMeter::PeakMeter (bool withOffset)
-    : addOffset (withOffset)
-{
-}
+PeakMeter::PeakMeter (bool withOffset) : addOffset (withOffset) {}
 
 void PeakMeter::process (float* buffer, std::size_t numSamples, std::size_t channel, ProcessBlockParameters)
 {

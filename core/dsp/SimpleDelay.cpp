@@ -6,13 +6,9 @@
 
 #include <algorithm>
 
-DelayLine::DelayLine (std::uint64_t size)
-    : capacity (size), samples (static_cast<std::size_t> (size))
-{
-}
+DelayLine::DelayLine (std::uint64_t size) : capacity (size), samples (static_cast<std::size_t> (size)) {}
 
-SimpleDelay::SimpleDelay (std::uint64_t size)
-    : capacity (size < 2 ? 2 : size)
+SimpleDelay::SimpleDelay (std::uint64_t size) : capacity (size < 2 ? 2 : size)
 {
     prepare (numChannels, sampleRate);
 }

@@ -1,7 +1,7 @@
 // Audio code never reads the floating-point exception flags; without this GCC keeps the selects
 // of the loops below as branches and leaves the loops scalar.
 #if defined(__GNUC__) && ! defined(__clang__)
-#pragma GCC optimize ("no-trapping-math")
+#pragma GCC optimize("no-trapping-math")
 #endif
 
 #include "core/dsp/StaticCurve.h"
@@ -40,7 +40,7 @@ inline float curveExponent (float x, float T, float R, float W) noexcept
 } // namespace
 
 void StaticCurve::process (const float* x, float* out, std::size_t numSamples, const ParamValue& threshold,
-                          const ParamValue& ratio, const ParamValue& knee) noexcept
+                           const ParamValue& ratio, const ParamValue& knee) noexcept
 {
     const std::size_t n = std::min (numSamples, ProcessBlock::maxBlockSize);
 

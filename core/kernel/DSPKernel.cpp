@@ -23,8 +23,8 @@ struct RandomSource
 
     void reseed()
     {
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds> (
-            std::chrono::system_clock::now().time_since_epoch());
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds> (std::chrono::system_clock::now().time_since_epoch());
         std::lock_guard<std::mutex> g (lock);
         engine.seed (static_cast<std::mt19937::result_type> (seconds.count()));
     }
@@ -43,8 +43,7 @@ RandomSource& randomSource()
 }
 } // namespace
 
-DSPKernel::DSPKernel (std::unique_ptr<ParameterList> list)
-    : parameterList (std::move (list))
+DSPKernel::DSPKernel (std::unique_ptr<ParameterList> list) : parameterList (std::move (list))
 {
     createDisplayTable();
     for (auto* p : parameterList->params)

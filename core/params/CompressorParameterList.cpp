@@ -4,8 +4,8 @@
 
 namespace
 {
-ParameterRange range (float min, float max, int unit, int flags, float dspScale = 1.0f,
-                      RangeMapping from = nullptr, RangeMapping to = nullptr)
+ParameterRange range (float min, float max, int unit, int flags, float dspScale = 1.0f, RangeMapping from = nullptr,
+                      RangeMapping to = nullptr)
 {
     ParameterRange r;
     r.min = min;
@@ -29,38 +29,38 @@ std::vector<ParameterRange> CompressorParameterList::standardRanges()
     using namespace ParameterFlags;
     // In the order of StandardRange's rows.
     return {
-        range (0, 1, Unit::onOff, 0),                                            // onOff
-        range (0, 1, Unit::onOff, immediate),                                    // onOffImmediate
-        range (0, 1, Unit::plain, 0),                                            // unitPlain
-        range (0, 1, Unit::plain, immediate),                                    // unitPlainImmediate
-        range (-1, 1, Unit::plain, 0),                                           // bipolarPlain
-        range (-1, 1, Unit::plain, immediate),                                   // bipolarPlainImmediate
-        range (0, 100, Unit::percent, 0),                                        // percent
-        range (0, 100, Unit::percent, immediate),                                // percentImmediate
-        range (-100, 100, Unit::percent, 0),                                     // bipolarPercent
-        range (0, 100, Unit::percent, 0, 0.01f),                                 // percentAsFraction
-        range (-100, 100, Unit::percent, 0, 0.01f),                              // bipolarPercentAsFraction
-        range (-100, 100, Unit::percent, immediate),                             // bipolarPercentImmediate
-        range (-0.5f, 0.5f, Unit::plain, 0),                                     // halfOffset
-        range (-2, 2, Unit::integer, 0),                                         // integerPlusMinus2
-        range (-12, 12, Unit::integer, 0),                                       // integerPlusMinus12
-        range (-50, 50, Unit::percent, 0),                                       // balancePercent
-        range (0.01f, 0.99f, Unit::plain, 0),                                    // fraction
-        range (-180, 180, Unit::degrees, 0),                                     // phaseDegrees
-        cubic (20, 20000, Unit::frequency, linearHertzRamp),                     // frequencyLinearRamp
-        range (-24, 24, Unit::decibels, filterRange),                            // filterDecibels
-        cubic (0.0625f, 40, Unit::rate),                                         // rate
+        range (0, 1, Unit::onOff, 0),                        // onOff
+        range (0, 1, Unit::onOff, immediate),                // onOffImmediate
+        range (0, 1, Unit::plain, 0),                        // unitPlain
+        range (0, 1, Unit::plain, immediate),                // unitPlainImmediate
+        range (-1, 1, Unit::plain, 0),                       // bipolarPlain
+        range (-1, 1, Unit::plain, immediate),               // bipolarPlainImmediate
+        range (0, 100, Unit::percent, 0),                    // percent
+        range (0, 100, Unit::percent, immediate),            // percentImmediate
+        range (-100, 100, Unit::percent, 0),                 // bipolarPercent
+        range (0, 100, Unit::percent, 0, 0.01f),             // percentAsFraction
+        range (-100, 100, Unit::percent, 0, 0.01f),          // bipolarPercentAsFraction
+        range (-100, 100, Unit::percent, immediate),         // bipolarPercentImmediate
+        range (-0.5f, 0.5f, Unit::plain, 0),                 // halfOffset
+        range (-2, 2, Unit::integer, 0),                     // integerPlusMinus2
+        range (-12, 12, Unit::integer, 0),                   // integerPlusMinus12
+        range (-50, 50, Unit::percent, 0),                   // balancePercent
+        range (0.01f, 0.99f, Unit::plain, 0),                // fraction
+        range (-180, 180, Unit::degrees, 0),                 // phaseDegrees
+        cubic (20, 20000, Unit::frequency, linearHertzRamp), // frequencyLinearRamp
+        range (-24, 24, Unit::decibels, filterRange),        // filterDecibels
+        cubic (0.0625f, 40, Unit::rate),                     // rate
         range (20, 20000, Unit::frequency, filterRange, 1.0f, noteFromNormalised, noteToNormalised), // noteFrequency
-        cubic (0, 16000, Unit::milliseconds),                                    // longMilliseconds
-        range (-40, 40, Unit::decibels, 0),                                      // gainDecibels
-        range (-60, 0.01f, Unit::decibels, 0),                                   // thresholdDecibels
-        range (0.01f, 18, Unit::decibels, 0),                                    // kneeDecibels
-        cubic (1, 60, Unit::ratio),                                              // ratio
-        cubic (0.1f, 800, Unit::milliseconds),                                   // attackMilliseconds
-        cubic (2, 2000, Unit::milliseconds),                                     // releaseMilliseconds
-        range (0, 1, Unit::integer, immediate),                                  // integerOnOffImmediate
-        range (0, 2, Unit::integer, immediate),                                  // makeUpChoice
-        range (0, 2, Unit::integer, immediate),                                  // lookAheadChoice
+        cubic (0, 16000, Unit::milliseconds),                                                        // longMilliseconds
+        range (-40, 40, Unit::decibels, 0),                                                          // gainDecibels
+        range (-60, 0.01f, Unit::decibels, 0),  // thresholdDecibels
+        range (0.01f, 18, Unit::decibels, 0),   // kneeDecibels
+        cubic (1, 60, Unit::ratio),             // ratio
+        cubic (0.1f, 800, Unit::milliseconds),  // attackMilliseconds
+        cubic (2, 2000, Unit::milliseconds),    // releaseMilliseconds
+        range (0, 1, Unit::integer, immediate), // integerOnOffImmediate
+        range (0, 2, Unit::integer, immediate), // makeUpChoice
+        range (0, 2, Unit::integer, immediate), // lookAheadChoice
     };
 }
 
@@ -71,10 +71,14 @@ CompressorParameterList::CompressorParameterList()
     const auto table = standardRanges();
 
     addParameter (CompressorParam::DryWet, "CompressorParamEnum::DryWet", table[StandardRange::percent], 100.0f);
-    addParameter (CompressorParam::HighPassFilterFrequency, "HighPassFilterFrequency", table[StandardRange::noteFrequency], 25.0f);
-    addParameter (CompressorParam::HighPassFilterResonance, "HighPassFilterResonance", table[StandardRange::filterDecibels], -3.0f);
-    addParameter (CompressorParam::LowPassFilterFrequency, "LowPassFilterFrequency", table[StandardRange::noteFrequency], 12000.0f);
-    addParameter (CompressorParam::LowPassFilterResonance, "LowPassFilterResonance", table[StandardRange::filterDecibels], -3.0f);
+    addParameter (CompressorParam::HighPassFilterFrequency, "HighPassFilterFrequency",
+                  table[StandardRange::noteFrequency], 25.0f);
+    addParameter (CompressorParam::HighPassFilterResonance, "HighPassFilterResonance",
+                  table[StandardRange::filterDecibels], -3.0f);
+    addParameter (CompressorParam::LowPassFilterFrequency, "LowPassFilterFrequency",
+                  table[StandardRange::noteFrequency], 12000.0f);
+    addParameter (CompressorParam::LowPassFilterResonance, "LowPassFilterResonance",
+                  table[StandardRange::filterDecibels], -3.0f);
     addParameter (CompressorParam::SourceGain, "SourceGain", table[StandardRange::gainDecibels], 0.0f);
     addParameter (CompressorParam::OutputGain, "OutputGain", table[StandardRange::gainDecibels], 0.0f);
     addParameter (CompressorParam::Threshold, "Threshold", table[StandardRange::thresholdDecibels], 0.0f);

@@ -7,15 +7,11 @@
 #include <locale>
 #include <sstream>
 
-ParameterBase::ParameterBase (int i, std::string n, int count)
-    : index (i), name (std::move (n)), uiValueCount (count)
+ParameterBase::ParameterBase (int i, std::string n, int count) : index (i), name (std::move (n)), uiValueCount (count)
 {
 }
 
-ParameterUI::ParameterUI (int i, std::string n, int count)
-    : ParameterBase (i, std::move (n), count)
-{
-}
+ParameterUI::ParameterUI (int i, std::string n, int count) : ParameterBase (i, std::move (n), count) {}
 
 Parameter::Parameter (int i, std::string n, const ParameterRange& range, float defaultVal)
     : ParameterBase (i, std::move (n), 0),
@@ -83,16 +79,11 @@ std::string Parameter::getText (float value) const
     float v = value;
     switch (unit)
     {
-        case Unit::onOff:
-            return r == 1.0f ? "On" : "Off";
-        case Unit::integer:
-            return formatNumber (v, 0);
-        case Unit::percent:
-            return formatNumber (v, 0) + "%";
-        case Unit::seconds:
-            return formatNumber (v, 1) + "s";
-        case Unit::degrees:
-            return formatNumber (v, 0) + "\xc2\xb0";
+        case Unit::onOff: return r == 1.0f ? "On" : "Off";
+        case Unit::integer: return formatNumber (v, 0);
+        case Unit::percent: return formatNumber (v, 0) + "%";
+        case Unit::seconds: return formatNumber (v, 1) + "s";
+        case Unit::degrees: return formatNumber (v, 0) + "\xc2\xb0";
         case Unit::rate:
             if ((flags & ParameterFlags::rateInHertz) != 0)
                 return formatNumber (v, 2) + "Hz";
@@ -102,16 +93,13 @@ std::string Parameter::getText (float value) const
             if (v >= 1000.0f)
                 return formatNumber (v / 1000.0f, 1) + "s";
             return formatNumber (v, 0) + "ms";
-        case Unit::frequency:
-            return formatNumber (v, (v >= 10.0f || v <= -10.0f) ? 0 : 1) + "Hz";
-        case Unit::decibels:
-            return formatNumber (v, 0) + "dB";
+        case Unit::frequency: return formatNumber (v, (v >= 10.0f || v <= -10.0f) ? 0 : 1) + "Hz";
+        case Unit::decibels: return formatNumber (v, 0) + "dB";
         case Unit::plain:
         case Unit::semitones:
         case Unit::angle:
         case Unit::ratio:
-        default:
-            return formatNumber (v, 1);
+        default: return formatNumber (v, 1);
     }
 }
 

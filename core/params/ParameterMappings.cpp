@@ -26,8 +26,14 @@ struct ExponentTables
 const ExponentTables exponentTables;
 } // namespace
 
-const float* cubicExponents() noexcept { return exponentTables.cubic.data(); }
-const float* cubicInverseExponents() noexcept { return exponentTables.inverse.data(); }
+const float* cubicExponents() noexcept
+{
+    return exponentTables.cubic.data();
+}
+const float* cubicInverseExponents() noexcept
+{
+    return exponentTables.inverse.data();
+}
 
 float frequencyToNote (float f) noexcept
 {

@@ -8,10 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-ParameterRamp::ParameterRamp()
-    : buffer (blockCapacity)
-{
-}
+ParameterRamp::ParameterRamp() : buffer (blockCapacity) {}
 
 void ParameterRamp::post (float value) noexcept
 {

@@ -133,7 +133,7 @@ struct ParameterRamp
 struct ParameterValueHolder
 {
     std::unique_ptr<ParameterRamp> ramp; // null for an immediate parameter
-    std::atomic<float> value { 0.0f };  // current DSP value of a parameter without a ramp
+    std::atomic<float> value { 0.0f };   // current DSP value of a parameter without a ramp
     bool roundToInteger = false;
 };
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <algorithm>
 
 // Zeroed, 64-byte-aligned storage for a fixed number of floats: the block buffers the vector code
 // works on. Allocated once when its owner is built or prepared, never on the audio thread; freed

@@ -191,7 +191,12 @@ inline Quad spread (double v) noexcept
 struct GroupChannel
 {
     GroupChannel (const BiquadCascade::GroupWeights& w, double* m) noexcept
-        : weights (w), memory (m), x1 (m[0]), x2 (m[1]), y1 (spread (m[2])), y2 (spread (m[3]))
+        : weights (w),
+          memory (m),
+          x1 (m[0]),
+          x2 (m[1]),
+          y1 (spread (m[2])),
+          y2 (spread (m[3]))
     {
         carry();
     }
@@ -222,7 +227,7 @@ struct GroupChannel
             high += load4 (w.input[j] + 4) * spread (u[j]);
         low = low + load4 (w.y2) * y2 + load4 (w.y1) * y1;
         high = high + load4 (w.y2 + 4) * y2 + load4 (w.y1 + 4) * y1;
-        const Floats first = __builtin_convertvector (low, Floats), second = __builtin_convertvector (high, Floats);
+        const Floats first = __builtin_convertvector(low, Floats), second = __builtin_convertvector(high, Floats);
         std::memcpy (out, &first, sizeof (first));
         std::memcpy (out + 4, &second, sizeof (second));
         x1 = u[7];
@@ -248,9 +253,9 @@ struct GroupChannel
 
     const BiquadCascade::GroupWeights& weights;
     double* memory;
-    double x1, x2;                       // the last two inputs
-    Quad fromMemoryLow, fromMemoryHigh;  // their part in the next group's outputs
-    Quad y1, y2;                         // the last two outputs, each in every lane
+    double x1, x2;                      // the last two inputs
+    Quad fromMemoryLow, fromMemoryHigh; // their part in the next group's outputs
+    Quad y1, y2;                        // the last two outputs, each in every lane
 };
 
 // A stretch of samples in double precision, for the groups to read their inputs from.
@@ -277,12 +282,13 @@ struct alignas (32) Chunk
 // with the upper halves of the vector registers cleared, as the SSE code after them needs for
 // speed. Both return how many samples they took (a whole number of groups).
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
- #define OSTREL_CLONED __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#define OSTREL_CLONED __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
 #else
- #define OSTREL_CLONED
+#define OSTREL_CLONED
 #endif
 
-OSTREL_CLONED std::size_t groups (const BiquadCascade::GroupWeights& w, double* m, float* buffer, std::size_t n) noexcept
+OSTREL_CLONED std::size_t groups (const BiquadCascade::GroupWeights& w, double* m, float* buffer,
+                                  std::size_t n) noexcept
 {
     GroupChannel channel (w, m);
     Chunk chunk;
@@ -339,7 +345,8 @@ void BiquadCascade::runAlone (bool inGroups, float* buffer, std::size_t n) noexc
         return;
     }
     for (int s = 0; s < numSections; ++s)
-        runSection (coefficients.data() + s * 5, memory.data() + static_cast<std::size_t> (s) * delayPerSection, buffer, n);
+        runSection (coefficients.data() + s * 5, memory.data() + static_cast<std::size_t> (s) * delayPerSection, buffer,
+                    n);
 }
 
 void BiquadCascade::processPair (BiquadCascade& first, float* firstBuffer, BiquadCascade& second, float* secondBuffer,
@@ -362,8 +369,8 @@ void BiquadCascade::processPair (BiquadCascade& first, float* firstBuffer, Biqua
 }
 
 void BiquadCascade::processPairInSeries (BiquadCascade& firstStageLeft, BiquadCascade& firstStageRight,
-                                         BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight,
-                                         float* left, float* right, std::size_t n) noexcept
+                                         BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight, float* left,
+                                         float* right, std::size_t n) noexcept
 {
     // Each stage's two recursions overlap in its own loop; the second stage reads the first's
     // output from the buffers, rounded to single precision as any stage's input is. (One loop

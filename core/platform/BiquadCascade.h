@@ -25,7 +25,7 @@ namespace vec
 class BiquadCascade
 {
 public:
-    static constexpr int tapsPerSection = 6; // b0 b1 b2 a0 a1 a2
+    static constexpr int tapsPerSection = 6;  // b0 b1 b2 a0 a1 a2
     static constexpr int delayPerSection = 4; // x[n-1], x[n-2], y[n-1], y[n-2]
 
     // Allocates; call outside the audio thread.
@@ -49,8 +49,8 @@ public:
     // Two channels through two filters in series (firstStage, then secondStage): processPair
     // with the first stage followed by processPair with the second.
     static void processPairInSeries (BiquadCascade& firstStageLeft, BiquadCascade& firstStageRight,
-                                     BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight,
-                                     float* left, float* right, std::size_t n) noexcept;
+                                     BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight, float* left,
+                                     float* right, std::size_t n) noexcept;
 
     static constexpr int groupLength = 8;
 

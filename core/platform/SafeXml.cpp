@@ -146,9 +146,8 @@ private:
             of (userData).refuse();
     }
 
-    static void XMLCALL entityDeclaration (void* userData, const XML_Char*, int, const XML_Char*, int,
-                                           const XML_Char*, const XML_Char*, const XML_Char*,
-                                           const XML_Char*)
+    static void XMLCALL entityDeclaration (void* userData, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                           const XML_Char*, const XML_Char*, const XML_Char*)
     {
         of (userData).refuse();
     }

@@ -2,7 +2,7 @@
 // selects of the kernels below into branch-free vector code (it may not speculate an operation
 // that could raise a flag), and the block loops stay scalar.
 #if defined(__GNUC__) && ! defined(__clang__)
-#pragma GCC optimize ("no-trapping-math")
+#pragma GCC optimize("no-trapping-math")
 #endif
 
 #include "core/platform/VectorOps.h"

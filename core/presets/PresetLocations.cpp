@@ -51,7 +51,7 @@ juce::PropertiesFile::Options settingsOptions()
 
 juce::File settingsFile (const juce::PropertiesFile::Options& options)
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     juce::File base;
     if (const char* config = std::getenv ("XDG_CONFIG_HOME"))
         if (juce::File::isAbsolutePath (juce::String::fromUTF8 (config)))
@@ -59,11 +59,10 @@ juce::File settingsFile (const juce::PropertiesFile::Options& options)
     if (base == juce::File())
         base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
 
-    return base.getChildFile (options.folderName)
-        .getChildFile (options.applicationName + options.filenameSuffix);
-   #else
+    return base.getChildFile (options.folderName).getChildFile (options.applicationName + options.filenameSuffix);
+#else
     return options.getDefaultFile();
-   #endif
+#endif
 }
 
 juce::File presetFileIn (const juce::File& folder, const juce::String& name, const juce::String& extension)
@@ -80,7 +79,8 @@ juce::File presetFileIn (const juce::File& folder, const juce::String& name, con
         return {};
 
     const auto suffix = "." + extension;
-    while (stem.isNotEmpty() && static_cast<int> (stem.getNumBytesAsUTF8() + suffix.getNumBytesAsUTF8()) > maxFileNameBytes)
+    while (stem.isNotEmpty()
+           && static_cast<int> (stem.getNumBytesAsUTF8() + suffix.getNumBytesAsUTF8()) > maxFileNameBytes)
         stem = stem.dropLastCharacters (1);
 
     const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString() + stem + suffix);

@@ -155,7 +155,8 @@ std::unique_ptr<juce::XmlElement> PresetParser::writePreset (juce::ValueTree sta
 
         const auto* p = findParameter (parameters, id);
         if (p != nullptr && (p->flags & ParameterFlags::storeAsText) != 0)
-            dict->createNewChildElement ("string")->addTextElement (p->getText (static_cast<float> (static_cast<int> (v))));
+            dict->createNewChildElement ("string")->addTextElement (
+                p->getText (static_cast<float> (static_cast<int> (v))));
         else
             dict->createNewChildElement ("real")->addTextElement (formatReal (v));
     }

@@ -7,8 +7,7 @@ namespace
 const juce::String favouritesCategory ("FAVOURITES");
 }
 
-PresetPack::PresetPack (const juce::String& packName, int packKindValue)
-    : packKind (packKindValue)
+PresetPack::PresetPack (const juce::String& packName, int packKindValue) : packKind (packKindValue)
 {
     name = packName;
     kind = 1;
@@ -31,7 +30,9 @@ PresetEntry::PresetEntry (const juce::String& presetName, const juce::ValueTree&
 }
 
 PresetEntry::PresetEntry (const juce::ValueTree& presetState, PresetPack* owningPack)
-    : pack (owningPack), state (presetState.createCopy()), isDefault (true)
+    : pack (owningPack),
+      state (presetState.createCopy()),
+      isDefault (true)
 {
     name = "DEFAULT";
     kind = 0;

@@ -9,14 +9,21 @@
 // A preset or a pack, so that the editor's lists can show both side by side.
 struct PresetItem
 {
-    juce::String name; // upper case; for a pack also the category text its presets carry
+    juce::String name;     // upper case; for a pack also the category text its presets carry
     std::int32_t kind = 0; // 0 preset entry, 1 pack
 };
 
 // A pack of presets, or one of the fixed categories "ALL", "USER" and "FAVOURITES".
 struct PresetPack : PresetItem
 {
-    enum Kind : int { all = 0, user = 1, favourites = 2, maker = 3, archive = 4 };
+    enum Kind : int
+    {
+        all = 0,
+        user = 1,
+        favourites = 2,
+        maker = 3,
+        archive = 4
+    };
 
     PresetPack (const juce::String& packName, int packKindValue);
 
@@ -31,8 +38,8 @@ struct PresetPack : PresetItem
 // One preset: its parameter state and where it came from.
 struct PresetEntry : PresetItem
 {
-    PresetEntry (const juce::String& presetName, const juce::ValueTree& presetState, PresetPack* owningPack,
-                 bool user, const std::vector<juce::String>& extraCategories,
+    PresetEntry (const juce::String& presetName, const juce::ValueTree& presetState, PresetPack* owningPack, bool user,
+                 const std::vector<juce::String>& extraCategories,
                  const std::vector<juce::String>& presetFileCategories,
                  const std::map<juce::String, juce::String>& presetProperties);
 

@@ -66,8 +66,10 @@ std::vector<PresetEntry*> PresetStore::getFilteredPresets()
         if (! categoryFilter.empty())
         {
             const auto& fileCats = entry->fileCategories;
-            const bool any = std::any_of (categoryFilter.begin(), categoryFilter.end(), [&fileCats] (const juce::String& c)
-                                          { return std::find (fileCats.begin(), fileCats.end(), c) != fileCats.end(); });
+            const bool any = std::any_of (categoryFilter.begin(), categoryFilter.end(),
+                                          [&fileCats] (const juce::String& c) {
+                                              return std::find (fileCats.begin(), fileCats.end(), c) != fileCats.end();
+                                          });
             if (! any)
                 continue;
         }
@@ -79,9 +81,8 @@ std::vector<PresetEntry*> PresetStore::getFilteredPresets()
     }
 
     const auto found = std::find (result.begin(), result.end(), selectedPreset);
-    currentPresetIndex = (selectedPreset == nullptr || found == result.end())
-                             ? -1
-                             : static_cast<int> (found - result.begin());
+    currentPresetIndex =
+        (selectedPreset == nullptr || found == result.end()) ? -1 : static_cast<int> (found - result.begin());
     return result;
 }
 

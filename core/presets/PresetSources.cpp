@@ -54,8 +54,9 @@ void PresetStore::readFactoryPresets (const void* factoryArchive, std::size_t fa
 
             if (extension.isEmpty() || entryName.contains (extension))
             {
-                const auto name = afterFirstSlash (afterFirstSlash (entryName.dropLastCharacters (extension.length() + 1)))
-                                      .toUpperCase();
+                const auto name =
+                    afterFirstSlash (afterFirstSlash (entryName.dropLastCharacters (extension.length() + 1)))
+                        .toUpperCase();
                 std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (i));
                 if (name.trim().isEmpty() || stream == nullptr)
                     continue;
@@ -64,8 +65,8 @@ void PresetStore::readFactoryPresets (const void* factoryArchive, std::size_t fa
                 if (document == nullptr)
                     continue;
 
-                const auto read = presetParser.readPreset (defaultState, document->getFirstChildElement(),
-                                                            &parameterList);
+                const auto read =
+                    presetParser.readPreset (defaultState, document->getFirstChildElement(), &parameterList);
                 // A preset ahead of every pack folder belongs to no pack but "ALL".
                 auto* pack = current != nullptr ? current : packs.front();
                 std::vector<juce::String> extra;
@@ -117,8 +118,8 @@ void PresetStore::scanUserPresets()
     // selected preset, when it is one of them, is let go rather than left pointing at a deleted
     // record: the caller selects again (after a save, by name).
     std::set<juce::String> favourites;
-    const auto firstUser = std::stable_partition (allPresets.begin(), allPresets.end(),
-                                                  [] (const PresetEntry* e) { return ! e->isUser; });
+    const auto firstUser =
+        std::stable_partition (allPresets.begin(), allPresets.end(), [] (const PresetEntry* e) { return ! e->isUser; });
     for (auto it = firstUser; it != allPresets.end(); ++it)
     {
         auto* entry = *it;
@@ -139,8 +140,8 @@ void PresetStore::scanUserPresets()
         return;
 
     const juce::String extension (presetExtension);
-    for (const auto& found : juce::RangedDirectoryIterator (PresetLocations::userPresetFolder(), false, "*",
-                                                             juce::File::findFiles))
+    for (const auto& found :
+         juce::RangedDirectoryIterator (PresetLocations::userPresetFolder(), false, "*", juce::File::findFiles))
     {
         const auto file = found.getFile();
         const auto fileName = file.getFileName();
@@ -157,11 +158,9 @@ void PresetStore::scanUserPresets()
         if (document == nullptr)
             continue;
 
-        const auto read = presetParser.readPreset (defaultState, document->getFirstChildElement(),
-                                                    &parameterList);
-        auto* entry = keep (std::make_unique<PresetEntry> (name, read.state, userPack, true,
-                                                           std::vector<juce::String> { "USER" }, read.categories,
-                                                           read.properties));
+        const auto read = presetParser.readPreset (defaultState, document->getFirstChildElement(), &parameterList);
+        auto* entry = keep (std::make_unique<PresetEntry> (
+            name, read.state, userPack, true, std::vector<juce::String> { "USER" }, read.categories, read.properties));
         entry->file = file;
         if (favourites.count (name) > 0)
             entry->setFavourite (true);

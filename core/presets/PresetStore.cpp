@@ -51,19 +51,20 @@ juce::Result PresetStore::writeThroughTemporaryFile (const juce::File& target, c
         out.flush();
         if (! written || ! out.getStatus().wasOk())
         {
-            const auto why = out.getStatus().failed() ? out.getStatus().getErrorMessage()
-                                                      : juce::String ("the disk may be full");
+            const auto why =
+                out.getStatus().failed() ? out.getStatus().getErrorMessage() : juce::String ("the disk may be full");
             temporary.deleteFile();
             return juce::Result::fail ("The file could not be written: " + why);
         }
     }
 
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     const bool renamed = temporary.moveFileTo (target);
-   #else
+#else
     // One rename replaces the old file, so it is never missing or half written.
-    const bool renamed = std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-   #endif
+    const bool renamed =
+        std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+#endif
     if (! renamed)
     {
         temporary.deleteFile();
@@ -88,8 +89,8 @@ PresetStore::SaveResult PresetStore::savePreset (const juce::String& name, const
     }
     if (! PresetLocations::createUserPresetFolder())
     {
-        result.problem = "The folder \"" + PresetLocations::userPresetFolder().getFullPathName()
-                         + "\" could not be created.";
+        result.problem =
+            "The folder \"" + PresetLocations::userPresetFolder().getFullPathName() + "\" could not be created.";
         return result;
     }
 

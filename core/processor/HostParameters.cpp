@@ -37,7 +37,8 @@ class HostParameter : public FrameworkParameter
 public:
     template <typename... Arguments>
     HostParameter (const Parameter& p, Arguments&&... arguments)
-        : FrameworkParameter (std::forward<Arguments> (arguments)...), model (p)
+        : FrameworkParameter (std::forward<Arguments> (arguments)...),
+          model (p)
     {
     }
 
@@ -73,19 +74,20 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
                     return juce::String (p->getText (static_cast<float> (value)));
                 });
             layout.add (std::make_unique<HostParameter<juce::AudioParameterInt>> (
-                *p, id, name, static_cast<int> (p->min), static_cast<int> (p->max),
-                static_cast<int> (p->defaultValue), attributes));
+                *p, id, name, static_cast<int> (p->min), static_cast<int> (p->max), static_cast<int> (p->defaultValue),
+                attributes));
         }
         else if (p->unit == Unit::onOff)
         {
-            layout.add (std::make_unique<HostParameter<juce::AudioParameterBool>> (*p, id, name, p->defaultValue != 0.0f));
+            layout.add (
+                std::make_unique<HostParameter<juce::AudioParameterBool>> (*p, id, name, p->defaultValue != 0.0f));
         }
         else
         {
             auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
                 [p] (float value, int) { return juce::String (p->getText (value)); });
             layout.add (std::make_unique<HostParameter<juce::AudioParameterFloat>> (*p, id, name, makeRange (*p),
-                                                                     p->defaultValue, attributes));
+                                                                                    p->defaultValue, attributes));
         }
     }
     return layout;
@@ -135,9 +137,7 @@ void sanitiseState (juce::ValueTree& tree, const ParameterList& list, juce::Audi
 
         const auto text = child.getProperty ("value").toString().trim();
         const auto parsed = text.getDoubleValue();
-        const bool numeric = text.isNotEmpty()
-                             && text.containsOnly ("0123456789+-.eE")
-                             && std::isfinite (parsed);
+        const bool numeric = text.isNotEmpty() && text.containsOnly ("0123456789+-.eE") && std::isfinite (parsed);
         double value = parsed;
         if (! numeric)
         {
@@ -146,7 +146,8 @@ void sanitiseState (juce::ValueTree& tree, const ParameterList& list, juce::Audi
         }
         while (child.hasProperty ("value"))
             child.removeProperty ("value", nullptr);
-        child.setProperty ("value", juce::jlimit (static_cast<double> (p->min), static_cast<double> (p->max), value), nullptr);
+        child.setProperty ("value", juce::jlimit (static_cast<double> (p->min), static_cast<double> (p->max), value),
+                           nullptr);
         ++i;
     }
 
@@ -171,7 +172,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
     if (length <= 0)
         return;
-    auto xml = SafeXml::parse (static_cast<const char*> (data) + 8, static_cast<std::size_t> (juce::jmin (sizeInBytes - 8, length)));
+    auto xml = SafeXml::parse (static_cast<const char*> (data) + 8,
+                               static_cast<std::size_t> (juce::jmin (sizeInBytes - 8, length)));
     if (xml == nullptr || ! xml->hasTagName (parameterState.state.getType()))
         return;
 

@@ -18,8 +18,7 @@
 // timer would record the rounding as a new step that throws the redo away. So every value that
 // enters the tree is first settled onto the grid, and an undo or redo that puts back an unsettled
 // value has the settled one written over it outside the history.
-class ParameterHistory : private juce::AudioProcessorValueTreeState::Listener,
-                         private juce::ValueTree::Listener
+class ParameterHistory : private juce::AudioProcessorValueTreeState::Listener, private juce::ValueTree::Listener
 {
 public:
     // Listens to every parameter of the state and to its tree; the state must outlive this object.

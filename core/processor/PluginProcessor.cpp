@@ -31,8 +31,8 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> k, std::unique_ptr<
     auto* userPack = presets.userPack;
     userPack->displayName = "User Presets";
     userPack->description = "Your own amazing presets!";
-    userPack->image = juce::ImageFileFormat::loadFrom (OstrelBinaryData::UserPresets_png,
-                                                       static_cast<std::size_t> (OstrelBinaryData::UserPresets_pngSize));
+    userPack->image = juce::ImageFileFormat::loadFrom (
+        OstrelBinaryData::UserPresets_png, static_cast<std::size_t> (OstrelBinaryData::UserPresets_pngSize));
 
     presets.createSettingsFile();
     presets.preparePresetList();

@@ -16,8 +16,7 @@
 
 // The in-house, product-independent processor: owns the kernel, the parameter state, the preset
 // store and the settings, and connects host parameters to the kernel.
-class PluginProcessor : public juce::AudioProcessor,
-                        public juce::AudioProcessorValueTreeState::Listener
+class PluginProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     using juce::AudioProcessor::BusesProperties;

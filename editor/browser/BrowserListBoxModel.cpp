@@ -53,11 +53,8 @@ void BrowserItemButton::paint (juce::Graphics& g)
                 g.fillPath (path);
                 break;
             case PresetPack::maker:
-            case PresetPack::archive:
-                path = PresetPackPath().createPath (0.0f, 0.0f, w, h);
-                break;
-            default:
-                break; // "ALL" has no icon
+            case PresetPack::archive: path = PresetPackPath().createPath (0.0f, 0.0f, w, h); break;
+            default: break; // "ALL" has no icon
         }
     }
     else if (auto* preset = asPreset (item))
@@ -78,7 +75,8 @@ void BrowserItemButton::paint (juce::Graphics& g)
 // ---------------------------------------------------------------------------------------------
 
 BrowserListBoxItem::BrowserListBoxItem (BrowserListBoxItemDelegate* itemDelegate)
-    : delegate (itemDelegate), button (std::make_unique<BrowserItemButton>())
+    : delegate (itemDelegate),
+      button (std::make_unique<BrowserItemButton>())
 {
     setInterceptsMouseClicks (false, true);
     addAndMakeVisible (*button);
@@ -129,8 +127,9 @@ void BrowserListBoxModel::paintListBoxItem (int row, juce::Graphics& g, int widt
     if (! isValidRow (row))
         return;
 
-    const auto colour = rowIsSelected ? juce::Colour (Palette::accent)
-                                      : juce::Colour (row % 2 == 0 ? Palette::backgroundRaised : Palette::backgroundRaisedMore);
+    const auto colour = rowIsSelected
+                            ? juce::Colour (Palette::accent)
+                            : juce::Colour (row % 2 == 0 ? Palette::backgroundRaised : Palette::backgroundRaisedMore);
     g.setColour (colour);
     g.fillRect (1, 1, width - 2, height - 2);
 }

@@ -55,7 +55,7 @@ public:
     void starClicked();
 
     BrowserListBoxItemDelegate* delegate; // not owned
-    PresetItem* item = nullptr; // not owned
+    PresetItem* item = nullptr;           // not owned
     std::unique_ptr<BrowserItemButton> button;
 
 private:

@@ -51,7 +51,8 @@ void ConfirmDialog::setMode (int newMode)
     const bool overwrite = mode == overwriteMode;
     confirmButton->setButtonText (overwrite ? "SAVE" : "DELETE");
     message->setText (overwrite ? overwriteQuestion : deleteQuestion, juce::dontSendNotification);
-    confirmButton->setColour (juce::TextButton::textColourOnId, juce::Colour (overwrite ? Palette::accent : Palette::red));
+    confirmButton->setColour (juce::TextButton::textColourOnId,
+                              juce::Colour (overwrite ? Palette::accent : Palette::red));
 }
 
 void ConfirmDialog::showNotice (const juce::String& text)
@@ -88,7 +89,8 @@ void ConfirmDialog::resized()
     const float w = static_cast<float> (getWidth());
     const float h = static_cast<float> (getHeight());
     panel = { static_cast<float> (static_cast<int> (0.3f * w)), static_cast<float> (static_cast<int> (0.4f * h)),
-              static_cast<float> (static_cast<int> (w - 0.6f * w)), static_cast<float> (static_cast<int> (h - 0.8f * h)) };
+              static_cast<float> (static_cast<int> (w - 0.6f * w)),
+              static_cast<float> (static_cast<int> (h - 0.8f * h)) };
 
     const float e = 0.5f * panel.getHeight();
     const float f = 0.1f * e;
@@ -100,7 +102,8 @@ void ConfirmDialog::resized()
     const int bw = static_cast<int> (0.5f * panel.getWidth() - g);
     const int bh = static_cast<int> (e - f);
     // A notice has only its OK button, in the middle.
-    const int confirmX = mode == noticeMode ? static_cast<int> (panel.getCentreX()) - bw / 2 : static_cast<int> (panel.getX());
+    const int confirmX =
+        mode == noticeMode ? static_cast<int> (panel.getCentreX()) - bw / 2 : static_cast<int> (panel.getX());
     confirmButton->setBounds (confirmX, top, bw, bh);
     cancelButton->setBounds (static_cast<int> (panel.getX() + 0.5f * panel.getWidth() + g), top, bw, bh);
 }

@@ -61,10 +61,10 @@ PresetBrowser::PresetBrowser (const std::vector<juce::String>& names, bool packs
         list->setModel (model);
     }
 
-    const std::pair<juce::TextButton*, const char*> buttons[] = {
-        { saveButton.get(), "SAVE" }, { saveAsButton.get(), "SAVE AS..." },
-        { deleteButton.get(), "DELETE" }, { doneButton.get(), "DONE" }
-    };
+    const std::pair<juce::TextButton*, const char*> buttons[] = { { saveButton.get(), "SAVE" },
+                                                                  { saveAsButton.get(), "SAVE AS..." },
+                                                                  { deleteButton.get(), "DELETE" },
+                                                                  { doneButton.get(), "DONE" } };
     for (auto [button, text] : buttons)
     {
         addAndMakeVisible (*button);
@@ -219,9 +219,9 @@ void PresetBrowser::resized()
     const float pw = static_cast<float> (panel.getWidth()), ph = static_cast<float> (panel.getHeight());
     const float g = 0.03f * ph;
 
-    auto set = [] (juce::Component& c, float x, float y, float w, float h)
-    {
-        c.setBounds (static_cast<int> (x), static_cast<int> (y), static_cast<int> (w), std::max (0, static_cast<int> (h)));
+    auto set = [] (juce::Component& c, float x, float y, float w, float h) {
+        c.setBounds (static_cast<int> (x), static_cast<int> (y), static_cast<int> (w),
+                     std::max (0, static_cast<int> (h)));
     };
 
     set (*packPanel, px + g / 2.0f, py + g / 2.0f, 0.3f * pw - g, ph - g);

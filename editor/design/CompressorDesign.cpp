@@ -22,7 +22,8 @@ SectionCell cell (int index, float height, float gap = 0.0f, float widthFactor =
 // A section without alternate controls.
 std::unique_ptr<Section> section (std::vector<SectionColumn> columns, std::string name, juce::Colour colour)
 {
-    return std::make_unique<Section> (std::move (columns), std::move (name), colour, std::map<int, std::vector<int>> {});
+    return std::make_unique<Section> (std::move (columns), std::move (name), colour,
+                                      std::map<int, std::vector<int>> {});
 }
 } // namespace
 
@@ -80,7 +81,8 @@ std::map<int, ControlDescription> CompressorDesign::getControlDescriptions()
     d[P::DryWet] = { "Dry/Wet", T::knob };
     d[P::Sidechain] = { "Sidechain", T::onOff };
     d[P::SourceListen] = { "Listen", T::onOff };
-    d[P::LowPassFilterFrequency] = { "Filter", T::doubleFilter,
+    d[P::LowPassFilterFrequency] = { "Filter",
+                                     T::doubleFilter,
                                      { P::LowPassFilterResonance, P::LowPassFilter, P::HighPassFilterFrequency,
                                        P::HighPassFilterResonance, P::HighPassFilter } };
     d[P::SourceGain] = { "Gain", T::knob };

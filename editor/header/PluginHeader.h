@@ -63,10 +63,10 @@ public:
     void searchTextChanged (juce::String text) override;
     void favouritesChanged() override;
 
-    static juce::String versionText(); // "Ostrel Compressor  v1.0.1": the product name and version
+    static juce::String versionText();       // "Ostrel Compressor  v1.0.1": the product name and version
     static const char* const newVersionText; // "NEW VERSION AVAILABLE!"
 
-    PluginProcessor* processor = nullptr; // not owned
+    PluginProcessor* processor = nullptr;     // not owned
     PluginHeaderDelegate* delegate = nullptr; // not owned
     juce::Image logoImage;
     std::unique_ptr<juce::Drawable> productLogo;

@@ -6,7 +6,8 @@
 #include <map>
 
 Page::Page (std::vector<PageEntry> pageEntries, std::string pageName)
-    : entries (std::move (pageEntries)), name (std::move (pageName))
+    : entries (std::move (pageEntries)),
+      name (std::move (pageName))
 {
     std::map<int, float> rowWidths;
     std::map<int, float> rowHeights;
@@ -43,7 +44,8 @@ void Page::resized()
             y += previousHeight;
         }
         if (entry.section != nullptr)
-            entry.section->setBounds (static_cast<int> (x), static_cast<int> (y), static_cast<int> (w), static_cast<int> (h));
+            entry.section->setBounds (static_cast<int> (x), static_cast<int> (y), static_cast<int> (w),
+                                      static_cast<int> (h));
         previousRow = entry.row;
         previousHeight = h;
         x += w;

@@ -24,7 +24,8 @@ void PageSelector::setPages (std::vector<std::string> names, int selected)
         const int index = static_cast<int> (i);
         if (index == selected)
             button.setToggleState (true, juce::dontSendNotification);
-        button.onClick = [this, index] {
+        button.onClick = [this, index]
+        {
             if (delegate != nullptr)
                 delegate->pageSelected (index);
         };

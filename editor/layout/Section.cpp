@@ -113,10 +113,11 @@ void Section::resized()
         for (const auto& c : column.cells)
         {
             const float u = above + c.gapBefore;
-            const juce::Rectangle<int> bounds (static_cast<int> (static_cast<float> (content.getX()) + left * unitW),
-                                               static_cast<int> (static_cast<float> (content.getY()) + titleHeight + u * unitH),
-                                               static_cast<int> (c.widthFactor * column.widthWeight * unitW + 1.0f),
-                                               static_cast<int> (c.heightWeight * unitH + 1.0f));
+            const juce::Rectangle<int> bounds (
+                static_cast<int> (static_cast<float> (content.getX()) + left * unitW),
+                static_cast<int> (static_cast<float> (content.getY()) + titleHeight + u * unitH),
+                static_cast<int> (c.widthFactor * column.widthWeight * unitW + 1.0f),
+                static_cast<int> (c.heightWeight * unitH + 1.0f));
             if (auto* control = containerAt (c.parameterIndex))
                 control->setBounds (bounds);
 

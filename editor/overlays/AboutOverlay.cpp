@@ -65,13 +65,15 @@ void AboutOverlay::resized()
     const int px = panel.getX(), py = panel.getY(), pw = panel.getWidth(), ph = panel.getHeight();
 
     const int linkHeight = ph / 9;
-    link->setBounds (px, static_cast<int> (static_cast<float> (ph) - 0.7f * static_cast<float> (linkHeight)), pw, linkHeight);
+    link->setBounds (px, static_cast<int> (static_cast<float> (ph) - 0.7f * static_cast<float> (linkHeight)), pw,
+                     linkHeight);
 
     infoPanel->setBounds (px, py, pw, ph / 2);
 
     const int N = static_cast<int> (0.18f * H);
     const float half = 0.09f * H;
-    const juce::Rectangle<int> logoArea (static_cast<int> (static_cast<float> (infoPanel->getWidth() / 2) - half), 0, N, N);
+    const juce::Rectangle<int> logoArea (static_cast<int> (static_cast<float> (infoPanel->getWidth() / 2) - half), 0, N,
+                                         N);
     aboutImage->setBounds (logoArea);
     logoButton->setBounds (logoArea);
 

@@ -113,8 +113,9 @@ void ControlEditorParameter::setEntry (const Pair& pair)
 
     valueEditor->setText (juce::String (v), juce::sendNotification);
     nameLabel->setText (entry.displayName, juce::dontSendNotification);
-    const auto unit = hasRange && unitText.isNotEmpty() ? unitText
-                                                        : (parameter != nullptr ? unitSuffix (*parameter) : juce::String());
+    const auto unit = hasRange && unitText.isNotEmpty()
+                          ? unitText
+                          : (parameter != nullptr ? unitSuffix (*parameter) : juce::String());
     unitLabel->setText (unit, juce::dontSendNotification);
     valueEditor->toFront (true);
 }
@@ -136,7 +137,8 @@ void ControlEditorParameter::write (float value)
     // that gesture would take the typed value away with it.
     if (undoManager != nullptr)
         undoManager->beginNewTransaction();
-    hostParameter->setValueNotifyingHost (hostParameter->convertTo0to1 (hostParameter->getNormalisableRange().snapToLegalValue (value)));
+    hostParameter->setValueNotifyingHost (
+        hostParameter->convertTo0to1 (hostParameter->getNormalisableRange().snapToLegalValue (value)));
 }
 
 void ControlEditorParameter::applyText()
@@ -254,6 +256,6 @@ void ControlEditorOverlay::resized()
     panel = { -dx, -dy, std::max (0, w + 2 * dx), std::max (0, h + 2 * dy) };
 
     for (int i = n - 1; i >= 0; --i)
-        rows[static_cast<std::size_t> (i)]->setBounds (panel.getX() + panel.getWidth() * i / n, panel.getY(), panel.getWidth() / n,
-                                          panel.getHeight());
+        rows[static_cast<std::size_t> (i)]->setBounds (panel.getX() + panel.getWidth() * i / n, panel.getY(),
+                                                       panel.getWidth() / n, panel.getHeight());
 }

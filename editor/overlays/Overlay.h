@@ -23,7 +23,10 @@ public:
     float opacity = 0.0f;
 
     // Corner size of the panel's rounded rectangle for a given panel height.
-    static float cornerSize (const juce::Rectangle<int>& area) noexcept { return 0.015f * static_cast<float> (area.getHeight()); }
+    static float cornerSize (const juce::Rectangle<int>& area) noexcept
+    {
+        return 0.015f * static_cast<float> (area.getHeight());
+    }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Overlay)

@@ -145,8 +145,7 @@ bool replyNamesNewerVersion (const VersionReply& reply)
 {
     // Only a successful reply carries a version: an error page that happens to begin with its
     // status number ("404 Not Found") must not read as version 404.
-    return reply.outcome == VersionReply::Outcome::received && reply.statusCode == 200
-           && isNewerVersion (reply.body);
+    return reply.outcome == VersionReply::Outcome::received && reply.statusCode == 200 && isNewerVersion (reply.body);
 }
 
 //==============================================================================
@@ -188,7 +187,8 @@ public:
         joinEnded();
         try
         {
-            workers.push_back ({ shared, std::thread ([shared, request = std::move (request)] { run (shared, request); }) });
+            workers.push_back (
+                { shared, std::thread ([shared, request = std::move (request)] { run (shared, request); }) });
             return true;
         }
         catch (const std::system_error&)
@@ -207,12 +207,13 @@ private:
     static void run (const std::shared_ptr<UpdateCheck::Shared>& shared, const VersionRequest& request)
     {
         const bool newer = replyNamesNewerVersion (fetchVersionReply (request, shared->cancelled));
-        const bool posted = juce::MessageManager::callAsync ([shared, newer]
-        {
-            shared->pending = false;
-            if (! shared->cancelled && shared->onResult)
-                shared->onResult (newer);
-        });
+        const bool posted = juce::MessageManager::callAsync (
+            [shared, newer]
+            {
+                shared->pending = false;
+                if (! shared->cancelled && shared->onResult)
+                    shared->onResult (newer);
+            });
         if (! posted)
             shared->pending = false;
         shared->workerDone = true;
@@ -221,8 +222,8 @@ private:
     // Threads whose work is done end at once, so these joins do not wait.
     void joinEnded()
     {
-        const auto ended = std::stable_partition (workers.begin(), workers.end(),
-                                                  [] (const Worker& worker) { return ! worker.shared->workerDone.load(); });
+        const auto ended = std::stable_partition (
+            workers.begin(), workers.end(), [] (const Worker& worker) { return ! worker.shared->workerDone.load(); });
         for (auto it = ended; it != workers.end(); ++it)
             it->thread.join();
         workers.erase (ended, workers.end());

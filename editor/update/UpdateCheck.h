@@ -36,10 +36,10 @@ struct VersionReply
 {
     enum class Outcome
     {
-        received,  // a complete reply within the cap and the deadline; see statusCode
-        failed,    // no reply: no connection, a protocol or TLS error, the deadline, a bad redirect
-        tooLarge,  // the reply passed maxUpdateReplyBytes and reading stopped there
-        cancelled  // the cancel flag was raised
+        received, // a complete reply within the cap and the deadline; see statusCode
+        failed,   // no reply: no connection, a protocol or TLS error, the deadline, a bad redirect
+        tooLarge, // the reply passed maxUpdateReplyBytes and reading stopped there
+        cancelled // the cancel flag was raised
     };
 
     Outcome outcome = Outcome::failed;

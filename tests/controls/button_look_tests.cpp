@@ -61,12 +61,14 @@ TEST_F (SwitchLook, EmptyTextReadsOnOrOffAndOwnTextStays)
 
     // On: filled with the accent, black text. Off: an accent outline around accent text.
     EXPECT_EQ (pixel (emptyOn, 2, 2), juce::Colour (Palette::accent));
-    EXPECT_GT (countPixels (emptyOn, [] (juce::Colour c) { return c.getAlpha() == 0xff && c.getBrightness() < 0.6f; }), 10)
+    EXPECT_GT (countPixels (emptyOn, [] (juce::Colour c) { return c.getAlpha() == 0xff && c.getBrightness() < 0.6f; }),
+               10)
         << "dark text on the fill";
     EXPECT_EQ (pixel (emptyOff, 5, 15).getAlpha(), 0) << "an off switch is not filled";
     EXPECT_GT (countPixels (emptyOff, [] (juce::Colour c) { return c.getAlpha() > 0x80; }, { 0, 0, 80, 1 }), 70)
         << "outline along the top edge";
-    EXPECT_TRUE (coloursNear (boundsOfPixels (emptyOff, isInk).isEmpty() ? juce::Colour() : pixel (emptyOff, 40, 0).withAlpha (1.0f),
+    EXPECT_TRUE (coloursNear (boundsOfPixels (emptyOff, isInk).isEmpty() ? juce::Colour()
+                                                                         : pixel (emptyOff, 40, 0).withAlpha (1.0f),
                               juce::Colour (Palette::accent), 4));
 }
 
@@ -75,7 +77,8 @@ TEST_F (SwitchLook, InactiveSwitchesAreDimmedButOnTextStaysBlack)
     look.inactive = true;
     const auto off = render ("", false);
     EXPECT_EQ (countPixels (off, [] (juce::Colour c) { return c.getAlpha() > 0x67; }), 0) << "nothing above alpha 0x66";
-    EXPECT_GT (countPixels (off, [] (juce::Colour c) { return c.getAlpha() >= 0x40; }), 20) << "outline and text still drawn";
+    EXPECT_GT (countPixels (off, [] (juce::Colour c) { return c.getAlpha() >= 0x40; }), 20)
+        << "outline and text still drawn";
 
     const auto on = render ("", true);
     EXPECT_TRUE (coloursNear (pixel (on, 2, 2), Palette::dimmed (juce::Colour (Palette::accent)), 3))
@@ -104,7 +107,8 @@ TEST_F (SwitchLook, PageSelectorStyleShadesOffButtonsAndFillsOnButtons)
     EXPECT_TRUE (coloursNear (pixel (off, 1, 29), juce::Colour (0x3300b8f8u), 10))
         << pixel (off, 1, 29).toDisplayString (true);
     EXPECT_EQ (pixel (off, 0, 15).getAlpha(), 0x33) << "no outline";
-    const auto text = boundsOfPixels (off, [] (juce::Colour c) { return c.getAlpha() > 0xc0 && c.getBrightness() > 0.9f; });
+    const auto text =
+        boundsOfPixels (off, [] (juce::Colour c) { return c.getAlpha() > 0xc0 && c.getBrightness() > 0.9f; });
     ASSERT_FALSE (text.isEmpty()) << "white text";
     EXPECT_GT (text.getHeight(), 8) << "text sized from the button height (0.6 x 30)";
 
@@ -126,7 +130,8 @@ TEST_F (SwitchLook, SquareSwitchIsACentredSquare)
 TEST_F (SwitchLook, IconModeDrawsTheNamedIconInsteadOfText)
 {
     look.iconMode = true;
-    auto whiteInk = [] (juce::Colour c) { return c.getAlpha() > 0x80 && c.getBrightness() > 0.9f && c.getSaturation() < 0.1f; };
+    auto whiteInk = [] (juce::Colour c)
+    { return c.getAlpha() > 0x80 && c.getBrightness() > 0.9f && c.getSaturation() < 0.1f; };
     for (const char* name : { "sin", "tri", "saw", "isaw", "sqr", "rand", "lowpass", "hipass", "bandpass", "notch",
                               "lowshelf", "stop", "rampUpAndDown", "rampDown", "rampUp" })
     {
@@ -175,7 +180,8 @@ TEST (ButtonBackground, HighlightLightensPressWhitensInactiveDims)
             PresetButtonLookAndFeel look;
             look.drawButtonBackground (g, button, juce::Colour(), c.highlighted, c.down);
         }
-        EXPECT_EQ (image.getPixelAt (30, 12).getARGB(), c.expected) << c.look << " " << c.highlighted << c.down << c.inactive;
+        EXPECT_EQ (image.getPixelAt (30, 12).getARGB(), c.expected)
+            << c.look << " " << c.highlighted << c.down << c.inactive;
     }
 }
 
@@ -244,7 +250,8 @@ TEST (PresetButtonLook, ToggleOutlineOnlyWithAnOffTextColour)
     // The box spans x 2..117 and y 1..22 with round ends; its left end's flat middle is at x = 2.
     EXPECT_EQ (plain.getPixelAt (60, 1), juce::Colour (0xff2d2d2d)) << "no outline";
     const auto edge = outlined.getPixelAt (60, 1);
-    EXPECT_GT (edge.getGreen(), edge.getRed() + 0x20) << "green outline over the grey fill: " << edge.toDisplayString (true);
+    EXPECT_GT (edge.getGreen(), edge.getRed() + 0x20)
+        << "green outline over the grey fill: " << edge.toDisplayString (true);
     EXPECT_GT (countPixels (plain, [] (juce::Colour c) { return c.getAlpha() > 0xc0 && c.getBrightness() > 0.9f; }), 10)
         << "white text";
     saveArtefact (outlined, "preset-toggle-outlined");

@@ -25,10 +25,13 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
     LibraryContainerBuilder builder;
     ContainerBuilder product;
     auto* lp = rig.slot (CompressorParam::LowPassFilterFrequency);
-    const std::vector<ParameterBase*> filterLinks { rig.slot (CompressorParam::LowPassFilterResonance), rig.slot (CompressorParam::LowPassFilter),
+    const std::vector<ParameterBase*> filterLinks { rig.slot (CompressorParam::LowPassFilterResonance),
+                                                    rig.slot (CompressorParam::LowPassFilter),
                                                     rig.slot (CompressorParam::HighPassFilterFrequency),
-                                                    rig.slot (CompressorParam::HighPassFilterResonance), rig.slot (CompressorParam::HighPassFilter) };
-    const std::vector<ParameterBase*> curveLinks { rig.slot (CompressorParam::Threshold), rig.slot (CompressorParam::Ratio) };
+                                                    rig.slot (CompressorParam::HighPassFilterResonance),
+                                                    rig.slot (CompressorParam::HighPassFilter) };
+    const std::vector<ParameterBase*> curveLinks { rig.slot (CompressorParam::Threshold),
+                                                   rig.slot (CompressorParam::Ratio) };
 
     struct Case
     {
@@ -42,15 +45,31 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
     const Case cases[] = {
         { T::slider, rig.slot (CompressorParam::Threshold), {}, {}, &typeid (SliderContainer) },
         { T::knob, rig.slot (CompressorParam::Attack), {}, {}, &typeid (KnobContainer) },
-        { T::waveformKnob, rig.slot (CompressorParam::DryWet), {}, { "waveform|sin|saw" }, &typeid (WaveformKnobContainer) },
+        { T::waveformKnob,
+          rig.slot (CompressorParam::DryWet),
+          {},
+          { "waveform|sin|saw" },
+          &typeid (WaveformKnobContainer) },
         { T::waveformKnob, rig.slot (CompressorParam::DryWet), {}, {}, nullptr }, // no waveform label
         { T::onOff, rig.slot (CompressorParam::Sidechain), {}, {}, &typeid (OnOffContainer) },
         { T::doubleFilter, lp, filterLinks, {}, &typeid (DoubleFilterContainer) },
-        { T::doubleFilter, lp, { rig.slot (CompressorParam::LowPassFilterResonance) }, {}, nullptr }, // too few linked slots
+        { T::doubleFilter,
+          lp,
+          { rig.slot (CompressorParam::LowPassFilterResonance) },
+          {},
+          nullptr }, // too few linked slots
         { T::radio, rig.slot (CompressorParam::LookAhead), {}, { "0ms", "2ms", "5ms" }, &typeid (RadioContainer) },
         { T::peakMeter, rig.slot (CompressorParam::SourceMeter), {}, {}, &typeid (PeakMeterContainer) },
-        { T::compressorView, rig.slot (CompressorParam::CompressorView), curveLinks, {}, &typeid (CompressorViewContainer) },
-        { T::compressorView, rig.slot (CompressorParam::CompressorView), { rig.slot (CompressorParam::Threshold) }, {}, nullptr },
+        { T::compressorView,
+          rig.slot (CompressorParam::CompressorView),
+          curveLinks,
+          {},
+          &typeid (CompressorViewContainer) },
+        { T::compressorView,
+          rig.slot (CompressorParam::CompressorView),
+          { rig.slot (CompressorParam::Threshold) },
+          {},
+          nullptr },
         { static_cast<T> (27), rig.slot (CompressorParam::Threshold), {}, {}, nullptr },
         { static_cast<T> (-1), rig.slot (CompressorParam::Threshold), {}, {}, nullptr },
         { static_cast<T> (1000), rig.slot (CompressorParam::Threshold), {}, {}, nullptr },
@@ -94,7 +113,10 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
         { T::doubleSlider, lp, { rig.slot (CompressorParam::HighPassFilterFrequency) }, 0 },
         { T::simpleButton, rig.slot (CompressorParam::Sidechain), {}, any },
         { T::xyPad, rig.slot (CompressorParam::Threshold), { rig.slot (CompressorParam::Knee) }, 0 },
-        { T::quarnelXY, rig.slot (CompressorParam::Threshold), { rig.slot (CompressorParam::Knee), rig.slot (CompressorParam::SourceListen) }, 1 },
+        { T::quarnelXY,
+          rig.slot (CompressorParam::Threshold),
+          { rig.slot (CompressorParam::Knee), rig.slot (CompressorParam::SourceListen) },
+          1 },
         { T::xyMidi, rig.slot (CompressorParam::Attack), { rig.slot (CompressorParam::Release) }, 0 },
         { T::filterPad, lp, { rig.slot (CompressorParam::LowPassFilterResonance) }, 0 },
         { T::dropdownList, rig.slot (CompressorParam::MakeUp), {}, any },
@@ -102,10 +124,20 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
         { T::pelomarView, rig.slot (CompressorParam::SourceMeter), {}, any },
         { T::stepSequencer, rig.slot (CompressorParam::Attack), fifteen, 14 },
         { T::curveSequencer, rig.slot (CompressorParam::Attack), fifteen, 14 },
-        { T::waveshaperView, rig.slot (CompressorParam::Knee), { rig.slot (CompressorParam::Threshold), rig.slot (CompressorParam::Ratio) }, 1 },
+        { T::waveshaperView,
+          rig.slot (CompressorParam::Knee),
+          { rig.slot (CompressorParam::Threshold), rig.slot (CompressorParam::Ratio) },
+          1 },
         { T::phaserView, lp, { rig.slot (CompressorParam::LowPassFilterResonance) }, 0 },
-        { T::mutableControl, rig.slot (CompressorParam::Threshold), { rig.slot (CompressorParam::Ratio), rig.slot (CompressorParam::Knee) }, 1 },
-        { T::adsr, rig.slot (CompressorParam::Attack), { rig.slot (CompressorParam::Release), rig.slot (CompressorParam::Knee), rig.slot (CompressorParam::Threshold) }, 2 },
+        { T::mutableControl,
+          rig.slot (CompressorParam::Threshold),
+          { rig.slot (CompressorParam::Ratio), rig.slot (CompressorParam::Knee) },
+          1 },
+        { T::adsr,
+          rig.slot (CompressorParam::Attack),
+          { rig.slot (CompressorParam::Release), rig.slot (CompressorParam::Knee),
+            rig.slot (CompressorParam::Threshold) },
+          2 },
         { T::veskalView, rig.slot (CompressorParam::SourceMeter), {}, any },
         { T::wavetableView, rig.slot (CompressorParam::DryWet), { rig.slot (CompressorParam::Knee) }, 0 },
         { T::mpeCurve, rig.slot (CompressorParam::Knee), {}, any },
@@ -135,9 +167,11 @@ TEST (ContainerBuilder, BuiltControlsBindAndRefreshAsTheEditorDrivesThem)
     window.setMetrics (editorMetrics (330.0f));
 
     using T = ContainerType;
-    auto meter = builder.createContainer (rig.slot (CompressorParam::CompressionMeter), "Reduction", T::peakMeter, {}, {}, {});
-    auto curve = builder.createContainer (rig.slot (CompressorParam::CompressorView), "", T::compressorView,
-                                          { rig.slot (CompressorParam::Threshold), rig.slot (CompressorParam::Ratio) }, {}, {});
+    auto meter =
+        builder.createContainer (rig.slot (CompressorParam::CompressionMeter), "Reduction", T::peakMeter, {}, {}, {});
+    auto curve =
+        builder.createContainer (rig.slot (CompressorParam::CompressorView), "", T::compressorView,
+                                 { rig.slot (CompressorParam::Threshold), rig.slot (CompressorParam::Ratio) }, {}, {});
     auto knob = builder.createContainer (rig.slot (CompressorParam::Release), "Release", T::knob, {}, {}, {});
     EXPECT_TRUE (meter->needsTimerRefresh);
     EXPECT_TRUE (curve->needsTimerRefresh);

@@ -15,7 +15,10 @@ TEST (DisplaySourceTest, MetersAreReadableBeforeTheFirstPrepare)
     const struct
     {
         int index, count;
-    } meters[] = { { CompressorParam::SourceMeter, 2 }, { CompressorParam::CompressionMeter, 1 }, { CompressorParam::OutputMeter, 2 }, { CompressorParam::CompressorView, 5 } };
+    } meters[] = { { CompressorParam::SourceMeter, 2 },
+                   { CompressorParam::CompressionMeter, 1 },
+                   { CompressorParam::OutputMeter, 2 },
+                   { CompressorParam::CompressorView, 5 } };
     for (const auto& m : meters)
     {
         const auto source = DisplaySource::find (rig.state(), m.index);
@@ -35,12 +38,9 @@ TEST (DisplaySourceTest, MissingBuffersReadAsTheFallback)
 {
     TestProcessorRig rig (false);
     std::vector<DisplaySource> empty = {
-        DisplaySource::find (rig.state(), CompressorParam::Threshold),
-        DisplaySource::find (rig.state(), -1),
-        DisplaySource::find (rig.state(), CompressorParam::count),
-        DisplaySource::find (rig.state(), 1000),
-        DisplaySource::find (nullptr, CompressorParam::SourceMeter),
-        DisplaySource {},
+        DisplaySource::find (rig.state(), CompressorParam::Threshold), DisplaySource::find (rig.state(), -1),
+        DisplaySource::find (rig.state(), CompressorParam::count),     DisplaySource::find (rig.state(), 1000),
+        DisplaySource::find (nullptr, CompressorParam::SourceMeter),   DisplaySource {},
     };
 
     auto& table = rig.kernel().displayTable;

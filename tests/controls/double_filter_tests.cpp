@@ -75,10 +75,12 @@ protected:
     void SetUp() override
     {
         window.setMetrics (editorMetrics (330.0f));
-        filter = std::make_unique<DoubleFilterContainer> (
-            rig.parameter (CompressorParam::LowPassFilterFrequency), rig.parameter (CompressorParam::LowPassFilterResonance), rig.parameter (CompressorParam::LowPassFilter),
-            rig.parameter (CompressorParam::HighPassFilterFrequency), rig.parameter (CompressorParam::HighPassFilterResonance),
-            rig.parameter (CompressorParam::HighPassFilter), "Filter");
+        filter = std::make_unique<DoubleFilterContainer> (rig.parameter (CompressorParam::LowPassFilterFrequency),
+                                                          rig.parameter (CompressorParam::LowPassFilterResonance),
+                                                          rig.parameter (CompressorParam::LowPassFilter),
+                                                          rig.parameter (CompressorParam::HighPassFilterFrequency),
+                                                          rig.parameter (CompressorParam::HighPassFilterResonance),
+                                                          rig.parameter (CompressorParam::HighPassFilter), "Filter");
         filter->attachToState (rig.state());
         window.place (*filter, { 0, 0, 360, 200 });
         startUndoHistory (rig.state());
@@ -107,7 +109,8 @@ protected:
 
 TEST_F (FilterTest, BothOffAPressDoesNothing)
 {
-    const float lp = value (CompressorParam::LowPassFilterFrequency), hp = value (CompressorParam::HighPassFilterFrequency);
+    const float lp = value (CompressorParam::LowPassFilterFrequency),
+                hp = value (CompressorParam::HighPassFilterFrequency);
     HostLog log (rig.processor());
     press ({ 100.0f, 40.0f });
     window.release (view(), { 100.0f, 40.0f });
@@ -120,7 +123,8 @@ TEST_F (FilterTest, DragMovesTheOnlyFilterOnWithinOneGestureAndOneUndoTransactio
 {
     setReal (CompressorParam::LowPassFilter, 1.0f);
     startUndoHistory (rig.state());
-    const float cutoff0 = value (CompressorParam::LowPassFilterFrequency), resonance0 = value (CompressorParam::LowPassFilterResonance);
+    const float cutoff0 = value (CompressorParam::LowPassFilterFrequency),
+                resonance0 = value (CompressorParam::LowPassFilterResonance);
     const float highCutoff0 = value (CompressorParam::HighPassFilterFrequency);
     const float w = static_cast<float> (view().getWidth()), h = static_cast<float> (view().getHeight());
 
@@ -165,7 +169,8 @@ TEST_F (FilterTest, APressOnADrawnHandleTakesItAfterADragEndedOutside)
     press (lowPass);
     drag ({ w + 100.0f, h + 50.0f });
     window.release (view(), { w + 100.0f, h + 50.0f });
-    const float cutoff = value (CompressorParam::LowPassFilterFrequency), resonance = value (CompressorParam::LowPassFilterResonance);
+    const float cutoff = value (CompressorParam::LowPassFilterFrequency),
+                resonance = value (CompressorParam::LowPassFilterResonance);
     EXPECT_FLOAT_EQ (resonance, -24.0f);
 
     // The stored positions are those the handles are drawn at.
@@ -173,7 +178,8 @@ TEST_F (FilterTest, APressOnADrawnHandleTakesItAfterADragEndedOutside)
     EXPECT_EQ (view().lowPassHandle(), drawn);
 
     // A press just inside the drawn low-pass handle moves the low-pass filter only.
-    const float highCutoff = value (CompressorParam::HighPassFilterFrequency), highResonance = value (CompressorParam::HighPassFilterResonance);
+    const float highCutoff = value (CompressorParam::HighPassFilterFrequency),
+                highResonance = value (CompressorParam::HighPassFilterResonance);
     const juce::Point<float> onTheHandle (static_cast<float> (drawn.x), static_cast<float> (drawn.y) - 2.0f);
     press (onTheHandle);
     window.release (view(), onTheHandle);
@@ -184,8 +190,10 @@ TEST_F (FilterTest, APressOnADrawnHandleTakesItAfterADragEndedOutside)
     // A new layout puts the handles on the values again as well.
     filter->setBounds (0, 0, 300, 180);
     EXPECT_EQ (view().lowPassHandle(),
-               juce::Point<int> (FilterResponse::handleX (value (CompressorParam::LowPassFilterFrequency), static_cast<float> (view().getWidth())),
-                                 FilterResponse::handleY (value (CompressorParam::LowPassFilterResonance), static_cast<float> (view().getHeight()))));
+               juce::Point<int> (FilterResponse::handleX (value (CompressorParam::LowPassFilterFrequency),
+                                                          static_cast<float> (view().getWidth())),
+                                 FilterResponse::handleY (value (CompressorParam::LowPassFilterResonance),
+                                                          static_cast<float> (view().getHeight()))));
 }
 
 TEST_F (FilterTest, ListenerChangesRedrawAtTheNextTick)
@@ -228,10 +236,12 @@ TEST_F (FilterTest, RendersTheResponseHandlesAndReadouts)
 
     // The host's cutoff values are quantised on its 0..1 scale, so they land near the values set.
     EXPECT_EQ (view().lowPassLabel->getText(),
-               FilterResponse::readout (value (CompressorParam::LowPassFilterFrequency), value (CompressorParam::LowPassFilterResonance)));
+               FilterResponse::readout (value (CompressorParam::LowPassFilterFrequency),
+                                        value (CompressorParam::LowPassFilterResonance)));
     EXPECT_TRUE (view().lowPassLabel->getText().endsWith ("Hz\n9.0 dB"));
     EXPECT_EQ (view().highPassLabel->getText(),
-               FilterResponse::readout (value (CompressorParam::HighPassFilterFrequency), value (CompressorParam::HighPassFilterResonance)));
+               FilterResponse::readout (value (CompressorParam::HighPassFilterFrequency),
+                                        value (CompressorParam::HighPassFilterResonance)));
 
     const auto area = view().getBoundsInParent();
     const float w = static_cast<float> (area.getWidth()), h = static_cast<float> (area.getHeight());

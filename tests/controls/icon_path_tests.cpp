@@ -65,7 +65,8 @@ TEST (IconPaths, EveryIconIsDrawnInsideItsBoxAtEverySize)
     int sheetWidth = 0;
     for (int s : sizes)
         sheetWidth += 3 * s;
-    juce::Image sheet (juce::Image::ARGB, sheetWidth, 3 * 100 * static_cast<int> (icons.size()), true, juce::SoftwareImageType());
+    juce::Image sheet (juce::Image::ARGB, sheetWidth, 3 * 100 * static_cast<int> (icons.size()), true,
+                       juce::SoftwareImageType());
 
     int row = 0;
     for (const auto& icon : icons)
@@ -81,7 +82,8 @@ TEST (IconPaths, EveryIconIsDrawnInsideItsBoxAtEverySize)
                 g.setColour (juce::Colours::white);
                 auto path = icon.make (0.0f, 0.0f, size, size);
                 path.applyTransform (juce::AffineTransform::translation (size, size));
-                g.strokePath (path, juce::PathStrokeType (stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+                g.strokePath (
+                    path, juce::PathStrokeType (stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
             }
             const auto box = juce::Rectangle<int> (s, s, s, s);
             const auto ink = boundsOfPixels (canvas, isInk);
@@ -121,8 +123,8 @@ TEST (IconPaths, DieShowsFivePipsOnARoundedSquare)
     const juce::Point<float> pips[] = { { 50, 50 }, { 34, 34 }, { 34, 66 }, { 66, 34 }, { 66, 66 } };
     for (auto pip : pips)
     {
-        const auto onCircle = std::count_if (points.begin(), points.end(),
-                                             [pip] (auto p) { return std::abs (p.getDistanceFrom (pip) - 2.0f) < 1e-3f; });
+        const auto onCircle = std::count_if (
+            points.begin(), points.end(), [pip] (auto p) { return std::abs (p.getDistanceFrom (pip) - 2.0f) < 1e-3f; });
         EXPECT_GE (onCircle, 4) << "pip at " << pip.toString();
     }
 }

@@ -175,15 +175,16 @@ TEST_F (ADSRTest, RendersTheEnvelopeOverTheSliders)
     saveArtefact (image, "adsr_envelope");
 
     // The outline's stroke colour (light text darkened) lies inside the envelope's four columns only.
-    const auto outline = boundsOfPixels (image, [] (juce::Colour p)
-                                         { return p.getAlpha() > 0xc0 && coloursNear (p, juce::Colour (0xffb7adab), 24); });
+    const auto outline = boundsOfPixels (
+        image, [] (juce::Colour p) { return p.getAlpha() > 0xc0 && coloursNear (p, juce::Colour (0xffb7adab), 24); });
     ASSERT_FALSE (outline.isEmpty());
     EXPECT_GE (outline.getX(), c.shape->getX() - 2);
     EXPECT_LE (outline.getRight(), c.shape->getRight() + 2);
     // Its peak sits at 0.3 of the first quarter, at the shape's top.
     const float peakX = c.shape->getX() + 0.25f * c.shape->getWidth() * 0.3f;
-    const auto top = boundsOfPixels (image, [] (juce::Colour p) { return p.getAlpha() > 0xc0 && coloursNear (p, juce::Colour (0xffb7adab), 24); },
-                                     { c.shape->getX(), c.shape->getY() - 2, c.shape->getWidth(), 4 });
+    const auto top = boundsOfPixels (
+        image, [] (juce::Colour p) { return p.getAlpha() > 0xc0 && coloursNear (p, juce::Colour (0xffb7adab), 24); },
+        { c.shape->getX(), c.shape->getY() - 2, c.shape->getWidth(), 4 });
     EXPECT_NEAR (top.getCentreX(), peakX, 3.0f);
     // The two further sliders carry titles.
     EXPECT_GT (countPixels (image, isInk, c.sliders[5]->titleLabel->getBounds() + c.sliders[5]->getPosition()), 20);
@@ -198,7 +199,8 @@ TEST_F (ADSRTest, OutlineMatchesTheSlidersRightAfterAttaching)
     control->attachToState (rig.state());
     window.place (*control, { 0, 0, 480, 200 });
 
-    const float ADSRShape::*stages[] = { &ADSRShape::attack, &ADSRShape::decay, &ADSRShape::sustain, &ADSRShape::release };
+    const float ADSRShape::*stages[] = { &ADSRShape::attack, &ADSRShape::decay, &ADSRShape::sustain,
+                                         &ADSRShape::release };
     for (std::size_t k = 0; k < 4; ++k)
     {
         auto& s = *control->sliders[k]->slider;
@@ -215,8 +217,8 @@ TEST_F (ADSRTest, DestroyedInTheMiddleOfADragEndsTheHostGesture)
     for (std::size_t k : { 1u, 4u })
     {
         auto& c = make ({ Decay, Sustain, Release, Tone });
-        const auto open = destroyInTheMiddleOfADrag (window, *c.sliders[k]->slider, rig.processor(),
-                                                     [this] { control.reset(); });
+        const auto open =
+            destroyInTheMiddleOfADrag (window, *c.sliders[k]->slider, rig.processor(), [this] { control.reset(); });
         EXPECT_EQ (open.duringDrag, 1) << k;
         EXPECT_EQ (open.afterDestroy, 0) << k;
     }

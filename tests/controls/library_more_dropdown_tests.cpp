@@ -56,8 +56,8 @@ protected:
     DropdownListContainer& make (int index, std::vector<std::string> labels = {},
                                  std::vector<juce::Colour> colours = {})
     {
-        control = std::make_unique<DropdownListContainer> (rig.slot (index), "Wave", std::move (labels),
-                                                           std::move (colours));
+        control =
+            std::make_unique<DropdownListContainer> (rig.slot (index), "Wave", std::move (labels), std::move (colours));
         control->delegate = &delegate;
         control->attachToState (rig.state());
         window.place (*control, { 0, 0, 240, 60 });
@@ -72,8 +72,8 @@ protected:
     {
         auto& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c != &window && dynamic_cast<FocusedDesktopWindow*> (c) == nullptr
-                                                     && c->isVisible())
+            if (auto* c = desktop.getComponent (i);
+                c != &window && dynamic_cast<FocusedDesktopWindow*> (c) == nullptr && c->isVisible())
                 return c;
         return nullptr;
     }
@@ -89,7 +89,7 @@ protected:
 TEST (DropdownLabels, BlankBeforeEveryInnerCapital)
 {
     const std::pair<std::string, std::string> cases[] = {
-        { "LowPass", "Low Pass" }, { "ALL", "A L L" }, { "lowPass", "low Pass" }, { "x", "x" }, { "", "" },
+        { "LowPass", "Low Pass" },     { "ALL", "A L L" },   { "lowPass", "low Pass" }, { "x", "x" }, { "", "" },
         { "Band2Pass", "Band2 Pass" }, { "Äpfel", "Äpfel" },
     };
     for (const auto& [label, expected] : cases)
@@ -349,7 +349,8 @@ TEST_F (DropdownTest, RendersTheChoiceBetweenTwoArrows)
     const auto image = snapshot (c, 2.0f);
     saveArtefact (image, "dropdown_square");
 
-    auto accentInk = [] (juce::Colour p) { return p.getAlpha() > 0xc0 && coloursNear (p.withAlpha (1.0f), juce::Colour (Palette::accent), 40); };
+    auto accentInk = [] (juce::Colour p)
+    { return p.getAlpha() > 0xc0 && coloursNear (p.withAlpha (1.0f), juce::Colour (Palette::accent), 40); };
     const auto scaled = [] (juce::Rectangle<int> r) { return (r.toFloat() * 2.0f).toNearestInt(); };
     const auto text = boundsOfPixels (image, accentInk, scaled (c.valueLabel->getBounds()));
     const auto left = boundsOfPixels (image, accentInk, scaled (c.previousButton->getBounds()));
@@ -362,8 +363,9 @@ TEST_F (DropdownTest, RendersTheChoiceBetweenTwoArrows)
     EXPECT_NEAR (text.getCentreX(), image.getWidth() / 2, 6); // centred text
 
     // The left arrow points left: its ink is tallest at its left end.
-    auto columnHeight = [&image, &accentInk] (int x, juce::Rectangle<int> r)
-    { return boundsOfPixels (image, accentInk, { x, r.getY(), 1, r.getHeight() }).getHeight(); };
+    auto columnHeight = [&image, &accentInk] (int x, juce::Rectangle<int> r) {
+        return boundsOfPixels (image, accentInk, { x, r.getY(), 1, r.getHeight() }).getHeight();
+    };
     EXPECT_LT (columnHeight (left.getX() + 1, left), columnHeight (left.getRight() - 2, left));
     EXPECT_GT (columnHeight (right.getX() + 1, right), columnHeight (right.getRight() - 2, right));
 }
@@ -415,8 +417,9 @@ TEST_F (DropdownTest, ThePopUpListOpensInItsOwnWindowAndOutlivesNothing)
 
 TEST_F (DropdownTest, RendersThePopupList)
 {
-    auto& c = make (Mode, {}, { juce::Colours::red, juce::Colour (Palette::green), juce::Colour (Palette::yellow),
-                                juce::Colour (Palette::violet) });
+    auto& c = make (Mode, {},
+                    { juce::Colours::red, juce::Colour (Palette::green), juce::Colour (Palette::yellow),
+                      juce::Colour (Palette::violet) });
     const int w = 160, rowHeight = 30;
     juce::Image image (juce::Image::ARGB, w, rowHeight * 4, true, juce::SoftwareImageType());
     {
@@ -442,7 +445,9 @@ TEST_F (DropdownTest, RendersThePopupList)
     EXPECT_LT (other.getBrightness(), ticked.getBrightness());
     // White text in every row.
     for (int row = 0; row < 4; ++row)
-        EXPECT_GT (countPixels (image, [] (juce::Colour p) { return p.getRed() > 0xf0 && p.getGreen() > 0xf0 && p.getBlue() > 0xf0; },
+        EXPECT_GT (countPixels (image,
+                                [] (juce::Colour p)
+                                { return p.getRed() > 0xf0 && p.getGreen() > 0xf0 && p.getBlue() > 0xf0; },
                                 { 0, row * rowHeight, w, rowHeight }),
                    10)
             << row;

@@ -110,7 +110,10 @@ TEST_F (MultibandTest, HoverHighlightsTheLinesAPressWouldTake)
     {
         float dB;
         bool upper, lower;
-    } cases[] = { { -5.0f, true, false }, { -22.0f, true, false }, { -30.0f, true, true }, { -39.0f, false, true },
+    } cases[] = { { -5.0f, true, false },
+                  { -22.0f, true, false },
+                  { -30.0f, true, true },
+                  { -39.0f, false, true },
                   { -55.0f, false, true } };
     for (const auto& k : cases)
     {
@@ -179,8 +182,8 @@ TEST_F (MultibandTest, LiveLevelsOutsideTheScaleAreDrawnAtItsEnds)
     // The middle band's live bar fills its whole height.
     const auto image = snapshot (*control);
     const auto area = view (1).getBounds() + band (1).getPosition();
-    const auto bar = boundsOfPixels (image, [] (juce::Colour p) { return coloursNear (p, juce::Colour (Palette::accent), 3); },
-                                     area);
+    const auto bar = boundsOfPixels (
+        image, [] (juce::Colour p) { return coloursNear (p, juce::Colour (Palette::accent), 3); }, area);
     EXPECT_NEAR (bar.getHeight(), area.getHeight(), 2);
 }
 
@@ -218,7 +221,8 @@ TEST_F (MultibandTest, RendersLinesAreasAndLiveLevels)
     const float mid = 0.5f * (float) view (0).getWidth();
     EXPECT_TRUE (coloursNear (at (0, mid, -32), accent, 3));
     EXPECT_EQ (at (0, mid, -28).getAlpha() == 0 || ! coloursNear (at (0, mid, -28), accent, 3), true);
-    EXPECT_GT (countPixels (image, [] (juce::Colour p) { return coloursNear (p, juce::Colour (Palette::orange), 3); }), 20);
+    EXPECT_GT (countPixels (image, [] (juce::Colour p) { return coloursNear (p, juce::Colour (Palette::orange), 3); }),
+               20);
 
     control->setInactive (true);
     const auto dimmed = snapshot (*control);
@@ -230,7 +234,8 @@ TEST_F (MultibandTest, RendersLinesAreasAndLiveLevels)
     };
     EXPECT_EQ (dimAt (0, 10, -50).getAlpha(), 26);
     EXPECT_EQ (dimAt (0, 10, -10).getAlpha(), 26);
-    EXPECT_EQ (countPixels (dimmed, [] (juce::Colour p) { return coloursNear (p, juce::Colour (Palette::orange), 20); }), 0);
+    EXPECT_EQ (
+        countPixels (dimmed, [] (juce::Colour p) { return coloursNear (p, juce::Colour (Palette::orange), 20); }), 0);
     EXPECT_FALSE (coloursNear (dimAt (0, mid, -32), accent, 3));
     // The lines at half strength: the brightest pixel on the lower line is white at alpha 128 over the area.
     int lineAlpha = 0;

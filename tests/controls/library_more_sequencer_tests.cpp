@@ -65,7 +65,9 @@ TEST_F (StepSequencerTest, ADragSetsTheValueFromThePointerHeight)
         float to;
         float expected;
     };
-    const Case cases[] = { { -20.0f, 100.0f }, { 0.0f, 100.0f }, { 0.25f * h, 75.0f }, { h, 0.0f }, { h + 30.0f, 0.0f } };
+    const Case cases[] = {
+        { -20.0f, 100.0f }, { 0.0f, 100.0f }, { 0.25f * h, 75.0f }, { h, 0.0f }, { h + 30.0f, 0.0f }
+    };
     for (const auto& k : cases)
     {
         rig.set (Step0 + 5, 50.0f);
@@ -154,8 +156,8 @@ TEST_F (StepSequencerTest, RendersBarsAtTheirValues)
     for (int i : { 0, 1, 5, 9 })
     {
         const auto bounds = step (i).getBounds().reduced (3);
-        const auto bar = boundsOfPixels (image, [] (juce::Colour p) { return p.getAlpha() > 0x40 && p.getAlpha() < 0x90; },
-                                         bounds);
+        const auto bar = boundsOfPixels (
+            image, [] (juce::Colour p) { return p.getAlpha() > 0x40 && p.getAlpha() < 0x90; }, bounds);
         const float value = rig.value (Step0 + i) / 100.0f;
         if (value == 0.0f)
         {

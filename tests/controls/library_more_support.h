@@ -37,12 +37,12 @@ enum Index : int
     MidUpper,
     HighLower,
     HighUpper,
-    BandLevels,  // display: two floats per band
+    BandLevels,   // display: two floats per band
     VeskalLevels, // display: two wing values, two frequencies
-    Drive,       // -200..200
-    Bias,        // -2..2
+    Drive,        // -200..200
+    Bias,         // -2..2
     ShortDisplay, // display: one float only
-    Many,        // 0..44, texts "Item 0" .. "Item 44"
+    Many,         // 0..44, texts "Item 0" .. "Item 44"
     NumIndices
 };
 
@@ -144,9 +144,20 @@ public:
     juce::UndoManager& undo() { return proc->undoManager; }
     ParameterBase* slot (int index) { return proc->kernel->parameterList->byIndex[static_cast<std::size_t> (index)]; }
     Parameter* parameter (int index) { return proc->kernel->parameterList->parameterAt (index); }
-    juce::RangedAudioParameter& host (int index) { return *proc->parameterState.getParameter (juce::String (slot (index)->name)); }
-    float value (int index) { auto& h = host (index); return h.convertFrom0to1 (h.getValue()); }
-    void set (int index, float v) { auto& h = host (index); h.setValueNotifyingHost (h.convertTo0to1 (v)); }
+    juce::RangedAudioParameter& host (int index)
+    {
+        return *proc->parameterState.getParameter (juce::String (slot (index)->name));
+    }
+    float value (int index)
+    {
+        auto& h = host (index);
+        return h.convertFrom0to1 (h.getValue());
+    }
+    void set (int index, float v)
+    {
+        auto& h = host (index);
+        h.setValueNotifyingHost (h.convertTo0to1 (v));
+    }
     DisplayValue* display (int index) { return proc->kernel->displayTable[static_cast<std::size_t> (index)]; }
     bool undoLast() { return ostrel::test::undoLast (proc->parameterState); }
     void clearUndo() { startUndoHistory (proc->parameterState); }

@@ -13,10 +13,19 @@ using namespace ostrel::test::more;
 TEST (VeskalNoteName, NamesAndOctaves)
 {
     const std::pair<int, const char*> cases[] = {
-        { 60, "C4" }, { 69, "A4" }, { 61, "C#4" }, { 71, "B4" }, { 0, "C-1" }, { 11, "B-1" }, { -1, "B-1" },
-        { -12, "C-2" }, { -240, "C-21" }, { -1500, "C-126" },
+        { 60, "C4" },
+        { 69, "A4" },
+        { 61, "C#4" },
+        { 71, "B4" },
+        { 0, "C-1" },
+        { 11, "B-1" },
+        { -1, "B-1" },
+        { -12, "C-2" },
+        { -240, "C-21" },
+        { -1500, "C-126" },
         // Below -240, as a tiny positive frequency gives: still one of the twelve names.
-        { -241, "B-21" }, { -434, "A#-37" },
+        { -241, "B-21" },
+        { -434, "A#-37" },
     };
     for (const auto& [note, expected] : cases)
         EXPECT_EQ (NoteName::noteName (note), juce::String (expected)) << note;
@@ -25,11 +34,8 @@ TEST (VeskalNoteName, NamesAndOctaves)
 TEST (VeskalNoteName, FrequencyLabels)
 {
     const std::pair<float, const char*> cases[] = {
-        { 440.0f, "A4\n-0.00\n440.0Hz" },
-        { 0.0f, "C-126\n0.00\n0.0Hz" },
-        { -20.0f, "C-126\n0.00\n-20.0Hz" },
-        { 261.6256f, "C4\n-0.00\n261.6Hz" },
-        { 450.0f, "A4\n+0.39\n450.0Hz" },
+        { 440.0f, "A4\n-0.00\n440.0Hz" },    { 0.0f, "C-126\n0.00\n0.0Hz" },   { -20.0f, "C-126\n0.00\n-20.0Hz" },
+        { 261.6256f, "C4\n-0.00\n261.6Hz" }, { 450.0f, "A4\n+0.39\n450.0Hz" },
     };
     for (const auto& [hertz, expected] : cases)
         EXPECT_EQ (NoteName::frequencyLabel (hertz), juce::String (expected)) << hertz;
@@ -37,7 +43,8 @@ TEST (VeskalNoteName, FrequencyLabels)
     // Frequencies that leave the usual notes far behind still give a label.
     for (float hertz : { 1.0e-12f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
                          std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() })
-        EXPECT_EQ (NoteName::frequencyLabel (hertz).upToFirstOccurrenceOf ("\n", false, false).length() > 1, true) << hertz;
+        EXPECT_EQ (NoteName::frequencyLabel (hertz).upToFirstOccurrenceOf ("\n", false, false).length() > 1, true)
+            << hertz;
 }
 
 TEST (VeskalWingLook, ColourDarkensWithTheValue)
@@ -47,7 +54,8 @@ TEST (VeskalWingLook, ColourDarkensWithTheValue)
     EXPECT_EQ (lower.fillColour(), juce::Colour (Palette::white));
     upper.value = lower.value = 1.0f;
     const float factor = 1.0f / (2.0f - std::cos (1.0f));
-    EXPECT_EQ (upper.fillColour(), juce::Colour (0, (juce::uint8) (int) (0xb8 * factor), (juce::uint8) (int) (0xf8 * factor)));
+    EXPECT_EQ (upper.fillColour(),
+               juce::Colour (0, (juce::uint8) (int) (0xb8 * factor), (juce::uint8) (int) (0xf8 * factor)));
     EXPECT_EQ (lower.fillColour().getRed(), (int) (255 * factor));
     lower.value = -1.0f; // below the range: as an open wing
     EXPECT_EQ (lower.fillColour(), juce::Colour (Palette::white));
@@ -201,7 +209,12 @@ TEST_F (VeskalTest, RendersFourWingsAndTwoLabels)
     EXPECT_LT (upperInk.getCentreY(), lowerInk.getCentreY()); // upper wings above the lower ones
     EXPECT_NEAR (upperInk.getCentreX(), 200, 3);              // symmetric about the centre
     EXPECT_GT (upperInk.getWidth(), lowerInk.getWidth());     // the lower wings are more closed
-    EXPECT_GT (countPixels (image, [] (juce::Colour p) { return p.getAlpha() > 0x40 && coloursNear (p.withAlpha (1.0f), juce::Colour (Palette::green), 40); },
-                            control->leftLabel->getBounds()),
+    EXPECT_GT (countPixels (
+                   image,
+                   [] (juce::Colour p) {
+                       return p.getAlpha() > 0x40
+                              && coloursNear (p.withAlpha (1.0f), juce::Colour (Palette::green), 40);
+                   },
+                   control->leftLabel->getBounds()),
                10);
 }

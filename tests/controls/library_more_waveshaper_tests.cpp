@@ -67,8 +67,8 @@ TEST_F (WaveshaperTest, WindowLiesOverTheTitleInsideTheMargins)
     c.resized();
     const auto& m = UIMetrics::forComponent (&c);
     const float P = m.scaledMetric (m.padding);
-    const juce::Rectangle<int> expected (static_cast<int> (P), static_cast<int> (2 * P),
-                                         static_cast<int> (340 - 2 * P), static_cast<int> (340 - 4 * P));
+    const juce::Rectangle<int> expected (static_cast<int> (P), static_cast<int> (2 * P), static_cast<int> (340 - 2 * P),
+                                         static_cast<int> (340 - 4 * P));
     EXPECT_EQ (win().getBounds(), expected);
     EXPECT_LT (win().getY(), static_cast<int> (c.titleHeight));
 }
@@ -81,8 +81,8 @@ TEST_F (WaveshaperTest, DraggingMovesBothParametersByTheirScales)
         juce::Point<float> by;
         float drive, bias;
     } cases[] = {
-        { { 0.0f, -100.0f }, 100.0f, 0.0f },  // up one unit (h / 3.2 pixels)
-        { { 200.0f, 0.0f }, 0.0f, 1.0f },     // right two units (w / 1.6 pixels)
+        { { 0.0f, -100.0f }, 100.0f, 0.0f }, // up one unit (h / 3.2 pixels)
+        { { 200.0f, 0.0f }, 0.0f, 1.0f },    // right two units (w / 1.6 pixels)
         { { -100.0f, 50.0f }, -50.0f, -0.5f },
         { { 0.0f, -1000.0f }, 200.0f, 0.0f }, // held at the range's end
     };

@@ -67,29 +67,39 @@ class FilterPadTest : public PadFixture<FilterContainer>
 protected:
     void SetUp() override
     {
-        build ([this] {
-            return std::make_unique<FilterContainer> (rig.parameter (CompressorParam::LowPassFilterFrequency),
-                                                      rig.parameter (CompressorParam::LowPassFilterResonance), "Filter");
-        });
+        build (
+            [this]
+            {
+                return std::make_unique<FilterContainer> (rig.parameter (CompressorParam::LowPassFilterFrequency),
+                                                          rig.parameter (CompressorParam::LowPassFilterResonance),
+                                                          "Filter");
+            });
     }
 };
 
 TEST_F (FilterPadTest, DragSetsCutoffOnTheNoteScaleAndReleaseKeepsIt)
 {
-    const float cutoff0 = value (CompressorParam::LowPassFilterFrequency), resonance0 = value (CompressorParam::LowPassFilterResonance);
-    const float lo = minOf (CompressorParam::LowPassFilterFrequency), hi = maxOf (CompressorParam::LowPassFilterFrequency);
+    const float cutoff0 = value (CompressorParam::LowPassFilterFrequency),
+                resonance0 = value (CompressorParam::LowPassFilterResonance);
+    const float lo = minOf (CompressorParam::LowPassFilterFrequency),
+                hi = maxOf (CompressorParam::LowPassFilterFrequency);
     HostLog log (rig.processor());
 
     press ({ viewWidth() / 2.0f, viewHeight() / 2.0f });
     EXPECT_NEAR (value (CompressorParam::LowPassFilterFrequency), std::sqrt (lo * hi), 0.01f * std::sqrt (lo * hi));
-    EXPECT_NEAR (value (CompressorParam::LowPassFilterResonance), 0.5f * (minOf (CompressorParam::LowPassFilterResonance) + maxOf (CompressorParam::LowPassFilterResonance)), 0.3f);
+    EXPECT_NEAR (
+        value (CompressorParam::LowPassFilterResonance),
+        0.5f * (minOf (CompressorParam::LowPassFilterResonance) + maxOf (CompressorParam::LowPassFilterResonance)),
+        0.3f);
 
     drag ({ -40.0f, -40.0f }); // past the top left
     EXPECT_NEAR (value (CompressorParam::LowPassFilterFrequency), lo, 0.01f);
     EXPECT_FLOAT_EQ (value (CompressorParam::LowPassFilterResonance), maxOf (CompressorParam::LowPassFilterResonance));
     drag ({ viewWidth() * 0.75f, viewHeight() * 0.75f });
-    const float cutoff = value (CompressorParam::LowPassFilterFrequency), resonance = value (CompressorParam::LowPassFilterResonance);
-    EXPECT_NEAR (frequencyToNote (cutoff), frequencyToNote (lo) + 0.75f * (frequencyToNote (hi) - frequencyToNote (lo)), 0.1f);
+    const float cutoff = value (CompressorParam::LowPassFilterFrequency),
+                resonance = value (CompressorParam::LowPassFilterResonance);
+    EXPECT_NEAR (frequencyToNote (cutoff), frequencyToNote (lo) + 0.75f * (frequencyToNote (hi) - frequencyToNote (lo)),
+                 0.1f);
     release ({ viewWidth() * 0.75f, viewHeight() * 0.75f });
 
     EXPECT_FLOAT_EQ (value (CompressorParam::LowPassFilterFrequency), cutoff);
@@ -110,7 +120,8 @@ TEST_F (FilterPadTest, RendersTheResponseAndTheReadout)
     const auto image = snapshot (*pad);
     saveArtefact (image, "pads_filter_1000hz");
 
-    EXPECT_EQ (view().readout->getText(), FilterView::readoutText (value (CompressorParam::LowPassFilterFrequency), -3.0f));
+    EXPECT_EQ (view().readout->getText(),
+               FilterView::readoutText (value (CompressorParam::LowPassFilterFrequency), -3.0f));
     // The host's grid lands near 1000 Hz.
     EXPECT_NEAR (view().readout->getText().fromFirstOccurrenceOf ("F: ", false, false).getFloatValue(), 1000.0f, 20.0f);
     EXPECT_TRUE (view().readout->getText().endsWith ("Hz / Q: -3.00dB"));
@@ -123,8 +134,8 @@ TEST_F (FilterPadTest, RendersTheResponseAndTheReadout)
                                          area.getY() + static_cast<int> (h - (dB + 24.0f) * h / 48.0f));
         return c.getAlpha() > 0x40 && c.getBlue() > c.getRed() + 40;
     };
-    EXPECT_TRUE (filledAt (100.0f, -12.0f));   // in the pass band, under the curve
-    EXPECT_FALSE (filledAt (100.0f, 6.0f));    // above it
+    EXPECT_TRUE (filledAt (100.0f, -12.0f));    // in the pass band, under the curve
+    EXPECT_FALSE (filledAt (100.0f, 6.0f));     // above it
     EXPECT_FALSE (filledAt (12000.0f, -18.0f)); // far above the cutoff
 }
 

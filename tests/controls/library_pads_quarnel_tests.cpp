@@ -44,10 +44,13 @@ class QuarnelPadTest : public PadFixture<QuarnelXYControlContainer>
 protected:
     void SetUp() override
     {
-        build ([this] {
-            return std::make_unique<QuarnelXYControlContainer> (rig.parameter (CompressorParam::Attack), rig.parameter (CompressorParam::Release),
-                                                                rig.parameter (CompressorParam::SourceListen), "Quarnel");
-        });
+        build (
+            [this]
+            {
+                return std::make_unique<QuarnelXYControlContainer> (
+                    rig.parameter (CompressorParam::Attack), rig.parameter (CompressorParam::Release),
+                    rig.parameter (CompressorParam::SourceListen), "Quarnel");
+            });
     }
 
     juce::Point<float> at (float px, float py) { return { px * viewWidth(), (1.0f - py) * viewHeight() }; }
@@ -69,7 +72,8 @@ TEST_F (QuarnelPadTest, HoldingThePadTurnsTheSwitchOnAndLettingGoTurnsItOff)
 
     press (at (0.5f, 1.0f));
     EXPECT_FLOAT_EQ (value (CompressorParam::SourceListen), 1.0f);
-    EXPECT_NEAR (value (CompressorParam::Attack), 0.5f * (minOf (CompressorParam::Attack) + maxOf (CompressorParam::Attack)), 0.5f);
+    EXPECT_NEAR (value (CompressorParam::Attack),
+                 0.5f * (minOf (CompressorParam::Attack) + maxOf (CompressorParam::Attack)), 0.5f);
     EXPECT_NEAR (value (CompressorParam::Release), maxOf (CompressorParam::Release), 0.5f);
     drag (at (0.2f, 0.3f));
     const float attack = value (CompressorParam::Attack), releaseTime = value (CompressorParam::Release);
@@ -117,9 +121,10 @@ TEST_F (QuarnelPadTest, WhileHeldShowsTimeCurveAndALargerRing)
     const auto idleRing = ringBounds (idle);
     EXPECT_NEAR (idleRing.getHeight(), viewHeight() / 3.6f * 1.1f, 3.0f); // diameter plus the line width
     // The symbol in the accent colour around it.
-    EXPECT_GT (countPixels (idle, [] (juce::Colour c) { return coloursNear (c, juce::Colour (Palette::accent), 16); },
-                            viewArea()),
-               500);
+    EXPECT_GT (
+        countPixels (
+            idle, [] (juce::Colour c) { return coloursNear (c, juce::Colour (Palette::accent), 16); }, viewArea()),
+        500);
 
     press (at (0.9f, 0.1f));
     drag ({ viewWidth() + 40.0f, viewHeight() + 40.0f }); // past the bottom right: 50 ms, the steepest bend
@@ -130,10 +135,11 @@ TEST_F (QuarnelPadTest, WhileHeldShowsTimeCurveAndALargerRing)
 
     // The curve box at the bottom left carries white strokes while held ...
     const auto area = viewArea();
-    const auto box = juce::Rectangle<float> (area.getX() + view().margin, area.getBottom() - view().rowHeight - view().margin,
-                                             view().boxWidth, view().rowHeight)
-                         .toNearestInt()
-                         .reduced (3);
+    const auto box =
+        juce::Rectangle<float> (area.getX() + view().margin, area.getBottom() - view().rowHeight - view().margin,
+                                view().boxWidth, view().rowHeight)
+            .toNearestInt()
+            .reduced (3);
     EXPECT_GT (countPixels (held, isWhite, box), 10);
 
     drag (at (0.5f, 1.0f));
@@ -170,7 +176,8 @@ TEST_F (QuarnelPadTest, InactivePadDimsRingAndSymbol)
     const auto image = snapshot (*pad);
     saveArtefact (image, "pads_quarnel_inactive");
     EXPECT_EQ (countPixels (image, isWhite, viewArea().reduced (4)), 0);
-    EXPECT_EQ (countPixels (image, [] (juce::Colour c) { return coloursNear (c, juce::Colour (Palette::accent), 16); },
-                            viewArea()),
-               0);
+    EXPECT_EQ (
+        countPixels (
+            image, [] (juce::Colour c) { return coloursNear (c, juce::Colour (Palette::accent), 16); }, viewArea()),
+        0);
 }

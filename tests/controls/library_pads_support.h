@@ -19,7 +19,10 @@ namespace ostrel::test::pads
 // Records what a right click hands over.
 struct EditorRequests : public UIContainerDelegate
 {
-    void openControlEditor (std::vector<ControlEditorEntry> entries) override { requests.push_back (std::move (entries)); }
+    void openControlEditor (std::vector<ControlEditorEntry> entries) override
+    {
+        requests.push_back (std::move (entries));
+    }
     std::vector<std::vector<ControlEditorEntry>> requests;
 };
 
@@ -41,15 +44,9 @@ protected:
     }
 
     // Flushes the parameter values into the state tree and forgets the undo history so far.
-    void settle()
-    {
-        startUndoHistory (rig.state());
-    }
+    void settle() { startUndoHistory (rig.state()); }
 
-    void undo()
-    {
-        undoLast (rig.state());
-    }
+    void undo() { undoLast (rig.state()); }
 
     void setReal (int index, float v)
     {

@@ -15,10 +15,10 @@ TEST (XYPadGeometry, HandleStaysInsideTheFrame)
         float px, py;
         juce::Point<float> expected;
     } cases[] = {
-        { 0.5f, 0.5f, { 100.0f, 50.0f } },  // the middle
-        { 0.0f, 0.0f, { 6.0f, 94.0f } },    // bottom left: half the size in from both edges
-        { 1.0f, 1.0f, { 194.0f, 6.0f } },   // top right
-        { 0.01f, 0.99f, { 6.0f, 6.0f } },   // close to the top left
+        { 0.5f, 0.5f, { 100.0f, 50.0f } }, // the middle
+        { 0.0f, 0.0f, { 6.0f, 94.0f } },   // bottom left: half the size in from both edges
+        { 1.0f, 1.0f, { 194.0f, 6.0f } },  // top right
+        { 0.01f, 0.99f, { 6.0f, 6.0f } },  // close to the top left
         { 0.75f, 0.25f, { 150.0f, 75.0f } },
     };
     for (const auto& c : cases)
@@ -52,7 +52,12 @@ class XYPadTest : public PadFixture<PlainPad>
 protected:
     void SetUp() override
     {
-        build ([this] { return std::make_unique<PlainPad> (rig.parameter (CompressorParam::Threshold), rig.parameter (CompressorParam::Knee), "Pad"); });
+        build (
+            [this]
+            {
+                return std::make_unique<PlainPad> (rig.parameter (CompressorParam::Threshold),
+                                                   rig.parameter (CompressorParam::Knee), "Pad");
+            });
     }
 };
 
@@ -63,7 +68,8 @@ TEST_F (XYPadTest, PressAtTopRightSetsBothMaximaAndReleaseReturnsThemToTheirMini
 
     // The corner pixel: within a pixel's worth of both maxima.
     press ({ viewWidth() - 1.0f, 0.0f });
-    EXPECT_NEAR (value (CompressorParam::Threshold), maxOf (CompressorParam::Threshold), (maxOf (CompressorParam::Threshold) - minOf (CompressorParam::Threshold)) / viewWidth() + 0.01f);
+    EXPECT_NEAR (value (CompressorParam::Threshold), maxOf (CompressorParam::Threshold),
+                 (maxOf (CompressorParam::Threshold) - minOf (CompressorParam::Threshold)) / viewWidth() + 0.01f);
     EXPECT_NEAR (value (CompressorParam::Knee), maxOf (CompressorParam::Knee), 0.01f);
     EXPECT_TRUE (view().dragging);
 
@@ -104,8 +110,14 @@ TEST_F (XYPadTest, DragPastTheEdgesClampsToTheNearestEdge)
         drag (c.at);
         EXPECT_NEAR (view().positionX.load(), c.px, 0.01f) << c.at.x << "," << c.at.y;
         EXPECT_NEAR (view().positionY.load(), c.py, 0.01f) << c.at.x << "," << c.at.y;
-        EXPECT_NEAR (value (CompressorParam::Threshold), minOf (CompressorParam::Threshold) + (maxOf (CompressorParam::Threshold) - minOf (CompressorParam::Threshold)) * c.px, 0.1f);
-        EXPECT_NEAR (value (CompressorParam::Knee), minOf (CompressorParam::Knee) + (maxOf (CompressorParam::Knee) - minOf (CompressorParam::Knee)) * c.py, 0.1f);
+        EXPECT_NEAR (value (CompressorParam::Threshold),
+                     minOf (CompressorParam::Threshold)
+                         + (maxOf (CompressorParam::Threshold) - minOf (CompressorParam::Threshold)) * c.px,
+                     0.1f);
+        EXPECT_NEAR (value (CompressorParam::Knee),
+                     minOf (CompressorParam::Knee)
+                         + (maxOf (CompressorParam::Knee) - minOf (CompressorParam::Knee)) * c.py,
+                     0.1f);
     }
     release ({ 0.0f, 0.0f });
 }
@@ -141,7 +153,9 @@ TEST_F (XYPadTest, ParameterChangesMoveThePointAndRepaintOnceAtTheNextTick)
     EXPECT_FALSE (view().repaintIfDirty());
 
     // Host automation of X: the point follows, as a proportion of the span.
-    setReal (CompressorParam::Threshold, minOf (CompressorParam::Threshold) + 0.25f * (maxOf (CompressorParam::Threshold) - minOf (CompressorParam::Threshold)));
+    setReal (CompressorParam::Threshold,
+             minOf (CompressorParam::Threshold)
+                 + 0.25f * (maxOf (CompressorParam::Threshold) - minOf (CompressorParam::Threshold)));
     EXPECT_NEAR (view().positionX.load(), 0.25f, 0.01f);
     EXPECT_TRUE (view().repaintIfDirty());
     EXPECT_FALSE (view().repaintIfDirty());
@@ -171,13 +185,16 @@ TEST_F (XYPadTest, IdleShowsOnlyTheFrameAndADragTintsAndShowsTheHandle)
     release ({ viewWidth() * 0.75f, viewHeight() * 0.25f });
 
     // Tinted all over: the accent at 0.7 x 0.75, then white at 0.7 x 0.75.
-    EXPECT_EQ (countPixels (held, [] (juce::Colour c) { return c.getAlpha() < 0xa0; }, inside), 0);
+    EXPECT_EQ (countPixels (
+                   held, [] (juce::Colour c) { return c.getAlpha() < 0xa0; }, inside),
+               0);
     // The handle: a white disc with an accent centre at the point.
     const float m = editorMetrics (330.0f).scaledStroke();
-    const auto centre = area.getPosition()
-                        + XYControlView::handleCentre (viewWidth(), viewHeight(), 0.75f, 0.75f, 12.0f * m).toInt();
+    const auto centre =
+        area.getPosition() + XYControlView::handleCentre (viewWidth(), viewHeight(), 0.75f, 0.75f, 12.0f * m).toInt();
     EXPECT_TRUE (coloursNear (held.getPixelAt (centre.x, centre.y), juce::Colour (Palette::accent), 12));
-    const auto disc = boundsOfPixels (held, isWhite, juce::Rectangle<int> (centre, centre).expanded (static_cast<int> (10.0f * m)));
+    const auto disc =
+        boundsOfPixels (held, isWhite, juce::Rectangle<int> (centre, centre).expanded (static_cast<int> (10.0f * m)));
     EXPECT_NEAR (disc.getWidth(), 12.0f * m, 2.0f);
 }
 
@@ -235,9 +252,17 @@ protected:
     void SetUp() override
     {
         // Values set before the pad attaches: it must show them from the start.
-        setReal (CompressorParam::Threshold, minOf (CompressorParam::Threshold) + 0.25f * (maxOf (CompressorParam::Threshold) - minOf (CompressorParam::Threshold)));
-        setReal (CompressorParam::Knee, minOf (CompressorParam::Knee) + 0.5f * (maxOf (CompressorParam::Knee) - minOf (CompressorParam::Knee)));
-        build ([this] { return std::make_unique<XYMidiContainer> (rig.parameter (CompressorParam::Threshold), rig.parameter (CompressorParam::Knee), "XY"); });
+        setReal (CompressorParam::Threshold,
+                 minOf (CompressorParam::Threshold)
+                     + 0.25f * (maxOf (CompressorParam::Threshold) - minOf (CompressorParam::Threshold)));
+        setReal (CompressorParam::Knee, minOf (CompressorParam::Knee)
+                                            + 0.5f * (maxOf (CompressorParam::Knee) - minOf (CompressorParam::Knee)));
+        build (
+            [this]
+            {
+                return std::make_unique<XYMidiContainer> (rig.parameter (CompressorParam::Threshold),
+                                                          rig.parameter (CompressorParam::Knee), "XY");
+            });
     }
 
     // The white disc of the handle around a point of the pad.
@@ -248,7 +273,8 @@ protected:
                             + XYControlView::handleCentre (viewWidth(), viewHeight(), px, py, 12.0f * m).toInt();
         // Opaque pixels only: the crosshair through it is faint.
         auto solid = [] (juce::Colour c) { return c.getAlpha() > 0x80; };
-        return boundsOfPixels (image, solid, juce::Rectangle<int> (centre, centre).expanded (static_cast<int> (10.0f * m)));
+        return boundsOfPixels (image, solid,
+                               juce::Rectangle<int> (centre, centre).expanded (static_cast<int> (10.0f * m)));
     }
 };
 
@@ -262,8 +288,8 @@ TEST_F (XYMidiTest, IdlePadShowsCrosshairAndHandleAtTheCurrentValues)
     saveArtefact (image, "pads_xymidi_idle");
     const auto area = viewArea();
     const float m = editorMetrics (330.0f).scaledStroke();
-    const auto centre = area.getPosition()
-                        + XYControlView::handleCentre (viewWidth(), viewHeight(), 0.25f, 0.5f, 12.0f * m).toInt();
+    const auto centre =
+        area.getPosition() + XYControlView::handleCentre (viewWidth(), viewHeight(), 0.25f, 0.5f, 12.0f * m).toInt();
 
     EXPECT_TRUE (coloursNear (image.getPixelAt (centre.x, centre.y), juce::Colour (Palette::accent), 12));
     EXPECT_NEAR (handleDisc (image, 0.25f, 0.5f).getWidth(), 12.0f * m, 2.0f);

@@ -95,8 +95,8 @@ TEST (CurveSequencerGeometry, GroupColours)
         float groupSize;
         int length;
     };
-    for (const auto& c : { Case { 1.0f, 1 }, Case { 2.5f, 2 }, Case { 0.5f, 2 }, Case { 0.25f, 1 },
-                           Case { 0.1f, 1 }, Case { 0.0f, 16 }, Case { -3.0f, 16 } })
+    for (const auto& c : { Case { 1.0f, 1 }, Case { 2.5f, 2 }, Case { 0.5f, 2 }, Case { 0.25f, 1 }, Case { 0.1f, 1 },
+                           Case { 0.0f, 16 }, Case { -3.0f, 16 } })
     {
         EXPECT_EQ (geometry::groupLength (c.groupSize), c.length) << c.groupSize;
         for (int s = 0; s < 16; ++s)
@@ -298,7 +298,9 @@ TEST_F (CurveSequencerTest, PlayheadLevelsOutsideTheRangeStayOnTheCurveArea)
     {
         float level;
         float shown;
-    } cases[] = { { 0.4f, 0.4f }, { infinity, 1.0f }, { 1.0e30f, 1.0f }, { -infinity, 0.0f }, { std::nanf (""), 0.0f } };
+    } cases[] = {
+        { 0.4f, 0.4f }, { infinity, 1.0f }, { 1.0e30f, 1.0f }, { -infinity, 0.0f }, { std::nanf (""), 0.0f }
+    };
     float playhead[2] = { 5.5f, 0.0f };
     control->playheadSource = playhead;
     for (const auto& c : cases)
@@ -327,8 +329,8 @@ TEST_F (CurveSequencerTest, FewerThanSixteenParametersLeaveTheRestUnbound)
 TEST_F (CurveSequencerTest, RenderedColumnsAlternateInTheSectionColour)
 {
     build (32);
-    const float levels[] = { 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 0.75f, 0.5f, 0.25f,
-                             0.0f, 0.33f, 0.66f, 0.9f, 0.5f, 0.5f, 0.1f, 0.6f };
+    const float levels[] = { 0.2f, 0.4f,  0.6f,  0.8f, 1.0f, 0.75f, 0.5f, 0.25f,
+                             0.0f, 0.33f, 0.66f, 0.9f, 0.5f, 0.5f,  0.1f, 0.6f };
     for (int k = 0; k < 16; ++k)
     {
         rig.set (firstLevel + k, levels[k]);
@@ -349,7 +351,8 @@ TEST_F (CurveSequencerTest, RenderedColumnsAlternateInTheSectionColour)
         const auto strip = control->steps[static_cast<std::size_t> (k)]->footer->getBounds() + step.getPosition();
         const auto probe = strip.reduced (strip.getWidth() / 8, strip.getHeight() / 8).withWidth (2);
         const auto expected = k % 2 == 0 ? green : darker;
-        EXPECT_GT (countPixels (image, [&] (juce::Colour c) { return coloursNear (c, expected, 6); }, probe),
+        EXPECT_GT (countPixels (
+                       image, [&] (juce::Colour c) { return coloursNear (c, expected, 6); }, probe),
                    probe.getHeight())
             << "step " << k;
     }
@@ -357,7 +360,9 @@ TEST_F (CurveSequencerTest, RenderedColumnsAlternateInTheSectionColour)
     // A step at level 1 draws its handle at the top of its column; one at 0 shades nothing above
     // the bottom.
     const auto top = control->steps[4]->getBounds().withHeight (control->steps[4]->getHeight() / 6);
-    EXPECT_GT (countPixels (image, [&] (juce::Colour c) { return c.getGreen() > 150 && c.getAlpha() > 200; }, top), 10);
+    EXPECT_GT (countPixels (
+                   image, [&] (juce::Colour c) { return c.getGreen() > 150 && c.getAlpha() > 200; }, top),
+               10);
 
     // Dimmed, the handles go and the drawing fades.
     control->setInactive (true);

@@ -68,8 +68,9 @@ TEST (MPECurve, PathAndDotGeometry)
 
     // Half the diagonal straight to the right: +0.7071; a view of no size changes nothing.
     const float halfDiagonal = 0.5f * std::sqrt (w * w + h * h);
-    EXPECT_NEAR (MPECurveView::bendAfterDrag (0.1f, 10, 10, 10 + static_cast<int> (std::lround (halfDiagonal)), 10, w, h),
-                 0.1f + 0.7071f, 0.01f);
+    EXPECT_NEAR (
+        MPECurveView::bendAfterDrag (0.1f, 10, 10, 10 + static_cast<int> (std::lround (halfDiagonal)), 10, w, h),
+        0.1f + 0.7071f, 0.01f);
     EXPECT_FLOAT_EQ (MPECurveView::bendAfterDrag (0.1f, 0, 0, 50, 50, 0.0f, 0.0f), 0.1f);
 }
 
@@ -118,7 +119,8 @@ TEST_F (MPECurveTest, SecondParameterAddsTheBipolarSwitch)
     EXPECT_NEAR (s.getBottom(), v.getBottom(), 1.0f);
 
     // Clicking the switch turns the curve unipolar.
-    window.leftClick (*control->bipolarSwitch->button, control->bipolarSwitch->button->getLocalBounds().getCentre().toFloat());
+    window.leftClick (*control->bipolarSwitch->button,
+                      control->bipolarSwitch->button->getLocalBounds().getCentre().toFloat());
     EXPECT_EQ (rig.value (bipolar), 0.0f);
     EXPECT_FALSE (control->view->bipolar.load());
 }
@@ -129,7 +131,8 @@ TEST_F (MPECurveTest, DiagonalDragBendsTheCurveInOneUndoStep)
     IndexedHostLog log (rig.state().processor);
     rig.flush();
     auto& view = *control->view;
-    const float halfDiagonal = 0.5f * std::hypot (static_cast<float> (view.getWidth()), static_cast<float> (view.getHeight()));
+    const float halfDiagonal =
+        0.5f * std::hypot (static_cast<float> (view.getWidth()), static_cast<float> (view.getHeight()));
 
     window.press (view, { 20.0f, 20.0f }, leftButton());
     window.drag (view, { 20.0f + 0.5f * halfDiagonal, 20.0f }, leftButton());
@@ -203,8 +206,9 @@ TEST_F (MPECurveTest, RenderedCurveAndDot)
     // The curve bends below the diagonal: nothing of it in the upper left half away from the ends.
     const auto upperLeft = juce::Rectangle<int> (v.getX() + v.getWidth() / 8, v.getY() + v.getHeight() / 8,
                                                  v.getWidth() / 3, v.getHeight() / 3);
-    EXPECT_EQ (countPixels (image, [] (juce::Colour c) { return c.getRed() > 100 && c.getBlue() < 80 && c.getAlpha() > 40; },
-                            upperLeft),
+    EXPECT_EQ (countPixels (
+                   image, [] (juce::Colour c) { return c.getRed() > 100 && c.getBlue() < 80 && c.getAlpha() > 40; },
+                   upperLeft),
                0);
 
     rig.set (bipolar, 1.0f);

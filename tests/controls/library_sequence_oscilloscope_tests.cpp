@@ -11,8 +11,9 @@ using namespace ostrel::test::sequence;
 TEST (MultiOscilloscope, ColoursAndBackground)
 {
     MultiCurvesComponent curves;
-    const juce::uint32 expected[4][2] = { { 0xff00b8f8, 0xff0083b1 }, { 0xff54bd61, 0xff3c8745 },
-                                          { 0xffffa600, 0xffb67600 }, { 0xffff6759, 0xffb6493f } };
+    const juce::uint32 expected[4][2] = {
+        { 0xff00b8f8, 0xff0083b1 }, { 0xff54bd61, 0xff3c8745 }, { 0xffffa600, 0xffb67600 }, { 0xffff6759, 0xffb6493f }
+    };
     ASSERT_EQ (curves.colours.size(), 4u);
     for (std::size_t k = 0; k < 4; ++k)
         for (std::size_t n = 0; n < 2; ++n)

@@ -75,10 +75,13 @@ TEST (SimpleButton, AccentColourFillsTheButtonOnly)
     const auto red = [] (juce::Colour c) { return coloursNear (c, juce::Colour (Palette::red), 4); };
     EXPECT_GT (countPixels (image, red, inside), inside.getWidth() * inside.getHeight() / 2);
     // The black text in the middle: pixels well darker than the fill.
-    EXPECT_GT (countPixels (image, [] (juce::Colour c) { return c.getRed() < 128 && c.getAlpha() > 200; }, inside), 20);
+    EXPECT_GT (countPixels (
+                   image, [] (juce::Colour c) { return c.getRed() < 128 && c.getAlpha() > 200; }, inside),
+               20);
     // The left tick in the base accent colour.
-    EXPECT_GT (countPixels (image, [] (juce::Colour c) { return coloursNear (c, juce::Colour (Palette::accent), 30); },
-                            juce::Rectangle<int> (0, 0, 2, 60)),
+    EXPECT_GT (countPixels (
+                   image, [] (juce::Colour c) { return coloursNear (c, juce::Colour (Palette::accent), 30); },
+                   juce::Rectangle<int> (0, 0, 2, 60)),
                0);
 
     control.setInactive (true);

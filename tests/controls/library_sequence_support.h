@@ -19,13 +19,13 @@ namespace ostrel::test::sequence
 {
 enum Index : int
 {
-    firstLevel = 0,   // StepLevel0 .. StepLevel15: 0..1, default 0.5
-    firstShape = 16,  // StepShape0 .. StepShape15: integers 0..4, default 0
-    bend = 32,        // Bend: -1..1, default 0; publishes one value
-    bipolar = 33,     // Bipolar: off/on
-    position = 34,    // Position: 0..100; publishes one value (0..1)
-    warp = 35,        // Warp: 0..100; publishes one value
-    scope = 36,       // Scope: display only
+    firstLevel = 0,  // StepLevel0 .. StepLevel15: 0..1, default 0.5
+    firstShape = 16, // StepShape0 .. StepShape15: integers 0..4, default 0
+    bend = 32,       // Bend: -1..1, default 0; publishes one value
+    bipolar = 33,    // Bipolar: off/on
+    position = 34,   // Position: 0..100; publishes one value (0..1)
+    warp = 35,       // Warp: 0..100; publishes one value
+    scope = 36,      // Scope: display only
     count = 37
 };
 
@@ -136,5 +136,8 @@ private:
     std::unique_ptr<SequenceProcessor> proc;
 };
 
-inline juce::ModifierKeys leftButton() { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier); }
+inline juce::ModifierKeys leftButton()
+{
+    return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+}
 } // namespace ostrel::test::sequence

@@ -21,8 +21,9 @@ std::vector<float> makeTable (int frames, bool shaped = false)
         {
             const float u = static_cast<float> (i) / 400.0f;
             const float t = frames > 1 ? static_cast<float> (f) / static_cast<float> (frames - 1) : 0.0f;
-            table.push_back (shaped ? (1.0f - t) * std::sin (juce::MathConstants<float>::twoPi * u) + t * (2.0f * u - 1.0f)
-                                    : static_cast<float> (f) / 10.0f);
+            table.push_back (shaped
+                                 ? (1.0f - t) * std::sin (juce::MathConstants<float>::twoPi * u) + t * (2.0f * u - 1.0f)
+                                 : static_cast<float> (f) / 10.0f);
         }
     return table;
 }
@@ -129,8 +130,10 @@ TEST_F (WavetableTest, LayoutFollowsTheTable)
     const float W = 400.0f - 2.0f * left, H = 260.0f - 2.0f * top;
     const float a = 0.11f * W, b = 0.09f * W, m = left;
     EXPECT_EQ (control->window->getBounds(), juce::Rectangle<float> (left, top, W - a, H - b).toNearestInt());
-    EXPECT_EQ (control->positionSlider->getBounds(), juce::Rectangle<float> (left + W - a, top, a, H - b).toNearestInt());
-    EXPECT_EQ (control->secondSlider->getBounds(), juce::Rectangle<float> (left, top + H - b + m, W - a, b).toNearestInt());
+    EXPECT_EQ (control->positionSlider->getBounds(),
+               juce::Rectangle<float> (left + W - a, top, a, H - b).toNearestInt());
+    EXPECT_EQ (control->secondSlider->getBounds(),
+               juce::Rectangle<float> (left, top + H - b + m, W - a, b).toNearestInt());
     EXPECT_EQ (control->modeButton->getBounds(),
                juce::Rectangle<float> (left + W - a + m, top + H - b + m, a - m, b).toNearestInt());
     EXPECT_FALSE (control->showTitle);
@@ -198,7 +201,8 @@ TEST_F (WavetableTest, RenderedStackAndCurrentFrame)
     saveArtefact (image, "library_sequence_wavetable_3d");
     const auto area = control->window->getBounds().reduced (3);
     const auto violet = [] (juce::Colour c) { return coloursNear (c, juce::Colour (Palette::violet), 40); };
-    const auto white = [] (juce::Colour c) { return c.getRed() > 230 && c.getGreen() > 230 && c.getBlue() > 230 && c.getAlpha() > 230; };
+    const auto white = [] (juce::Colour c)
+    { return c.getRed() > 230 && c.getGreen() > 230 && c.getBlue() > 230 && c.getAlpha() > 230; };
     EXPECT_GT (countPixels (image, violet, area), 300) << "the stack of frames";
     EXPECT_GT (countPixels (image, white, area), 200) << "the current frame";
 
@@ -224,7 +228,8 @@ TEST_F (WavetableTest, DestroyedInTheMiddleOfADragEndsTheHostGesture)
         if (control == nullptr)
             SetUp();
         auto& slider = *(second ? control->secondSlider : control->positionSlider)->slider;
-        const auto open = destroyInTheMiddleOfADrag (window, slider, rig.state().processor, [this] { control.reset(); });
+        const auto open =
+            destroyInTheMiddleOfADrag (window, slider, rig.state().processor, [this] { control.reset(); });
         EXPECT_EQ (open.duringDrag, 1) << second;
         EXPECT_EQ (open.afterDestroy, 0) << second;
     }

@@ -57,7 +57,7 @@ TEST (DoubleSliderMath, APressTakesTheNearerThumbOrTheWholeRange)
         { 0.95f, 0.2f, 0.8f, Mode::secondThumb }, // right of both
         { 0.3f, 0.5f, 0.5f, Mode::secondThumb },  // thumbs together: the second moves
         { 0.5f, 0.5f, 0.5f, Mode::secondThumb },
-        { 0.6f, 0.8f, 0.2f, Mode::firstThumb },   // crossed thumbs never take the whole range
+        { 0.6f, 0.8f, 0.2f, Mode::firstThumb }, // crossed thumbs never take the whole range
     };
     for (const auto& c : cases)
         EXPECT_EQ (DoubleSliderView::chooseDragMode (c.p, c.first, c.second), c.expected)
@@ -258,7 +258,8 @@ TEST_F (DoubleSliderTest, RendersThreeRangesTwoThumbsAndWholeHertz)
 
     const auto area = view().getBoundsInParent();
     const float w = static_cast<float> (area.getWidth()), h = static_cast<float> (area.getHeight());
-    auto at = [&] (float p, float y) { return image.getPixelAt (area.getX() + static_cast<int> (p * w), area.getY() + static_cast<int> (y * h)); };
+    auto at = [&] (float p, float y)
+    { return image.getPixelAt (area.getX() + static_cast<int> (p * w), area.getY() + static_cast<int> (y * h)); };
     const float x1 = view().firstPosition.load(), x2 = view().secondPosition.load();
     EXPECT_TRUE (coloursNear (at (x1 / 2.0f, 0.08f), juce::Colour (Palette::green)));
     EXPECT_TRUE (coloursNear (at ((x1 + x2) / 2.0f, 0.08f), juce::Colour (Palette::accent)));

@@ -184,10 +184,12 @@ TEST_F (MutableTest, ChangesApplyInTheOrderTheyArrived)
     EXPECT_TRUE (target.inactive);
 
     // Changes made on another thread wait for the tick on the message thread.
-    std::thread writer ([this] {
-        for (int i = 0; i <= 200; ++i)
-            proc.setReal ("Depth", static_cast<float> (i) / 400.0f);
-    });
+    std::thread writer (
+        [this]
+        {
+            for (int i = 0; i <= 200; ++i)
+                proc.setReal ("Depth", static_cast<float> (i) / 400.0f);
+        });
     writer.join();
     mutableControl->refresh();
     EXPECT_EQ (textOf (target), "5.0ms");
@@ -273,7 +275,8 @@ TEST_F (MutableTest, RendersItsRowsTopToBottom)
                        static_cast<juce::Component*> (mutableControl->knob3.get()) })
         EXPECT_GT (countPixels (image, isInk, row->getBounds()), 50);
     EXPECT_TRUE (mutableControl->knob3->inactive);
-    const auto accentish = [] (juce::Colour c) { return c.getAlpha() > 0xc0 && c.getBlue() > 0xc0 && c.getRed() < 0x40; };
+    const auto accentish = [] (juce::Colour c)
+    { return c.getAlpha() > 0xc0 && c.getBlue() > 0xc0 && c.getRed() < 0x40; };
     EXPECT_GT (countPixels (image, accentish, mutableControl->knob2->getBounds()), 20);
     EXPECT_EQ (countPixels (image, accentish, mutableControl->knob3->getBounds()), 0);
 }
@@ -315,8 +318,8 @@ TEST (MutableShortList, FewerParametersLeaveChildrenUnbound)
 TEST_F (MutableTest, DestroyedInTheMiddleOfADragEndsTheHostGesture)
 {
     showRows();
-    const auto open = destroyInTheMiddleOfADrag (window, *mutableControl->slider1->slider, proc,
-                                                 [this] { mutableControl.reset(); });
+    const auto open =
+        destroyInTheMiddleOfADrag (window, *mutableControl->slider1->slider, proc, [this] { mutableControl.reset(); });
     EXPECT_EQ (open.duringDrag, 1);
     EXPECT_EQ (open.afterDestroy, 0);
 }

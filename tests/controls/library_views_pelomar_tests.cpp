@@ -18,12 +18,12 @@ TEST (PelomarProjection, WorldPointsToScreen)
         float x, y, z;
         juce::Point<float> screen;
     } cases[] = {
-        { 0.0f, 0.0f, 1.0f, { 100.0f, 50.0f } },   // straight ahead: the centre
-        { 1.0f, 1.0f, 1.0f, { 200.0f, 0.0f } },    // top right corner
+        { 0.0f, 0.0f, 1.0f, { 100.0f, 50.0f } }, // straight ahead: the centre
+        { 1.0f, 1.0f, 1.0f, { 200.0f, 0.0f } },  // top right corner
         { -3.0f, -4.0f, 14.0f, { (1.0f - 3.0f / 14.0f) * 100.0f, (1.0f - (1.0f - 4.0f / 14.0f) * 0.5f) * 100.0f } },
         { 3.0f, -4.0f, 0.1f, { 31.0f * 100.0f, 20.5f * 100.0f } }, // the near end of a floor line
-        { 1.0f, 1.0f, 0.0f, { -1.0f, -1.0f } },    // no depth
-        { nan, 0.0f, 1.0f, { -1.0f, -1.0f } },     // no number
+        { 1.0f, 1.0f, 0.0f, { -1.0f, -1.0f } },                    // no depth
+        { nan, 0.0f, 1.0f, { -1.0f, -1.0f } },                     // no number
     };
     for (const auto& c : cases)
     {
@@ -113,7 +113,7 @@ TEST (PelomarView, RendersTheFloorGridAndTheGrains)
     near.depth = 0.0f;
     near.length = 2000.0f;
     near.x = 0.5f; // world x 0.05: right of centre
-    near.y = 0.3f;  // world y -0.03: below the eye line
+    near.y = 0.3f; // world y -0.03: below the eye line
     near.colourIndex = 0;
     near.width = 1.0f;
     near.progress = 0.5f;

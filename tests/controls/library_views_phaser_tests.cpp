@@ -17,10 +17,9 @@ TEST (PhaserViewGeometry, GridLinesSitOnTheirNotes)
     {
         float frequency, proportion;
     } cases[] = {
-        { 20.0f, 0.0199f },  { 100.0f, 0.2428f }, { 1000.0f, 0.5617f },
-        { 10000.0f, 0.8806f }, { 20000.0f, 0.9766f },
-        { 10.0f, 0.0f },     // below the shown range: at the left edge
-        { 40000.0f, 1.0f },  // above it: at the right edge
+        { 20.0f, 0.0199f },    { 100.0f, 0.2428f },   { 1000.0f, 0.5617f },
+        { 10000.0f, 0.8806f }, { 20000.0f, 0.9766f }, { 10.0f, 0.0f }, // below the shown range: at the left edge
+        { 40000.0f, 1.0f },                                            // above it: at the right edge
     };
     for (const auto& c : cases)
         EXPECT_NEAR (phaser.gridProportion (c.frequency), c.proportion, 1.0e-4f) << c.frequency;
@@ -56,7 +55,8 @@ protected:
     void SetUp() override
     {
         window.setMetrics (editorMetrics (330.0f));
-        phaser = std::make_unique<PhaserViewContainer> (proc.parameter ("Amount"), proc.parameter ("LowEdge"), "Phaser");
+        phaser =
+            std::make_unique<PhaserViewContainer> (proc.parameter ("Amount"), proc.parameter ("LowEdge"), "Phaser");
         phaser->attachToState (proc.state);
         phaser->delegate = &delegate;
         window.place (*phaser, { 0, 0, 500, 200 });
@@ -142,13 +142,15 @@ TEST_F (PhaserViewTest, RendersThePinchedOutlineGridAndNotches)
     EXPECT_TRUE (coloursNear (image.getPixelAt (1, h / 4), juce::Colour (Palette::white), 24));
     EXPECT_TRUE (coloursNear (image.getPixelAt (w - 2, h / 4), juce::Colour (Palette::white), 24));
     // A strong grid line at 1000 Hz, fainter lines at 2000 Hz, nothing in between.
-    auto alphaAt = [&] (float p, int y) { return image.getPixelAt (static_cast<int> (p * static_cast<float> (w)), y).getAlpha(); };
+    auto alphaAt = [&] (float p, int y)
+    { return image.getPixelAt (static_cast<int> (p * static_cast<float> (w)), y).getAlpha(); };
     const int y = h / 3;
     EXPECT_NEAR (alphaAt (phaser->gridProportion (1000.0f), y), 0x66, 0x20);
     EXPECT_NEAR (alphaAt (phaser->gridProportion (2000.0f), y), 0x1a, 0x10);
     EXPECT_EQ (alphaAt ((phaser->gridProportion (1000.0f) + phaser->gridProportion (2000.0f)) / 2.0f, y), 0);
     // No notch data, no notches.
-    EXPECT_EQ (countPixels (image, [] (juce::Colour c) { return c.getAlpha() > 0xc0 && c.getRed() > c.getBlue() + 60; }), 0);
+    EXPECT_EQ (
+        countPixels (image, [] (juce::Colour c) { return c.getAlpha() > 0xc0 && c.getRed() > c.getBlue() + 60; }), 0);
 
     // Notches at 440 Hz in the top half and 4400 Hz in the bottom half.
     const float centres[] = { 69.0f, 69.0f + 12.0f * std::log2 (10.0f) };

@@ -121,7 +121,10 @@ struct NamedHostLog : public juce::AudioProcessorListener
 {
     explicit NamedHostLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
     ~NamedHostLog() override { processor.removeListener (this); }
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int i, float) override { events.push_back ("set " + id (i)); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int i, float) override
+    {
+        events.push_back ("set " + id (i));
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int i) override
     {

@@ -17,22 +17,22 @@ TEST (Palette, ShadesFollowTheColourRules)
         juce::uint32 expected;
     };
     const Case cases[] = {
-        { Palette::accent, true, 2.0f, Palette::accentDark },               // accent darkened to a third
-        { Palette::background, false, 0.04f, Palette::backgroundRaised },   // 0xff252525
+        { Palette::accent, true, 2.0f, Palette::accentDark },                 // accent darkened to a third
+        { Palette::background, false, 0.04f, Palette::backgroundRaised },     // 0xff252525
         { Palette::background, false, 0.08f, Palette::backgroundRaisedMore }, // 0xff2d2d2d
-        { 0xff000000, false, 0.4f, 0xff484848 },                           // highlighted black switch: 72
-        { 0xff000000, false, 0.08f, 0xff121212 },                          // highlighted black preset button: 18
-        { 0xffeee2df, true, 0.4f, 0xffaaa19f },                            // disabled outline: x 0.71428573
-        { 0x80ff4020, true, 1.0f, 0x807f2010 },                            // alpha kept
-        { 0x40102030, false, 1.0f, 0x40878f97 },                           // alpha kept
+        { 0xff000000, false, 0.4f, 0xff484848 },                              // highlighted black switch: 72
+        { 0xff000000, false, 0.08f, 0xff121212 },                             // highlighted black preset button: 18
+        { 0xffeee2df, true, 0.4f, 0xffaaa19f },                               // disabled outline: x 0.71428573
+        { 0x80ff4020, true, 1.0f, 0x807f2010 },                               // alpha kept
+        { 0x40102030, false, 1.0f, 0x40878f97 },                              // alpha kept
         { 0xffffffff, true, 0.0f, 0xffffffff },
     };
     for (const auto& c : cases)
     {
         const auto result = c.darken ? Palette::darker (juce::Colour (c.colour), c.amount)
                                      : Palette::brighter (juce::Colour (c.colour), c.amount);
-        EXPECT_EQ (result.getARGB(), c.expected)
-            << std::hex << c.colour << (c.darken ? " darker " : " brighter ") << c.amount << " gave " << result.getARGB();
+        EXPECT_EQ (result.getARGB(), c.expected) << std::hex << c.colour << (c.darken ? " darker " : " brighter ")
+                                                 << c.amount << " gave " << result.getARGB();
     }
     EXPECT_EQ (Palette::dimmed (juce::Colour (Palette::accent)).getARGB(), 0x6600b8f8u);
 }

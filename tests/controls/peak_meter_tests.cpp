@@ -16,15 +16,13 @@ TEST (PeakMeterView, FractionOnBothScales)
         bool decibel, centred;
         float expected;
     } cases[] = {
-        { 100.0f, true, false, 0.0f },             // 0 dB
-        { 120.0f, true, false, 0.0f },             // above 0 dB
-        { 46.666667f, true, false, 1.0f },         // -53 1/3 dB
-        { 0.0f, true, false, 1.0f },               // silence
-        { 73.333333f, true, false, 0.5f },         // a reduction of 26 2/3 dB
-        { 0.5f, false, false, 0.5f },
-        { -2.0f, false, false, 0.0f },
-        { -2.0f, false, true, -1.0f },
-        { 3.0f, false, true, 1.0f },
+        { 100.0f, true, false, 0.0f },     // 0 dB
+        { 120.0f, true, false, 0.0f },     // above 0 dB
+        { 46.666667f, true, false, 1.0f }, // -53 1/3 dB
+        { 0.0f, true, false, 1.0f },       // silence
+        { 73.333333f, true, false, 0.5f }, // a reduction of 26 2/3 dB
+        { 0.5f, false, false, 0.5f },      { -2.0f, false, false, 0.0f },
+        { -2.0f, false, true, -1.0f },     { 3.0f, false, true, 1.0f },
     };
     for (const auto& c : cases)
         EXPECT_NEAR (PeakMeterView::fraction (c.value, c.decibel, c.centred), c.expected, 1.0e-5f) << c.value;
@@ -34,8 +32,10 @@ TEST (PeakMeterView, BarGeometry)
 {
     PeakMeterView::Options rising { true, false, true, false };
     // Two narrow bars in 100 x 200 with a gap of 4: W = 60, bars 28 wide, centred by (100 - 60) / 2.
-    EXPECT_EQ (PeakMeterView::trackBounds (0, 2, 100.0f, 200.0f, 4.0f, rising), juce::Rectangle<float> (20, 0, 28, 200));
-    EXPECT_EQ (PeakMeterView::trackBounds (1, 2, 100.0f, 200.0f, 4.0f, rising), juce::Rectangle<float> (52, 0, 28, 200));
+    EXPECT_EQ (PeakMeterView::trackBounds (0, 2, 100.0f, 200.0f, 4.0f, rising),
+               juce::Rectangle<float> (20, 0, 28, 200));
+    EXPECT_EQ (PeakMeterView::trackBounds (1, 2, 100.0f, 200.0f, 4.0f, rising),
+               juce::Rectangle<float> (52, 0, 28, 200));
     // One wide bar takes the whole width.
     PeakMeterView::Options wide { false, false, false, false };
     EXPECT_EQ (PeakMeterView::trackBounds (0, 1, 100.0f, 200.0f, 4.0f, wide), juce::Rectangle<float> (0, 0, 100, 200));
@@ -57,7 +57,8 @@ protected:
     void SetUp() override
     {
         window.setMetrics (editorMetrics (330.0f));
-        meter = std::make_unique<PeakMeterContainer> (dynamic_cast<ParameterUI*> (rig.slot (CompressorParam::SourceMeter)), "Source");
+        meter = std::make_unique<PeakMeterContainer> (
+            dynamic_cast<ParameterUI*> (rig.slot (CompressorParam::SourceMeter)), "Source");
         meter->view->twoChannels = true;
         meter->view->fromBottom = true;
         meter->attachToState (rig.state());
@@ -130,7 +131,8 @@ TEST (PeakMeterContainer, UnattachedViewDrawsItsTracksOnly)
     PeakMeterContainer meter (nullptr, "Meter");
     meter.setBounds (0, 0, 40, 100);
     const auto image = snapshot (meter);
-    EXPECT_EQ (countPixels (image, [] (juce::Colour c) { return coloursNear (c, juce::Colour (Palette::accent), 10); }), 0);
+    EXPECT_EQ (countPixels (image, [] (juce::Colour c) { return coloursNear (c, juce::Colour (Palette::accent), 10); }),
+               0);
     EXPECT_FALSE (meter.view->refresh());
 }
 

@@ -21,9 +21,11 @@ TEST (SliderGeometry, BoundsBelowTheTitle)
 {
     const SliderGeometry::Margins margins { 2.0f, 2.0f, 4.0f, 4.0f };
     // 60 x 200, title 24: width 56, height (int)(200 - 8) - 24 = 168, at y 28.
-    EXPECT_EQ (SliderGeometry::sliderBounds (60.0f, 200.0f, 24.0f, margins, false), juce::Rectangle<int> (2, 28, 56, 168));
+    EXPECT_EQ (SliderGeometry::sliderBounds (60.0f, 200.0f, 24.0f, margins, false),
+               juce::Rectangle<int> (2, 28, 56, 168));
     // A narrow track loses title - 6 = 18 pixels of width and stays centred.
-    EXPECT_EQ (SliderGeometry::sliderBounds (60.0f, 200.0f, 24.0f, margins, true), juce::Rectangle<int> (11, 28, 38, 168));
+    EXPECT_EQ (SliderGeometry::sliderBounds (60.0f, 200.0f, 24.0f, margins, true),
+               juce::Rectangle<int> (11, 28, 38, 168));
     // A knob has no margins.
     EXPECT_EQ (SliderGeometry::sliderBounds (80.0f, 100.0f, 24.0f, {}, false), juce::Rectangle<int> (0, 24, 80, 76));
     EXPECT_FLOAT_EQ (SliderGeometry::knobRingRadius (80, 76, 2.0f), 38.0f - 4.0f);
@@ -39,7 +41,8 @@ TEST (SliderGeometry, ValueTextAboveTheThumbWhenThereIsRoom)
 
 TEST (WaveformPreview, SpecsThatDrawAndSpecsThatDoNot)
 {
-    for (const char* spec : { "shape", "warmth", "waveform", "waveform|sin|saw", "waveform|sin|sqr|duty", "waveform|cos" })
+    for (const char* spec :
+         { "shape", "warmth", "waveform", "waveform|sin|saw", "waveform|sin|sqr|duty", "waveform|cos" })
         EXPECT_FALSE (waveformPreview (spec, 0.5f, 0.0f, 0.0f, 100.0f, 100.0f).isEmpty()) << spec;
     for (const char* spec : { "", "noise", "waveform|bogus" })
         EXPECT_TRUE (waveformPreview (spec, 0.5f, 0.0f, 0.0f, 100.0f, 100.0f).isEmpty()) << spec;
@@ -80,7 +83,8 @@ protected:
     void SetUp() override
     {
         window.setMetrics (editorMetrics (330.0f));
-        slider = std::make_unique<SliderContainer> (rig.parameter (CompressorParam::Threshold), "Threshold", std::vector<std::string> {});
+        slider = std::make_unique<SliderContainer> (rig.parameter (CompressorParam::Threshold), "Threshold",
+                                                    std::vector<std::string> {});
         slider->delegate = &delegate;
         slider->attachToState (rig.state());
         window.place (*slider, { 0, 0, 70, 240 });
@@ -141,7 +145,9 @@ TEST_F (SliderTest, FollowsTheHostAndDrawsTheFillUpToTheThumb)
     EXPECT_NEAR (static_cast<float> (fill.getHeight()) / static_cast<float> (area.getHeight()), 0.5f, 0.05f);
     EXPECT_NEAR (fill.getBottom(), area.getBottom(), 2); // the frame takes the last row
     // The value text is drawn in white.
-    EXPECT_GT (countPixels (image, [] (juce::Colour c) { return coloursNear (c, juce::Colours::white, 40); }, area), 20);
+    EXPECT_GT (countPixels (
+                   image, [] (juce::Colour c) { return coloursNear (c, juce::Colours::white, 40); }, area),
+               20);
 }
 
 // A slider or knob destroyed while its drag is under way (the window closed, the page changed)
@@ -154,13 +160,16 @@ TEST (SliderContainer, DestroyedInTheMiddleOfADragEndsTheHostGesture)
     {
         ContainerType type;
         std::vector<std::string> labels;
-    } cases[] = { { ContainerType::slider, {} }, { ContainerType::knob, {} }, { ContainerType::waveformKnob, { "shape" } } };
+    } cases[] = { { ContainerType::slider, {} },
+                  { ContainerType::knob, {} },
+                  { ContainerType::waveformKnob, { "shape" } } };
     for (const auto& c : cases)
     {
         TestWindow window { 100, 260 };
         window.setMetrics (editorMetrics (330.0f));
         LibraryContainerBuilder builder; // the waveform knob is built by the library
-        auto control = builder.createContainer (rig.slot (CompressorParam::Threshold), "Threshold", c.type, {}, c.labels, {});
+        auto control =
+            builder.createContainer (rig.slot (CompressorParam::Threshold), "Threshold", c.type, {}, c.labels, {});
         auto* sliderControl = dynamic_cast<SliderContainer*> (control.get());
         ASSERT_NE (sliderControl, nullptr) << static_cast<int> (c.type);
         control->attachToState (rig.state());
@@ -187,10 +196,13 @@ TEST (KnobContainer, DrawsItsRingAtEveryEditorScale)
         const auto image = snapshot (knob);
         saveArtefact (image, "knob_attack_" + juce::String (static_cast<int> (height)));
 
-        const auto ring = boundsOfPixels (image, [] (juce::Colour c) { return coloursNear (c, juce::Colour (Palette::accent), 40); });
+        const auto ring =
+            boundsOfPixels (image, [] (juce::Colour c) { return coloursNear (c, juce::Colour (Palette::accent), 40); });
         const auto area = knob.slider->getBoundsInParent();
-        const float expected = 2.0f * SliderGeometry::knobRingRadius (area.getWidth(), area.getHeight(),
-                                                                      window.getUIMetrics().scaledMetric (window.getUIMetrics().padding));
+        const float expected =
+            2.0f
+            * SliderGeometry::knobRingRadius (area.getWidth(), area.getHeight(),
+                                              window.getUIMetrics().scaledMetric (window.getUIMetrics().padding));
         EXPECT_NEAR (static_cast<float> (ring.getWidth()), expected, 4.0f) << height;
         EXPECT_TRUE (knob.slider->isRotary());
     }

@@ -171,7 +171,8 @@ TEST_F (RadioTest, RendersTheChosenButtonLit)
     auto filled = [&] (int i)
     {
         const auto area = button (i).getBoundsInParent().reduced (3);
-        return static_cast<float> (countPixels (image, [&] (juce::Colour c) { return coloursNear (c, accent, 24); }, area))
+        return static_cast<float> (countPixels (
+                   image, [&] (juce::Colour c) { return coloursNear (c, accent, 24); }, area))
                / static_cast<float> (area.getWidth() * area.getHeight());
     };
     EXPECT_GT (filled (2), 0.6f);

@@ -81,8 +81,9 @@ protected:
     void SetUp() override
     {
         window.setMetrics (editorMetrics (330.0f));
-        view = std::make_unique<CompressorViewContainer> (dynamic_cast<ParameterUI*> (rig.slot (CompressorParam::CompressorView)),
-                                                          rig.parameter (CompressorParam::Threshold), rig.parameter (CompressorParam::Ratio), "");
+        view = std::make_unique<CompressorViewContainer> (
+            dynamic_cast<ParameterUI*> (rig.slot (CompressorParam::CompressorView)),
+            rig.parameter (CompressorParam::Threshold), rig.parameter (CompressorParam::Ratio), "");
         view->attachToState (rig.state());
         window.place (*view, { 0, 0, 240, 240 });
         startUndoHistory (rig.state());
@@ -174,7 +175,8 @@ TEST_F (CurveTest, DrawsTheCurveAtTwoRatios)
     {
         // The curve's stroke in the columns just inside the right frame.
         const auto strip = juce::Rectangle<int> (area.getRight() - 6, area.getY(), 3, area.getHeight());
-        const auto b = boundsOfPixels (image, [&] (juce::Colour c) { return coloursNear (c, accent, 12); }, strip);
+        const auto b = boundsOfPixels (
+            image, [&] (juce::Colour c) { return coloursNear (c, accent, 12); }, strip);
         return static_cast<float> (b.getCentreY() - area.getY()) / static_cast<float> (area.getHeight());
     };
 
@@ -206,6 +208,6 @@ TEST_F (CurveTest, DrawsTheCurveAtTwoRatios)
         return c.getAlpha() > 0x20 && c.getBlue() > c.getRed() + 20;
     };
     const int w = area.getWidth(), h = area.getHeight();
-    EXPECT_TRUE (tinted (w / 4, h * 7 / 8));   // under the curve
-    EXPECT_FALSE (tinted (w / 4, h / 8));      // above it
+    EXPECT_TRUE (tinted (w / 4, h * 7 / 8)); // under the curve
+    EXPECT_FALSE (tinted (w / 4, h / 8));    // above it
 }

@@ -1,5 +1,5 @@
-#include "controls/UIContainer.h"
 #include "controls/SharedTypeface.h"
+#include "controls/UIContainer.h"
 #include "core/params/CompressorParameterList.h"
 #include "support/ControlTestRig.h"
 
@@ -43,7 +43,10 @@ bool isWhiteInk (juce::Colour c)
     return c.getAlpha() > 0x60 && std::min ({ c.getRed(), c.getGreen(), c.getBlue() }) > 0x80;
 }
 
-bool isAccent (juce::Colour c) { return c.getAlpha() > 0x80 && coloursNear (c.withAlpha (1.0f), juce::Colour (Palette::accent), 24); }
+bool isAccent (juce::Colour c)
+{
+    return c.getAlpha() > 0x80 && coloursNear (c.withAlpha (1.0f), juce::Colour (Palette::accent), 24);
+}
 
 class ContainerMouse : public ::testing::Test
 {
@@ -175,7 +178,8 @@ TEST_P (ContainerAtScale, TitleAndTicksFollowTheEditorScale)
     EXPECT_NEAR (ink.getCentreX(), window.getWidth() / 2, 2);
     const auto titleFont = SharedTypeface::light (t * 0.8f);
     EXPECT_NEAR (ink.getWidth(), titleFont.getStringWidthFloat ("LOOK AHEAD"), 3.0f);
-    EXPECT_GT (std::abs (titleFont.getStringWidthFloat ("LOOK AHEAD") - titleFont.getStringWidthFloat ("Look Ahead")), 3.0f)
+    EXPECT_GT (std::abs (titleFont.getStringWidthFloat ("LOOK AHEAD") - titleFont.getStringWidthFloat ("Look Ahead")),
+               3.0f)
         << "the width tells the upper-case title from the name as given";
     EXPECT_GT (ink.getHeight(), 0.35f * t) << "the capitals fill a good part of the strip";
 

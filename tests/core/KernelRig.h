@@ -12,16 +12,26 @@ namespace dsptest
 using Signal = std::vector<float>;
 using Channels = std::vector<Signal>;
 
-inline float dbToGain (double db) { return static_cast<float> (std::pow (10.0, db / 20.0)); }
-inline double gainToDb (double g) { return 20.0 * std::log10 (g); }
+inline float dbToGain (double db)
+{
+    return static_cast<float> (std::pow (10.0, db / 20.0));
+}
+inline double gainToDb (double g)
+{
+    return 20.0 * std::log10 (g);
+}
 
-inline Signal constant (std::size_t n, float v) { return Signal (n, v); }
+inline Signal constant (std::size_t n, float v)
+{
+    return Signal (n, v);
+}
 
 inline Signal sine (std::size_t n, double freq, double rate, float amplitude)
 {
     Signal s (n);
     for (std::size_t i = 0; i < n; ++i)
-        s[i] = amplitude * static_cast<float> (std::sin (2.0 * 3.14159265358979323846 * freq * static_cast<double> (i) / rate));
+        s[i] = amplitude
+               * static_cast<float> (std::sin (2.0 * 3.14159265358979323846 * freq * static_cast<double> (i) / rate));
     return s;
 }
 
@@ -47,7 +57,8 @@ struct KernelRig
 {
     // Values given here arrive at once with the first preparation; later changes ramp.
     KernelRig (double rate, const std::map<int, float>& values = {}, int channels = 2)
-        : sampleRate (rate), numChannels (channels)
+        : sampleRate (rate),
+          numChannels (channels)
     {
         kernel.constantLatency = false;
         // Make-up off unless a test asks for it, so levels read straight off the static curve.
@@ -61,7 +72,8 @@ struct KernelRig
     void set (int index, float value) { kernel.setParameterValue (index, value, kernel.rampSamples); }
 
     // Runs main (and sidechain, when given) through the kernel in blocks of blockSize samples.
-    Channels run (const Channels& main, const Channels* side = nullptr, std::size_t blockSize = 512, bool inPlace = false)
+    Channels run (const Channels& main, const Channels* side = nullptr, std::size_t blockSize = 512,
+                  bool inPlace = false)
     {
         const std::size_t n = main[0].size();
         Channels io = main;

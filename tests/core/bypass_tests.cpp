@@ -64,12 +64,17 @@ void makeTransparent (CompressorProcessor& p, float lookAhead)
 // that do not divide the latency (fixed and random lengths, switching at random blocks).
 TEST (DspBypass, SwitchingBypassKeepsTheOutputContinuous)
 {
-    struct Case { float lookAhead; int expectedLatency; };
+    struct Case
+    {
+        float lookAhead;
+        int expectedLatency;
+    };
     for (const Case k : { Case { 0.0f, 0 }, Case { 1.0f, 96 }, Case { 2.0f, 239 } })
     {
         for (const bool randomBlocks : { false, true })
         {
-            SCOPED_TRACE (testing::Message() << "look-ahead " << k.lookAhead << (randomBlocks ? ", random blocks" : ", blocks of 100"));
+            SCOPED_TRACE (testing::Message()
+                          << "look-ahead " << k.lookAhead << (randomBlocks ? ", random blocks" : ", blocks of 100"));
             CompressorProcessor p;
             p.prepareToPlay (48000.0, 700);
             makeTransparent (p, k.lookAhead);
@@ -80,7 +85,9 @@ TEST (DspBypass, SwitchingBypassKeepsTheOutputContinuous)
             // Distinct values every sample, so that a repeated or dropped stretch shows.
             Signal in (24000);
             for (std::size_t i = 0; i < in.size(); ++i)
-                in[i] = 0.5f * static_cast<float> (std::sin (0.0123 * static_cast<double> (i)) + 0.3 * std::sin (0.7 * static_cast<double> (i)));
+                in[i] = 0.5f
+                        * static_cast<float> (std::sin (0.0123 * static_cast<double> (i))
+                                              + 0.3 * std::sin (0.7 * static_cast<double> (i)));
 
             std::mt19937 random (7u + static_cast<unsigned> (k.lookAhead));
             std::uniform_int_distribution<int> length (1, 700);

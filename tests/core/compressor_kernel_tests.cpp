@@ -18,7 +18,11 @@ using Values = std::map<int, float>;
 
 Values fastCompressor (float threshold, float ratio, float knee)
 {
-    return { { CompressorParam::Threshold, threshold }, { CompressorParam::Ratio, ratio }, { CompressorParam::Knee, knee }, { CompressorParam::Attack, 0.1f }, { CompressorParam::Release, 10.0f } };
+    return { { CompressorParam::Threshold, threshold },
+             { CompressorParam::Ratio, ratio },
+             { CompressorParam::Knee, knee },
+             { CompressorParam::Attack, 0.1f },
+             { CompressorParam::Release, 10.0f } };
 }
 
 double expectedCurveDb (double T, double R, double W, double x)
@@ -38,10 +42,13 @@ double expectedCurveDb (double T, double R, double W, double x)
 // Steady levels across threshold, ratio and knee: the output level follows the static curve.
 TEST (CompressorKernel, SteadyLevelsFollowTheStaticCurve)
 {
-    struct Case { float T, R, W, inputDb; };
-    const Case cases[] = { { -20, 4, 6, -40 }, { -20, 4, 6, -10 }, { -20, 4, 6, -20 }, { -20, 4, 6, -14 },
-                           { -20, 4, 6, -17 }, { -20, 4, 6, -25 }, { -30, 2, 0.01f, -6 }, { -40, 60, 12, 0 },
-                           { -10, 1.5f, 18, -3 }, { 0, 8, 3, -1 }, { -60, 20, 1, -20 } };
+    struct Case
+    {
+        float T, R, W, inputDb;
+    };
+    const Case cases[] = { { -20, 4, 6, -40 },    { -20, 4, 6, -10 }, { -20, 4, 6, -20 },    { -20, 4, 6, -14 },
+                           { -20, 4, 6, -17 },    { -20, 4, 6, -25 }, { -30, 2, 0.01f, -6 }, { -40, 60, 12, 0 },
+                           { -10, 1.5f, 18, -3 }, { 0, 8, 3, -1 },    { -60, 20, 1, -20 } };
     for (const auto& k : cases)
     {
         KernelRig rig (48000.0, fastCompressor (k.T, k.R, k.W));
@@ -55,7 +62,12 @@ TEST (CompressorKernel, SteadyLevelsFollowTheStaticCurve)
 
 TEST (CompressorKernel, MakeUpEachModeThroughTheKernel)
 {
-    struct Case { float mode; double expectedGainDb; double expectedMakeUp; };
+    struct Case
+    {
+        float mode;
+        double expectedGainDb;
+        double expectedMakeUp;
+    };
     // -10 dB in; threshold -20, ratio 4, knee 6: 7.5 dB of reduction.
     const Case cases[] = { { 0, -7.5, 0.0 }, { 1, 0.0, 7.5 }, { 2, 0.0, 7.5 } };
     for (const auto& k : cases)
@@ -72,7 +84,14 @@ TEST (CompressorKernel, MakeUpEachModeThroughTheKernel)
 // The main signal is compressed by the sidechain alone.
 TEST (CompressorKernel, MainIsKeyedBySidechain)
 {
-    struct Case { float sidechain; bool connected; float sideLevel; double expectedGainDb; const char* what; };
+    struct Case
+    {
+        float sidechain;
+        bool connected;
+        float sideLevel;
+        double expectedGainDb;
+        const char* what;
+    };
     const Case cases[] = {
         { 1, true, 1.0f, -15.0, "loud key: 20 dB over the threshold at ratio 4" },
         { 1, true, 0.0f, 0.0, "silent key: the loud main input is not compressed" },
@@ -118,20 +137,29 @@ TEST (CompressorKernel, SidechainInBetweenValueKeepsTheSourceButRestoresMakeUp)
 // resonance in dB, and the source gain applies.
 TEST (CompressorKernel, DetectorFiltersAtTheirCutoffThroughListen)
 {
-    struct Case { bool hp, lp; float hpHz, hpRes, lpHz, lpRes, sourceGain; double testHz, expectedDb; };
+    struct Case
+    {
+        bool hp, lp;
+        float hpHz, hpRes, lpHz, lpRes, sourceGain;
+        double testHz, expectedDb;
+    };
     const Case cases[] = {
-        { true, false, 1000, -3, 12000, -3, 0, 1000, -3.0 },
-        { true, false, 200, 0, 12000, -3, 0, 200, 0.0 },
-        { false, true, 25, -3, 1000, 6, 0, 1000, 6.0 },
-        { false, true, 25, -3, 5000, -3, 6, 5000, 3.0 },
+        { true, false, 1000, -3, 12000, -3, 0, 1000, -3.0 },  { true, false, 200, 0, 12000, -3, 0, 200, 0.0 },
+        { false, true, 25, -3, 1000, 6, 0, 1000, 6.0 },       { false, true, 25, -3, 5000, -3, 6, 5000, 3.0 },
         { false, false, 25, -3, 12000, -3, -12, 440, -12.0 },
     };
     for (const auto& k : cases)
     {
-        Values v { { CompressorParam::SourceListen, 1 }, { CompressorParam::HighPassFilter, k.hp ? 1.0f : 0.0f }, { CompressorParam::LowPassFilter, k.lp ? 1.0f : 0.0f },
-                   { CompressorParam::HighPassFilterFrequency, k.hpHz }, { CompressorParam::HighPassFilterResonance, k.hpRes },
-                   { CompressorParam::LowPassFilterFrequency, k.lpHz }, { CompressorParam::LowPassFilterResonance, k.lpRes }, { CompressorParam::SourceGain, k.sourceGain },
-                   { CompressorParam::Threshold, -40 }, { CompressorParam::Ratio, 10 } };
+        Values v { { CompressorParam::SourceListen, 1 },
+                   { CompressorParam::HighPassFilter, k.hp ? 1.0f : 0.0f },
+                   { CompressorParam::LowPassFilter, k.lp ? 1.0f : 0.0f },
+                   { CompressorParam::HighPassFilterFrequency, k.hpHz },
+                   { CompressorParam::HighPassFilterResonance, k.hpRes },
+                   { CompressorParam::LowPassFilterFrequency, k.lpHz },
+                   { CompressorParam::LowPassFilterResonance, k.lpRes },
+                   { CompressorParam::SourceGain, k.sourceGain },
+                   { CompressorParam::Threshold, -40 },
+                   { CompressorParam::Ratio, 10 } };
         KernelRig rig (48000.0, v);
         const auto out = rig.runMono (sine (48000, k.testHz, 48000.0, 0.25f));
         EXPECT_NEAR (gainToDb (rms (out[0], 24000, 48000) * std::sqrt (2.0) / 0.25), k.expectedDb, 0.05)
@@ -143,11 +171,18 @@ TEST (CompressorKernel, DetectorFiltersAtTheirCutoffThroughListen)
 // range, 20 kHz, passes there; 15.2 kHz at 32 kHz).
 TEST (CompressorKernel, DetectorFilterFrequenciesStayBelowTheRateOver2Point1)
 {
-    struct Case { double rate; float asked; float expected; };
-    for (const auto& k : { Case { 44100, 20000, 20000 }, Case { 32000, 20000, 15238.095f }, Case { 22050, 20000, 10500 },
-                           Case { 22050, 9000, 9000 } })
+    struct Case
     {
-        KernelRig rig (k.rate, { { CompressorParam::HighPassFilter, 1 }, { CompressorParam::LowPassFilter, 1 }, { CompressorParam::HighPassFilterFrequency, k.asked },
+        double rate;
+        float asked;
+        float expected;
+    };
+    for (const auto& k : { Case { 44100, 20000, 20000 }, Case { 32000, 20000, 15238.095f },
+                           Case { 22050, 20000, 10500 }, Case { 22050, 9000, 9000 } })
+    {
+        KernelRig rig (k.rate, { { CompressorParam::HighPassFilter, 1 },
+                                 { CompressorParam::LowPassFilter, 1 },
+                                 { CompressorParam::HighPassFilterFrequency, k.asked },
                                  { CompressorParam::LowPassFilterFrequency, k.asked } });
         rig.runMono (constant (256, 0.1f));
         EXPECT_NEAR (rig.kernel.detectorFilters->highPass.lastFrequency, k.expected, k.expected * 2e-5f) << k.rate;
@@ -157,7 +192,10 @@ TEST (CompressorKernel, DetectorFilterFrequenciesStayBelowTheRateOver2Point1)
 
 TEST (CompressorKernel, ListenOutputsTheSidechainAfterSourceGain)
 {
-    KernelRig rig (48000.0, { { CompressorParam::SourceListen, 1 }, { CompressorParam::Sidechain, 1 }, { CompressorParam::SourceGain, 6.0206f }, { CompressorParam::LookAhead, 2 } });
+    KernelRig rig (48000.0, { { CompressorParam::SourceListen, 1 },
+                              { CompressorParam::Sidechain, 1 },
+                              { CompressorParam::SourceGain, 6.0206f },
+                              { CompressorParam::LookAhead, 2 } });
     const Channels main (2, sine (4800, 300.0, 48000.0, 0.5f));
     Channels side { sine (4800, 1000.0, 48000.0, 0.2f), sine (4800, 50.0, 48000.0, 0.1f) };
     const auto out = rig.run (main, &side);
@@ -170,7 +208,11 @@ TEST (CompressorKernel, ListenOutputsTheSidechainAfterSourceGain)
 // with output gain; 50 the average of the two.
 TEST (CompressorKernel, DryWetZeroFiftyHundred)
 {
-    const Values base { { CompressorParam::Threshold, -30 }, { CompressorParam::Ratio, 8 }, { CompressorParam::OutputGain, 6 }, { CompressorParam::LookAhead, 1 }, { CompressorParam::Attack, 1 } };
+    const Values base { { CompressorParam::Threshold, -30 },
+                        { CompressorParam::Ratio, 8 },
+                        { CompressorParam::OutputGain, 6 },
+                        { CompressorParam::LookAhead, 1 },
+                        { CompressorParam::Attack, 1 } };
     const Signal input = sine (9600, 220.0, 48000.0, 0.7f);
     Channels outputs[3];
     const float mixes[] = { 0.0f, 50.0f, 100.0f };
@@ -191,8 +233,13 @@ TEST (CompressorKernel, DryWetZeroFiftyHundred)
 
 TEST (CompressorKernel, LatencyOfLookAheadInSamples)
 {
-    struct Case { double rate; int choice; int expected; };
-    const Case cases[] = { { 44100, 0, 0 }, { 44100, 1, 88 }, { 44100, 2, 220 }, { 48000, 0, 0 }, { 48000, 1, 96 },
+    struct Case
+    {
+        double rate;
+        int choice;
+        int expected;
+    };
+    const Case cases[] = { { 44100, 0, 0 },   { 44100, 1, 88 },  { 44100, 2, 220 }, { 48000, 0, 0 },   { 48000, 1, 96 },
                            { 48000, 2, 239 }, { 96000, 1, 192 }, { 96000, 2, 479 }, { 192000, 2, 959 } };
     for (const auto& k : cases)
     {
@@ -209,12 +256,19 @@ TEST (CompressorKernel, LatencyOfLookAheadInSamples)
 // the kernel's buffers included).
 TEST (CompressorKernel, ImpulseArrivesExactlyLatencySamplesLate)
 {
-    struct Case { double rate; int choice; std::size_t block; };
-    const Case cases[] = { { 48000, 2, 32 }, { 48000, 1, 4096 }, { 44100, 2, 500 }, { 192000, 2, 4096 },
-                           { 192000, 2, 10000 }, { 96000, 0, 777 } };
+    struct Case
+    {
+        double rate;
+        int choice;
+        std::size_t block;
+    };
+    const Case cases[] = { { 48000, 2, 32 },    { 48000, 1, 4096 },   { 44100, 2, 500 },
+                           { 192000, 2, 4096 }, { 192000, 2, 10000 }, { 96000, 0, 777 } };
     for (const auto& k : cases)
     {
-        KernelRig rig (k.rate, { { CompressorParam::LookAhead, static_cast<float> (k.choice) }, { CompressorParam::Ratio, 1 }, { CompressorParam::MakeUp, 0 } });
+        KernelRig rig (k.rate, { { CompressorParam::LookAhead, static_cast<float> (k.choice) },
+                                 { CompressorParam::Ratio, 1 },
+                                 { CompressorParam::MakeUp, 0 } });
         const auto latency = static_cast<std::size_t> (rig.kernel.latencySamples());
         Signal in (30000, 0.0f);
         in[12345] = 0.5f;
@@ -269,7 +323,8 @@ TEST (CompressorKernel, MetersSkippedWithoutAReaderShowTheCurrentSignalWhenReadA
 
     rig.editorOpen = true; // the first refresh marks a read; the next block meters again
     rig.runMono (constant (256, dbToGain (-40)), 256);
-    EXPECT_NEAR (rig.display (CompressorParam::OutputMeter)[0], 60.0f, 0.5f) << "the window of the loud signal is forgotten";
+    EXPECT_NEAR (rig.display (CompressorParam::OutputMeter)[0], 60.0f, 0.5f)
+        << "the window of the loud signal is forgotten";
     EXPECT_NEAR (rig.display (CompressorParam::SourceMeter)[0], 60.0f, 0.5f);
     EXPECT_NEAR (rig.display (CompressorParam::CompressionMeter)[0], 100.0f, 0.01f);
 }
@@ -280,7 +335,9 @@ TEST (CompressorKernel, NewInstanceWithLongReleaseIsNotSilent)
 {
     for (const double rate : { 44100.0, 192000.0 })
     {
-        KernelRig rig (rate, { { CompressorParam::Release, 2000 }, { CompressorParam::Threshold, -20 }, { CompressorParam::MakeUp, 2 } });
+        KernelRig rig (rate, { { CompressorParam::Release, 2000 },
+                               { CompressorParam::Threshold, -20 },
+                               { CompressorParam::MakeUp, 2 } });
         const auto n = static_cast<std::size_t> (rate * 0.05);
         const auto out = rig.runMono (sine (n, 440.0, rate, 0.05f));
         EXPECT_NEAR (peak (out[0], n / 2, n), 0.05f, 1e-3f) << rate;
@@ -292,7 +349,11 @@ TEST (CompressorKernel, NewInstanceWithLongReleaseIsNotSilent)
 TEST (CompressorKernel, RecoversFromTheDeepestReduction)
 {
     const double rate = 48000.0;
-    KernelRig rig (rate, { { CompressorParam::Threshold, -60 }, { CompressorParam::Ratio, 60 }, { CompressorParam::SourceGain, 40 }, { CompressorParam::Attack, 0.1f }, { CompressorParam::Release, 2000 } });
+    KernelRig rig (rate, { { CompressorParam::Threshold, -60 },
+                           { CompressorParam::Ratio, 60 },
+                           { CompressorParam::SourceGain, 40 },
+                           { CompressorParam::Attack, 0.1f },
+                           { CompressorParam::Release, 2000 } });
     rig.runMono (constant (24000, 1.0f));
     EXPECT_EQ (rig.kernel.compressor->envelope.state, 0.0f) << "held at zero while the curve asks for -90 dB";
 
@@ -313,8 +374,12 @@ TEST (CompressorKernel, LongBlocksGiveTheSameOutput)
     Channels reference;
     for (const std::size_t block : { 1024u, 2048u, 4096u, 8192u, 40000u - 40000u % 1024u })
     {
-        KernelRig rig (48000.0, { { CompressorParam::Threshold, -30 }, { CompressorParam::Ratio, 6 }, { CompressorParam::LookAhead, 2 }, { CompressorParam::HighPassFilter, 1 },
-                                  { CompressorParam::HighPassFilterFrequency, 80 }, { CompressorParam::MakeUp, 2 } });
+        KernelRig rig (48000.0, { { CompressorParam::Threshold, -30 },
+                                  { CompressorParam::Ratio, 6 },
+                                  { CompressorParam::LookAhead, 2 },
+                                  { CompressorParam::HighPassFilter, 1 },
+                                  { CompressorParam::HighPassFilterFrequency, 80 },
+                                  { CompressorParam::MakeUp, 2 } });
         const auto out = rig.runMono (in, block);
         if (reference.empty())
         {
@@ -329,7 +394,10 @@ TEST (CompressorKernel, LongBlocksGiveTheSameOutput)
 // The host may hand over the same buffer as input and output.
 TEST (CompressorKernel, InPlaceProcessingMatches)
 {
-    const Values v { { CompressorParam::Threshold, -30 }, { CompressorParam::Ratio, 6 }, { CompressorParam::LookAhead, 1 }, { CompressorParam::DryWet, 60 } };
+    const Values v { { CompressorParam::Threshold, -30 },
+                     { CompressorParam::Ratio, 6 },
+                     { CompressorParam::LookAhead, 1 },
+                     { CompressorParam::DryWet, 60 } };
     const Channels in { sine (9000, 100.0, 48000.0, 0.9f), sine (9000, 1300.0, 48000.0, 0.4f) };
     KernelRig apart (48000.0, v), inPlace (48000.0, v);
     const auto a = apart.run (in, nullptr, 300);
@@ -373,11 +441,12 @@ TEST (CompressorKernel, LookAheadFlippingWhileAudioRuns)
 {
     KernelRig rig (48000.0, { { CompressorParam::Ratio, 1 } });
     std::atomic<bool> done { false };
-    std::thread editor ([&]
-    {
-        for (int i = 0; !done.load() && i < 20000; ++i)
-            rig.kernel.setParameterValue (CompressorParam::LookAhead, static_cast<float> (i % 3), 0);
-    });
+    std::thread editor (
+        [&]
+        {
+            for (int i = 0; ! done.load() && i < 20000; ++i)
+                rig.kernel.setParameterValue (CompressorParam::LookAhead, static_cast<float> (i % 3), 0);
+        });
     const Signal in = constant (256, 0.25f);
     float worst = 0.0f;
     for (int block = 0; block < 2000; ++block)
@@ -406,7 +475,11 @@ TEST (CompressorKernel, ParameterValuesAreSanitised)
     EXPECT_FLOAT_EQ (view[1], 1.0f / 60.0f) << "ratio held at 60";
     EXPECT_FLOAT_EQ (view[2], 0.01f) << "knee held at 0.01";
 
-    struct Case { float value; int expectedLatency; };
+    struct Case
+    {
+        float value;
+        int expectedLatency;
+    };
     for (const auto& k : { Case { 7.0f, 239 }, Case { -3.0f, 0 }, Case { 1.4f, 96 }, Case { 1.6f, 239 },
                            Case { std::numeric_limits<float>::quiet_NaN(), 239 }, Case { 1e30f, 239 } })
     {

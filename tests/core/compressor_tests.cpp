@@ -31,7 +31,8 @@ struct BlockRig
 {
     explicit BlockRig (double rate = 48000.0) { compressor.prepare (2, rate); }
 
-    Signal run (const Signal& input, const CompressorParameters& p, std::size_t blockSize = 256, Signal* dryOut = nullptr)
+    Signal run (const Signal& input, const CompressorParameters& p, std::size_t blockSize = 256,
+                Signal* dryOut = nullptr)
     {
         Signal out (input.size()), dryAll (input.size());
         for (std::size_t pos = 0; pos < input.size(); pos += blockSize)
@@ -71,7 +72,12 @@ double curveDb (Compressor& c, float levelDb, const CompressorParameters& p)
 TEST (DspCompressorCurve, StaticCurveAndKnee)
 {
     Compressor c;
-    struct Case { float T, R, W, level; double expectedDb; const char* what; };
+    struct Case
+    {
+        float T, R, W, level;
+        double expectedDb;
+        const char* what;
+    };
     const Case cases[] = {
         { -20, 4, 6, -40, 0.0, "below the knee: unchanged" },
         { -20, 4, 6, -10, -7.5, "10 dB over: -7.5 dB" },
@@ -128,7 +134,10 @@ TEST (DspCompressor, ANewBlockAppliesNoReductionBelowTheThreshold)
 
 TEST (DspCompressor, AttackAndReleaseFollowTheirTimeConstants)
 {
-    struct Case { float attackMs, releaseMs; };
+    struct Case
+    {
+        float attackMs, releaseMs;
+    };
     for (const auto& k : { Case { 10.0f, 100.0f }, Case { 50.0f, 300.0f } })
     {
         const double rate = 48000.0;
@@ -164,9 +173,16 @@ TEST (DspCompressor, AttackAndReleaseFollowTheirTimeConstants)
 TEST (DspCompressorMakeUp, EachModeAndTheSidechain)
 {
     const CompressorParameters p = settings (-20, 4, 6, 0.0f, 50.0f);
-    struct Case { int mode; bool sidechain; double expectedMakeUpDb; };
-    const Case cases[] = { { MakeUpGain::off, false, 0.0 }, { MakeUpGain::passive, false, 7.5 },
-                           { MakeUpGain::active, false, 7.5 }, { MakeUpGain::passive, true, 0.0 },
+    struct Case
+    {
+        int mode;
+        bool sidechain;
+        double expectedMakeUpDb;
+    };
+    const Case cases[] = { { MakeUpGain::off, false, 0.0 },
+                           { MakeUpGain::passive, false, 7.5 },
+                           { MakeUpGain::active, false, 7.5 },
+                           { MakeUpGain::passive, true, 0.0 },
                            { MakeUpGain::active, true, 0.0 } };
     for (const auto& k : cases)
     {
@@ -176,7 +192,8 @@ TEST (DspCompressorMakeUp, EachModeAndTheSidechain)
         // 0 dBFS: 20 dB over, -15 dB of gain; active make-up follows the applied reduction.
         const Signal out = rig.run (constant (96000, 1.0f), p);
         const double expected = k.mode == MakeUpGain::active && ! k.sidechain ? 15.0 : k.expectedMakeUpDb;
-        EXPECT_NEAR (rig.compressor.makeUp.makeUpDb, expected, 0.02) << "mode " << k.mode << " sidechain " << k.sidechain;
+        EXPECT_NEAR (rig.compressor.makeUp.makeUpDb, expected, 0.02)
+            << "mode " << k.mode << " sidechain " << k.sidechain;
         EXPECT_NEAR (gainToDb (out.back()), -15.0 + expected, 0.03) << "mode " << k.mode;
     }
 }
@@ -196,11 +213,15 @@ TEST (DspCompressorMakeUp, PassiveToActiveStartsFromThePassiveValue)
 // exceeds the deepest reduction the curve has asked for so far.
 TEST (DspCompressorMakeUp, ActiveMakeUpNeverExceedsTheReductionAskedFor)
 {
-    struct Case { float release; std::vector<float> levels; };
+    struct Case
+    {
+        float release;
+        std::vector<float> levels;
+    };
     const Case cases[] = {
-        { 2000.0f, { 0.01f, 0.01f, 0.01f } },                   // nothing asked for
-        { 2000.0f, { 1.0f, 0.0001f, 0.0001f, 0.0001f } },        // a burst, then near silence
-        { 50.0f, { 1e6f, 1e-6f, 1e-6f, 0.5f } },                // deepest reduction, then silence
+        { 2000.0f, { 0.01f, 0.01f, 0.01f } },             // nothing asked for
+        { 2000.0f, { 1.0f, 0.0001f, 0.0001f, 0.0001f } }, // a burst, then near silence
+        { 50.0f, { 1e6f, 1e-6f, 1e-6f, 0.5f } },          // deepest reduction, then silence
         { 800.0f, { 0.0f, 0.0f, 0.3f, 0.0f } },
     };
     for (const auto& k : cases)

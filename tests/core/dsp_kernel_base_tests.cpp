@@ -113,7 +113,8 @@ TEST_P (KernelRampLength, IsTwentyMillisecondsInSinglePrecision)
     const std::size_t n = static_cast<std::size_t> (GetParam().rampSamples) + 8;
     const float* b = kernel.block (CompressorParam::OutputGain, n);
     EXPECT_FLOAT_EQ (b[0], 0.0f);
-    EXPECT_NEAR (b[n / 2 - 4], 10.0f * static_cast<float> (n / 2 - 4) / static_cast<float> (GetParam().rampSamples), 1e-3f);
+    EXPECT_NEAR (b[n / 2 - 4], 10.0f * static_cast<float> (n / 2 - 4) / static_cast<float> (GetParam().rampSamples),
+                 1e-3f);
     EXPECT_LT (b[GetParam().rampSamples - 1], 10.0f);
     EXPECT_FLOAT_EQ (b[GetParam().rampSamples], 10.0f);
     EXPECT_FLOAT_EQ (b[n - 1], 10.0f);
@@ -169,7 +170,8 @@ TEST (DSPKernel, IgnoresValuesThatAreNotFiniteAndClampsTheRest)
     kernel.setParameterValue (CompressorParam::Threshold, -500.0f, 0);
     EXPECT_FLOAT_EQ (kernel.block (CompressorParam::Threshold, 2000)[1999], -60.0f);
     kernel.setParameterValue (CompressorParam::HighPassFilterFrequency, 1.0e6f, 0);
-    EXPECT_NEAR (kernel.block (CompressorParam::HighPassFilterFrequency, 2000)[1999], frequencyToNote (20000.0f), 1e-3f);
+    EXPECT_NEAR (kernel.block (CompressorParam::HighPassFilterFrequency, 2000)[1999], frequencyToNote (20000.0f),
+                 1e-3f);
 }
 
 TEST (DSPKernel, SecondPrepareKeepsValuesAndDisplayArrays)
@@ -193,7 +195,10 @@ TEST (DSPKernel, DisplayTableExistsBeforeTheFirstPrepare)
     RecordingKernel kernel;
     ASSERT_EQ (kernel.displayTable.size(), 22u);
     ASSERT_EQ (kernel.displayFlags.size(), 22u);
-    const std::pair<int, int> slots[] = { { CompressorParam::SourceMeter, 2 }, { CompressorParam::CompressionMeter, 1 }, { CompressorParam::OutputMeter, 2 }, { CompressorParam::CompressorView, 5 } };
+    const std::pair<int, int> slots[] = { { CompressorParam::SourceMeter, 2 },
+                                          { CompressorParam::CompressionMeter, 1 },
+                                          { CompressorParam::OutputMeter, 2 },
+                                          { CompressorParam::CompressorView, 5 } };
     for (auto [index, count] : slots)
     {
         ASSERT_NE (kernel.displayTable[static_cast<std::size_t> (index)], nullptr);
@@ -210,7 +215,7 @@ TEST (DSPKernel, DisplayTableExistsBeforeTheFirstPrepare)
 TEST (DSPKernel, DisplayValuesAreLockFreeAtomics)
 {
     using Entry = std::remove_pointer_t<decltype (RecordingKernel::displayTable)::value_type>;
-    EXPECT_TRUE ((std::is_same_v<std::remove_cv_t<Entry>, std::atomic<float>>)) << "display values are plain floats";
+    EXPECT_TRUE ((std::is_same_v<std::remove_cv_t<Entry>, std::atomic<float>>) ) << "display values are plain floats";
     EXPECT_TRUE (std::atomic<float>::is_always_lock_free);
 }
 
@@ -229,12 +234,13 @@ TEST (DSPKernel, ValuesPostedFromAnotherThreadArriveWhole)
     RecordingKernel kernel;
     kernel.prepare (2, 48000.0);
     std::atomic<bool> done { false };
-    std::thread writer ([&]
-    {
-        for (int i = 0; i < 20000; ++i)
-            kernel.setParameterValue (CompressorParam::OutputGain, (i % 2) == 0 ? -40.0f : 40.0f, 0);
-        done = true;
-    });
+    std::thread writer (
+        [&]
+        {
+            for (int i = 0; i < 20000; ++i)
+                kernel.setParameterValue (CompressorParam::OutputGain, (i % 2) == 0 ? -40.0f : 40.0f, 0);
+            done = true;
+        });
     while (! done)
     {
         const float* b = kernel.block (CompressorParam::OutputGain, 64);
@@ -266,8 +272,9 @@ TEST (DSPKernel, RandomiserSkipsExcludedParametersAndStaysInRange)
             ASSERT_NE (p->index, static_cast<int> (CompressorParam::OutputGain));
             ASSERT_GE (v, p->min);
             ASSERT_LE (v, p->max);
-            const auto position = std::find (kernel.parameterList->params.begin(), kernel.parameterList->params.end(), p)
-                                  - kernel.parameterList->params.begin();
+            const auto position =
+                std::find (kernel.parameterList->params.begin(), kernel.parameterList->params.end(), p)
+                - kernel.parameterList->params.begin();
             ASSERT_GT (position, previousHostPosition);
             previousHostPosition = static_cast<int> (position);
             if (p->index == CompressorParam::MakeUp)

@@ -5,8 +5,8 @@
 #include "core/dsp/BiquadFilter.h"
 #include "core/dsp/BufferRoutines.h"
 #include "core/dsp/Compressor.h"
-#include "core/dsp/StaticCurve.h"
 #include "core/dsp/OnePoleSmoother.h"
+#include "core/dsp/StaticCurve.h"
 
 #include "KernelRig.h"
 
@@ -22,10 +22,14 @@ TEST (DspFastPaths, SteadyCurveGivesThePerSampleGains)
     // Levels as the detector hands them over: short ramps between long runs of one value.
     Signal level (1000);
     for (std::size_t i = 0; i < level.size(); ++i)
-        level[i] = i < 4 ? -40.0f + 5.0f * static_cast<float> (i) : (i < 600 ? -21.5f : (i < 604 ? -10.0f - static_cast<float> (i - 600) : 3.0f));
+        level[i] = i < 4 ? -40.0f + 5.0f * static_cast<float> (i)
+                         : (i < 600 ? -21.5f : (i < 604 ? -10.0f - static_cast<float> (i - 600) : 3.0f));
     level[700] = std::numeric_limits<float>::infinity();
 
-    struct Case { float T, R, W; };
+    struct Case
+    {
+        float T, R, W;
+    };
     for (const auto& k : { Case { -20, 4, 6 }, Case { -30, 60, 0.01f }, Case { -10, 1, 12 } })
     {
         StaticCurve c;
@@ -62,7 +66,11 @@ TEST (DspFastPaths, EnvelopeClosedFormFollowsTheSteps)
         return s;
     };
 
-    struct Case { float target, state, attack, release; const char* what; };
+    struct Case
+    {
+        float target, state, attack, release;
+        const char* what;
+    };
     const Case cases[] = {
         { 0.2f, 1.0f, 0.01f, 0.001f, "attack towards deep reduction" },
         { 0.9f, 0.1f, 0.01f, 0.0004f, "release" },
@@ -76,7 +84,8 @@ TEST (DspFastPaths, EnvelopeClosedFormFollowsTheSteps)
         target[0] = 1.0f; // a short ramp before the run, as after a level change
         target[1] = 0.7f;
         const float last = step (target, k.attack, k.release, k.state, expected);
-        const float s = AttackReleaseEnvelope::follow (target.data(), out.data(), out.size(), k.attack, k.release, k.state);
+        const float s =
+            AttackReleaseEnvelope::follow (target.data(), out.data(), out.size(), k.attack, k.release, k.state);
         for (std::size_t i = 0; i < out.size(); ++i)
         {
             ASSERT_NEAR (out[i], expected[i], 2e-6f) << k.what << ", sample " << i;
@@ -120,8 +129,8 @@ TEST (DspFastPaths, ChannelPairsFilterAsSingleChannels)
         for (std::size_t i = 0; i < frequency.size(); ++i)
             frequency[i] = 200.0f + static_cast<float> (i);
         const Signal resonance (2000, 2.0f);
-        const BiquadFilterParameters p { ParamValue::perSample (frequency.data()), ParamValue::perSample (resonance.data()),
-                                         ParamValue::constant (-4.0f) };
+        const BiquadFilterParameters p { ParamValue::perSample (frequency.data()),
+                                         ParamValue::perSample (resonance.data()), ParamValue::constant (-4.0f) };
         for (std::size_t pos = 0; pos < 2000; pos += 500)
         {
             BiquadFilterParameters q = p;
@@ -147,8 +156,10 @@ TEST (DspFastPaths, FiltersInSeriesMatchOneAfterTheOther)
         bool ramped;
         std::size_t callLength;
     };
-    const Case cases[] = { { "steady, 512", false, 512 }, { "steady, single samples", false, 1 },
-                           { "ramped, 300", true, 300 }, { "steady, 1000", false, 1000 } };
+    const Case cases[] = { { "steady, 512", false, 512 },
+                           { "steady, single samples", false, 1 },
+                           { "ramped, 300", true, 300 },
+                           { "steady, 1000", false, 1000 } };
     for (const auto& k : cases)
     {
         BiquadFilter firstApart (BiquadFilter::highPass), secondApart (BiquadFilter::lowPass);
@@ -178,18 +189,19 @@ TEST (DspFastPaths, FiltersInSeriesMatchOneAfterTheOther)
                                                            ParamValue::perSample (resonance.data() + pos),
                                                            ParamValue::constant (0.0f) }
                                 : BiquadFilterParameters { ParamValue::constant (hz[std::min (pos, hz.size() - 1)]),
-                                                           ParamValue::constant (-3.0f),
-                                                           ParamValue::constant (0.0f) };
+                                                           ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
             };
             float* apart[2] = { a[0].data() + pos, a[1].data() + pos };
             float* fused[2] = { b[0].data() + pos, b[1].data() + pos };
             firstApart.processChannels (apart, 2, n, settings (highHz));
             secondApart.processChannels (apart, 2, n, settings (lowHz));
-            BiquadFilter::processChannelsInSeries (firstFused, settings (highHz), secondFused, settings (lowHz), fused, 2, n);
+            BiquadFilter::processChannelsInSeries (firstFused, settings (highHz), secondFused, settings (lowHz), fused,
+                                                   2, n);
         }
         // Bit for bit: the non-finite sample leaves NaN for the rest of its call in both.
         for (std::size_t c = 0; c < 2; ++c)
-            EXPECT_EQ (std::memcmp (a[c].data(), b[c].data(), a[c].size() * sizeof (float)), 0) << k.what << ", channel " << c;
+            EXPECT_EQ (std::memcmp (a[c].data(), b[c].data(), a[c].size() * sizeof (float)), 0)
+                << k.what << ", channel " << c;
     }
 }
 
@@ -217,15 +229,16 @@ TEST (DspFastPaths, GroupsOfSamplesFollowTheSteps)
         filter.prepare (1, k.rate);
         Signal x (4000);
         for (std::size_t i = 0; i < x.size(); ++i)
-            x[i] = (i / 700) % 2 == 0 ? 1.0f : 0.25f + 0.2f * static_cast<float> (std::sin (0.05 * static_cast<double> (i)));
+            x[i] = (i / 700) % 2 == 0 ? 1.0f
+                                      : 0.25f + 0.2f * static_cast<float> (std::sin (0.05 * static_cast<double> (i)));
         Signal out = x, expected (x.size());
         double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
         for (std::size_t pos = 0; pos < x.size(); pos += k.callLength)
         {
             const std::size_t n = std::min (k.callLength, x.size() - pos);
             // The frequency moves once on the way: the memory carries over.
-            const BiquadFilterParameters p { ParamValue::constant (pos < 2000 ? k.hz : 1.5f * k.hz), ParamValue::constant (-3.0f),
-                                             ParamValue::constant (4.0f) };
+            const BiquadFilterParameters p { ParamValue::constant (pos < 2000 ? k.hz : 1.5f * k.hz),
+                                             ParamValue::constant (-3.0f), ParamValue::constant (4.0f) };
             filter.process (out.data() + pos, n, 0, p);
             const auto& c = filter.coefficients; // a0 is 1
             for (std::size_t i = pos; i < pos + n; ++i)
@@ -240,6 +253,7 @@ TEST (DspFastPaths, GroupsOfSamplesFollowTheSteps)
             }
         }
         for (std::size_t i = 0; i < x.size(); ++i)
-            ASSERT_NEAR (out[i], expected[i], 2e-6f * std::max (1.0f, std::fabs (expected[i]))) << k.what << ", sample " << i;
+            ASSERT_NEAR (out[i], expected[i], 2e-6f * std::max (1.0f, std::fabs (expected[i])))
+                << k.what << ", sample " << i;
     }
 }

@@ -35,8 +35,9 @@ const HostileXml hostileDocuments[] = {
     { "unclosed element", "<a><b></b>", nullptr },
     { "text after the document", "<a/>x", nullptr },
     { "predefined entities and CDATA", "<a>&lt;&#x41;<![CDATA[<b>]]></a>", "a:<A<b>" },
-    { "property-list DOCTYPE", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\"><real>2</real></plist>",
+    { "property-list DOCTYPE",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\"><real>2</real></plist>",
       "plist:2" },
     { "UTF-16 with a byte order mark", std::string ("\xff\xfe<\0a\0>\0\xe9\0<\0/\0a\0>\0", 18), "a:\xc3\xa9" },
 };
@@ -57,12 +58,15 @@ TEST (SafeXml, HostileDocumentsEndWithinTheirBytes)
         std::copy (doc.bytes.begin(), doc.bytes.end(), exact.get());
 
         const auto element = SafeXml::parse (exact.get(), size);
-        EXPECT_EQ (describe (element.get()), doc.expected != nullptr ? juce::String::fromUTF8 (doc.expected) : "refused");
+        EXPECT_EQ (describe (element.get()),
+                   doc.expected != nullptr ? juce::String::fromUTF8 (doc.expected) : "refused");
 
-        if (juce::CharPointer_UTF8::isValidString (doc.bytes.data(), static_cast<int> (size)) && doc.bytes.find ('\0') == std::string::npos)
+        if (juce::CharPointer_UTF8::isValidString (doc.bytes.data(), static_cast<int> (size))
+            && doc.bytes.find ('\0') == std::string::npos)
         {
-            EXPECT_EQ (describe (SafeXml::parse (juce::String::fromUTF8 (doc.bytes.data(), static_cast<int> (size))).get()),
-                       describe (element.get()));
+            EXPECT_EQ (
+                describe (SafeXml::parse (juce::String::fromUTF8 (doc.bytes.data(), static_cast<int> (size))).get()),
+                describe (element.get()));
         }
     }
 }
@@ -88,13 +92,15 @@ TEST (SafeXml, HostilePresetFilesInTheUserFolderAreReadOrSkippedAtConstruction)
         { "Plain", preset ("<real>-30</real>") },
     };
     for (const auto& [name, content] : files)
-        ASSERT_TRUE (folder.getChildFile (juce::String (name) + ".zelvk").replaceWithData (content.data(), content.size()));
+        ASSERT_TRUE (
+            folder.getChildFile (juce::String (name) + ".zelvk").replaceWithData (content.data(), content.size()));
 
     CompressorProcessor processor;
 
     EXPECT_EQ (ostrel::test::findPreset (processor, "BAD BYTES"), nullptr);
     EXPECT_EQ (ostrel::test::findPreset (processor, "AMPERSAND"), nullptr);
-    for (const auto& [name, threshold] : { std::pair<const char*, float> { "INSTRUCTION", -20.0f }, { "PLAIN", -30.0f } })
+    for (const auto& [name, threshold] :
+         { std::pair<const char*, float> { "INSTRUCTION", -20.0f }, { "PLAIN", -30.0f } })
     {
         SCOPED_TRACE (name);
         ASSERT_NE (ostrel::test::findPreset (processor, name), nullptr);

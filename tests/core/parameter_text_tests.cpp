@@ -39,14 +39,11 @@ TEST_P (ParameterText, ShowsValueWithUnit)
 INSTANTIATE_TEST_SUITE_P (
     Units, ParameterText,
     ::testing::Values (
-        TextCase { 0, 1, Unit::onOff, 0, 0.49f, "Off" },
-        TextCase { 0, 1, Unit::onOff, 0, 0.5f, "On" },
-        TextCase { 0, 1, Unit::onOff, 0, 1.0f, "On" },
-        TextCase { 0, 1, Unit::onOff, 0, 2.0f, "Off" },
+        TextCase { 0, 1, Unit::onOff, 0, 0.49f, "Off" }, TextCase { 0, 1, Unit::onOff, 0, 0.5f, "On" },
+        TextCase { 0, 1, Unit::onOff, 0, 1.0f, "On" }, TextCase { 0, 1, Unit::onOff, 0, 2.0f, "Off" },
         TextCase { 0, 100, Unit::percent, 0, 100.0f, "100%" },
         TextCase { -60, 0.01f, Unit::decibels, 0, -12.4f, "-12dB" },
-        TextCase { -40, 40, Unit::decibels, 0, -0.4f, "-0dB" },
-        TextCase { 1, 60, Unit::ratio, 0, 2.0f, "2.0" },
+        TextCase { -40, 40, Unit::decibels, 0, -0.4f, "-0dB" }, TextCase { 1, 60, Unit::ratio, 0, 2.0f, "2.0" },
         TextCase { 0.1f, 800, Unit::milliseconds, 0, 0.1f, "0ms" },
         TextCase { 0.1f, 2000, Unit::milliseconds, 0, 999.6f, "1000ms" },
         TextCase { 2, 2000, Unit::milliseconds, 0, 2000.0f, "2.0s" },
@@ -58,11 +55,9 @@ INSTANTIATE_TEST_SUITE_P (
         TextCase { 0.0625f, 40, Unit::rate, 0, 40.0f, "25ms" },
         TextCase { 0.0625f, 40, Unit::rate, ParameterFlags::rateInHertz, 40.0f, "40.00Hz" },
         TextCase { -0.5f, 0.5f, Unit::plain, 0, 0.25f, ".25" },
-        TextCase { -0.5f, 0.5f, Unit::plain, 0, -0.25f, "-.25" },
-        TextCase { 0, 10, Unit::seconds, 0, 1.25f, "1.2s" },
+        TextCase { -0.5f, 0.5f, Unit::plain, 0, -0.25f, "-.25" }, TextCase { 0, 10, Unit::seconds, 0, 1.25f, "1.2s" },
         TextCase { -180, 180, Unit::degrees, 0, 90.0f, "90\xc2\xb0" },
-        TextCase { -12, 12, Unit::integer, 0, 3.0f, "3" },
-        TextCase { -24, 24, Unit::semitones, 0, 3.0f, "3.0" }));
+        TextCase { -12, 12, Unit::integer, 0, 3.0f, "3" }, TextCase { -24, 24, Unit::semitones, 0, 3.0f, "3.0" }));
 
 TEST (ParameterText, DiscreteValuesShowTheirOwnDecimals)
 {
@@ -131,14 +126,13 @@ TEST_P (RangeMappings, MapBothWays)
 
 INSTANTIATE_TEST_SUITE_P (
     CubicAndNote, RangeMappings,
-    ::testing::Values (
-        MappingCase { cubicFromNormalised, cubicToNormalised, 2, 2000, 0.5f, 251.75f },
-        MappingCase { cubicFromNormalised, cubicToNormalised, 0.1f, 800, 0.0f, 0.1f },
-        MappingCase { cubicFromNormalised, cubicToNormalised, 0.1f, 800, 1.0f, 800.0f },
-        MappingCase { cubicFromNormalised, cubicToNormalised, 1, 60, 0.5f, 8.375f },
-        MappingCase { noteFromNormalised, noteToNormalised, 20, 20000, 0.0f, 20.0f },
-        MappingCase { noteFromNormalised, noteToNormalised, 20, 20000, 1.0f, 20000.0f },
-        MappingCase { noteFromNormalised, noteToNormalised, 20, 20000, 0.5f, 632.456f }));
+    ::testing::Values (MappingCase { cubicFromNormalised, cubicToNormalised, 2, 2000, 0.5f, 251.75f },
+                       MappingCase { cubicFromNormalised, cubicToNormalised, 0.1f, 800, 0.0f, 0.1f },
+                       MappingCase { cubicFromNormalised, cubicToNormalised, 0.1f, 800, 1.0f, 800.0f },
+                       MappingCase { cubicFromNormalised, cubicToNormalised, 1, 60, 0.5f, 8.375f },
+                       MappingCase { noteFromNormalised, noteToNormalised, 20, 20000, 0.0f, 20.0f },
+                       MappingCase { noteFromNormalised, noteToNormalised, 20, 20000, 1.0f, 20000.0f },
+                       MappingCase { noteFromNormalised, noteToNormalised, 20, 20000, 0.5f, 632.456f }));
 
 TEST (RangeMappings, ClampOutsideValuesAndConvertWholeBlocks)
 {
@@ -209,11 +203,14 @@ TEST (CompressorParameterList, HasTheSlotsInHostOrder)
         EXPECT_EQ (p->uiValueCount, 0);
     }
 
-    EXPECT_TRUE (list.params[9]->fromNormalised == cubicFromNormalised);   // Ratio
-    EXPECT_TRUE (list.params[1]->fromNormalised == noteFromNormalised);    // HP frequency
-    EXPECT_TRUE (list.params[0]->fromNormalised == nullptr);               // DryWet linear
+    EXPECT_TRUE (list.params[9]->fromNormalised == cubicFromNormalised); // Ratio
+    EXPECT_TRUE (list.params[1]->fromNormalised == noteFromNormalised);  // HP frequency
+    EXPECT_TRUE (list.params[0]->fromNormalised == nullptr);             // DryWet linear
 
-    const std::pair<int, int> display[] = { { CompressorParam::SourceMeter, 2 }, { CompressorParam::CompressionMeter, 1 }, { CompressorParam::OutputMeter, 2 }, { CompressorParam::CompressorView, 5 } };
+    const std::pair<int, int> display[] = { { CompressorParam::SourceMeter, 2 },
+                                            { CompressorParam::CompressionMeter, 1 },
+                                            { CompressorParam::OutputMeter, 2 },
+                                            { CompressorParam::CompressorView, 5 } };
     for (auto [index, count] : display)
     {
         auto* slot = list.byIndex[static_cast<std::size_t> (index)];

@@ -65,7 +65,8 @@ protected:
             ASSERT_NE (child, nullptr) << p->name;
             const auto value = child->getDoubleAttribute ("value", std::nan (""));
             const auto single = static_cast<float> (value);
-            EXPECT_TRUE (std::isfinite (single) && single >= p->min && single <= p->max) << p->name << " saved " << value;
+            EXPECT_TRUE (std::isfinite (single) && single >= p->min && single <= p->max)
+                << p->name << " saved " << value;
             // Host values sit on a grid: the saved value, restored, lands where the running one is.
             auto& hostParameter = param (p->name.c_str());
             EXPECT_FLOAT_EQ (hostParameter.convertFrom0to1 (hostParameter.convertTo0to1 (static_cast<float> (value))),
@@ -107,7 +108,8 @@ TEST_F (PluginState, RoundTripsValuesPresetNameAndModifiedFlag)
     EXPECT_TRUE (restored.restoredPresetFound);
     EXPECT_EQ (restored.restoredPresetName, "DEFAULT");
     for (auto* p : processor.getParameters())
-        EXPECT_FLOAT_EQ (restored.getParameters()[p->getParameterIndex()]->getValue(), p->getValue()) << p->getName (100);
+        EXPECT_FLOAT_EQ (restored.getParameters()[p->getParameterIndex()]->getValue(), p->getValue())
+            << p->getName (100);
 
     // The first preparation after the restore keeps it.
     restored.prepareToPlay (44100.0, 256);
@@ -167,7 +169,8 @@ std::vector<BadBlob> badBlobs()
         return b;
     };
 
-    const auto good = xmlBlob (R"(<Parameters PresetName="X"><PARAM id="Threshold" value="-12"/><PARAM id="Ratio" value="4"/></Parameters>)");
+    const auto good = xmlBlob (
+        R"(<Parameters PresetName="X"><PARAM id="Threshold" value="-12"/><PARAM id="Ratio" value="4"/></Parameters>)");
     juce::MemoryBlock truncated (good.getData(), good.getSize() / 2);
     juce::MemoryBlock lengthOnly (good.getData(), 8);
     std::string negative ("VC2!\xff\xff\xff\xff<Parameters/>", 21);
@@ -189,19 +192,34 @@ std::vector<BadBlob> badBlobs()
         { "negative length", raw (negative), false },
         { "truncated", truncated, false },
         { "not XML", raw (std::string ("VC2!\x10\x00\x00\x00", 8) + "this is not xml!"), false },
-        { "another plug-in", xmlBlob (R"(<OtherPluginState><PARAM id="Threshold" value="-40"/></OtherPluginState>)"), false },
-        { "nan and inf", xmlBlob (R"(<Parameters><PARAM id="Threshold" value="nan"/><PARAM id="Ratio" value="inf"/><PARAM id="Knee" value="-inf"/></Parameters>)"), true },
-        { "huge and tiny", xmlBlob (R"(<Parameters><PARAM id="Threshold" value="1e30"/><PARAM id="Attack" value="-1e30"/><PARAM id="LookAhead" value="77"/><PARAM id="MakeUp" value="-3"/></Parameters>)"), true },
-        { "not numbers", xmlBlob (R"(<Parameters><PARAM id="Threshold" value="abc"/><PARAM id="Sidechain" value=""/><PARAM id="Release"/></Parameters>)"), true },
-        { "unknown ids", xmlBlob (R"(<Parameters><PARAM id="Nothing" value="3"/><Other><PARAM id="Threshold" value="-50"/></Other></Parameters>)"), true },
+        { "another plug-in", xmlBlob (R"(<OtherPluginState><PARAM id="Threshold" value="-40"/></OtherPluginState>)"),
+          false },
+        { "nan and inf",
+          xmlBlob (
+              R"(<Parameters><PARAM id="Threshold" value="nan"/><PARAM id="Ratio" value="inf"/><PARAM id="Knee" value="-inf"/></Parameters>)"),
+          true },
+        { "huge and tiny",
+          xmlBlob (
+              R"(<Parameters><PARAM id="Threshold" value="1e30"/><PARAM id="Attack" value="-1e30"/><PARAM id="LookAhead" value="77"/><PARAM id="MakeUp" value="-3"/></Parameters>)"),
+          true },
+        { "not numbers",
+          xmlBlob (
+              R"(<Parameters><PARAM id="Threshold" value="abc"/><PARAM id="Sidechain" value=""/><PARAM id="Release"/></Parameters>)"),
+          true },
+        { "unknown ids",
+          xmlBlob (
+              R"(<Parameters><PARAM id="Nothing" value="3"/><Other><PARAM id="Threshold" value="-50"/></Other></Parameters>)"),
+          true },
         { "nested beyond any state", rawXml (deep), false },
         { "self-referencing entity", rawXml (entity), false },
         // Texts on which the framework's own parser never returned or read past its buffer, each in
         // a block that ends where the stored length says.
-        { "processing instruction inside text", exactXml ("<Parameters>x<?p?>y<PARAM id=\"Threshold\" value=\"-20\"/></Parameters>"), true },
+        { "processing instruction inside text",
+          exactXml ("<Parameters>x<?p?>y<PARAM id=\"Threshold\" value=\"-20\"/></Parameters>"), true },
         { "invalid UTF-8", exactXml ("<Parameters a=\"\xff"), false },
         { "bare ampersands", exactXml ("<Parameters>&<b>&#x;"), false },
-        { "repeated attribute", exactXml (R"(<Parameters><PARAM id="Knee" value="x" value="-3.0"/></Parameters>)"), true },
+        { "repeated attribute", exactXml (R"(<Parameters><PARAM id="Knee" value="x" value="-3.0"/></Parameters>)"),
+          true },
     };
 }
 
@@ -227,7 +245,8 @@ TEST_F (PluginState, BadBlobsNeverCorruptTheState)
 TEST_F (PluginState, ValuesThatCannotBeReadKeepTheCurrentValueAndOutOfRangeOnesAreHeld)
 {
     param ("Threshold").setValueNotifyingHost (param ("Threshold").convertTo0to1 (-6.0f));
-    auto blob = blobFromXml (R"(<Parameters><PARAM id="Threshold" value="nan"/><PARAM id="Ratio" value="1e9"/><PARAM id="LookAhead" value="-5"/></Parameters>)");
+    auto blob = blobFromXml (
+        R"(<Parameters><PARAM id="Threshold" value="nan"/><PARAM id="Ratio" value="1e9"/><PARAM id="LookAhead" value="-5"/></Parameters>)");
     processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
     EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Threshold")->load(), -6.0f);
     EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Ratio")->load(), 60.0f);
@@ -304,14 +323,16 @@ TEST_F (PluginState, ParameterChangesReachTheKernelAndMarkThePresetModified)
     param ("MakeUp").setValueNotifyingHost (param ("MakeUp").convertTo0to1 (0.0f));
     EXPECT_TRUE (processor.presets.presetModified);
     EXPECT_TRUE (processor.presets.presetNameDirty);
-    EXPECT_FLOAT_EQ (processor.kernel->parameterList->parameterAt (CompressorParam::MakeUp)->holder->value.load(), 0.0f);
+    EXPECT_FLOAT_EQ (processor.kernel->parameterList->parameterAt (CompressorParam::MakeUp)->holder->value.load(),
+                     0.0f);
 
     param ("Threshold").setValueNotifyingHost (param ("Threshold").convertTo0to1 (-30.0f));
     juce::AudioBuffer<float> buffer (4, 2048);
     buffer.clear();
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
-    EXPECT_NEAR (processor.kernel->parameterList->parameterAt (CompressorParam::Threshold)->holder->ramp->end, -30.0f, 1e-3f);
+    EXPECT_NEAR (processor.kernel->parameterList->parameterAt (CompressorParam::Threshold)->holder->ramp->end, -30.0f,
+                 1e-3f);
 }
 
 TEST_F (PluginState, BusLayoutsFollowTheMainOutput)
@@ -329,6 +350,7 @@ TEST_F (PluginState, BusLayoutsFollowTheMainOutput)
     EXPECT_TRUE (processor.checkBusesLayoutSupported (layout (Set::mono(), Set::stereo(), Set::mono())));
     EXPECT_TRUE (processor.checkBusesLayoutSupported (layout (Set::mono(), Set::disabled(), Set::mono())));
     EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo(), Set::mono())));
-    EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (Set::quadraphonic(), Set::stereo(), Set::quadraphonic())));
+    EXPECT_FALSE (
+        processor.checkBusesLayoutSupported (layout (Set::quadraphonic(), Set::stereo(), Set::quadraphonic())));
 }
 } // namespace

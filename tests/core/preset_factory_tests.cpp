@@ -21,9 +21,10 @@ struct FactoryPreset
 // The factory presets in archive order, with the values they must carry.
 const std::vector<FactoryPreset>& factoryTable()
 {
-    static const std::vector<FactoryPreset> table = [] {
-        const char* keys[] = { "Threshold", "Ratio", "Knee", "Attack", "Release", "LookAhead", "MakeUp",
-                               "SourceGain", "OutputGain", "Sidechain" };
+    static const std::vector<FactoryPreset> table = []
+    {
+        const char* keys[] = { "Threshold", "Ratio",  "Knee",       "Attack",     "Release",
+                               "LookAhead", "MakeUp", "SourceGain", "OutputGain", "Sidechain" };
         const std::vector<std::pair<const char*, std::vector<float>>> rows = {
             { "Simple sidechain", { -24.578f, 2, 6, 2, 50, 0, 1, 2.8f, 0, 1 } },
             { "Champion", { -37.5061f, 1.80972f, 7.37881f, 1.16465f, 21.916f, 2, 1, 0, 0, 0 } },

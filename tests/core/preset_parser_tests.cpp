@@ -31,8 +31,8 @@ protected:
     {
         auto doc = plist (dictContent);
         EXPECT_NE (doc, nullptr) << dictContent;
-        return parser.readPreset (processor.presets.defaultState, doc != nullptr ? doc->getFirstChildElement() : nullptr,
-                                  parameters());
+        return parser.readPreset (processor.presets.defaultState,
+                                  doc != nullptr ? doc->getFirstChildElement() : nullptr, parameters());
     }
 
     static double value (const juce::ValueTree& state, const char* id)
@@ -53,9 +53,16 @@ TEST_F (PresetFormat, WrittenPresetReadsBackToEveryValue)
 {
     auto state = processor.presets.defaultState.createCopy();
     const std::vector<std::pair<const char*, double>> values {
-        { "Threshold", -12.345678 }, { "Ratio", 7.59892 }, { "Attack", 0.303202 }, { "Release", 1194.19 },
-        { "HighPassFilterFrequency", 1172.06 }, { "LookAhead", 2 }, { "MakeUp", 0 }, { "Sidechain", 1 },
-        { "CompressorParamEnum::DryWet", 64 }, { "OutputGain", -4.80001 },
+        { "Threshold", -12.345678 },
+        { "Ratio", 7.59892 },
+        { "Attack", 0.303202 },
+        { "Release", 1194.19 },
+        { "HighPassFilterFrequency", 1172.06 },
+        { "LookAhead", 2 },
+        { "MakeUp", 0 },
+        { "Sidechain", 1 },
+        { "CompressorParamEnum::DryWet", 64 },
+        { "OutputGain", -4.80001 },
     };
     for (const auto& [id, v] : values)
         state.getChildWithProperty ("id", id).setProperty ("value", v, nullptr);
@@ -78,7 +85,8 @@ TEST_F (PresetFormat, WrittenPresetReadsBackToEveryValue)
     const auto text = written->toString();
     auto reread = SafeXml::parse (text);
     ASSERT_NE (reread, nullptr);
-    const auto result = parser.readPreset (processor.presets.defaultState, reread->getFirstChildElement(), parameters());
+    const auto result =
+        parser.readPreset (processor.presets.defaultState, reread->getFirstChildElement(), parameters());
     EXPECT_EQ (result.categories, (std::vector<juce::String> { "bass", "lead" }));
     for (const auto& [id, v] : values)
         EXPECT_NEAR (value (result.state, id), v, std::abs (v) * 1e-5) << id;
@@ -111,9 +119,17 @@ TEST (PresetRealFormat, SixSignificantDigitsInTheClassicLocale)
 {
     const auto previous = std::locale::global (std::locale (std::locale::classic(), new CommaDecimal));
     const std::vector<std::pair<double, const char*>> cases {
-        { 0.5, "0.5" }, { 100.0, "100" }, { 12000.0, "12000" }, { 7.598923, "7.59892" }, { -3.0, "-3" },
-        { 1194.19, "1194.19" }, { -4.80001, "-4.80001" }, { 0.1, "0.1" }, { 1.0e-5, "1e-05" },
-        { 1234567.0, "1.23457e+06" }, { 0.0, "0" },
+        { 0.5, "0.5" },
+        { 100.0, "100" },
+        { 12000.0, "12000" },
+        { 7.598923, "7.59892" },
+        { -3.0, "-3" },
+        { 1194.19, "1194.19" },
+        { -4.80001, "-4.80001" },
+        { 0.1, "0.1" },
+        { 1.0e-5, "1e-05" },
+        { 1234567.0, "1.23457e+06" },
+        { 0.0, "0" },
     };
     for (const auto& [v, text] : cases)
         EXPECT_EQ (PresetParser::formatReal (v), text) << v;
@@ -175,18 +191,18 @@ TEST_F (PresetFormat, ValuesAreHeldFiniteAndInsideTheirRange)
         { "<key>Ratio</key><real>inf</real>", "Ratio", keepsBase },
         { "<key>Ratio</key><real>-inf</real>", "Ratio", keepsBase },
         { "<key>Ratio</key><real>1e999</real>", "Ratio", keepsBase },
-        { "<key>Ratio</key><real>1e30</real>", "Ratio", 60.0 },              // held at the maximum
-        { "<key>Attack</key><real>-5</real>", "Attack", 0.1f },              // held at the minimum
+        { "<key>Ratio</key><real>1e30</real>", "Ratio", 60.0 }, // held at the maximum
+        { "<key>Attack</key><real>-5</real>", "Attack", 0.1f }, // held at the minimum
         { "<key>Threshold</key><real>12</real>", "Threshold", 0.01f },
-        { "<key>Ratio</key><real>abc</real>", "Ratio", 1.0 },                // reads as 0, held at 1
+        { "<key>Ratio</key><real>abc</real>", "Ratio", 1.0 }, // reads as 0, held at 1
         { "<key>LookAhead</key><real>7</real>", "LookAhead", 2.0 },
         { "<key>LookAhead</key><real>1.4</real>", "LookAhead", 1.0 },
         { "<key>Sidechain</key><real>0.7</real>", "Sidechain", 1.0 },
         { "<key>Release</key><real> 75 </real>", "Release", 75.0 },
-        { "<key>Release</key><real/>", "Release", keepsBase },               // an empty value is skipped
-        { "<real>3</real><key>Release</key>", "Release", keepsBase },        // a value before any key
+        { "<key>Release</key><real/>", "Release", keepsBase },                // an empty value is skipped
+        { "<real>3</real><key>Release</key>", "Release", keepsBase },         // a value before any key
         { "<key>Knee</key><real>3</real><key/><real>9</real>", "Knee", 3.0 }, // an empty key names nothing
-        { "<key>threshold</key><real>-20</real>", "Threshold", keepsBase },  // keys compare with case
+        { "<key>threshold</key><real>-20</real>", "Threshold", keepsBase },   // keys compare with case
     };
 
     for (const auto& c : cases)
@@ -257,7 +273,8 @@ TEST (SafeXml, RefusesWhatWouldExhaustTheParser)
     EXPECT_TRUE (SafeXml::isSafeToParse (repeat ("<a>", 20) + repeat ("</a>", 20)));
 
     // Markup that looks like nesting inside comments, character data and self-closed elements.
-    const auto flat = "<plist>" + repeat ("<key>k</key><real>1</real><array/><!-- <a><a><a> --><![CDATA[<b><b>]]>", 10000)
+    const auto flat = "<plist>"
+                      + repeat ("<key>k</key><real>1</real><array/><!-- <a><a><a> --><![CDATA[<b><b>]]>", 10000)
                       + "</plist>";
     EXPECT_TRUE (SafeXml::isSafeToParse (flat));
     EXPECT_NE (SafeXml::parse (flat), nullptr);

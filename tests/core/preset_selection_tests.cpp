@@ -42,9 +42,10 @@ TEST_F (PresetSelection, SelectByNameIgnoresCaseAndLoadsOnlyWhenAsked)
     EXPECT_TRUE (processor.presets.selectPresetByName ("champion", false));
     EXPECT_EQ (processor.presets.currentPreset, champion);
     EXPECT_EQ (processor.presets.selectedPreset, champion);
-    EXPECT_EQ (processor.presets.currentPresetIndex,
-               static_cast<int> (std::find (processor.presets.allPresets.begin(), processor.presets.allPresets.end(), champion)
-                                 - processor.presets.allPresets.begin()));
+    EXPECT_EQ (
+        processor.presets.currentPresetIndex,
+        static_cast<int> (std::find (processor.presets.allPresets.begin(), processor.presets.allPresets.end(), champion)
+                          - processor.presets.allPresets.begin()));
     EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Threshold")->load(), thresholdBefore);
 
     EXPECT_TRUE (processor.presets.selectPresetByName ("default", false));
@@ -140,7 +141,8 @@ TEST_F (PresetSelection, CurrentIndexFollowsTheSelectedPresetInTheFilteredList)
 
     processor.presets.searchText = {};
     processor.presets.updateCurrentPresetIndex();
-    EXPECT_EQ (processor.presets.allPresets[static_cast<std::size_t> (processor.presets.currentPresetIndex)]->name, "LIMIT");
+    EXPECT_EQ (processor.presets.allPresets[static_cast<std::size_t> (processor.presets.currentPresetIndex)]->name,
+               "LIMIT");
 }
 
 TEST (PresetOrder, DefaultFirstThenCharacterCodeOrder)
@@ -163,8 +165,9 @@ TEST (PresetOrder, DefaultFirstThenCharacterCodeOrder)
         names.push_back (e->name);
     EXPECT_EQ (names, (std::vector<juce::String> { "DEFAULT", "80S SQUASH", "ATTACK BOOST", "BASIC", "ZZZ", "aaa" }));
 
-    PresetPack all ("ALL", PresetPack::all), user ("USER", PresetPack::user), favourites ("FAVOURITES", PresetPack::favourites),
-        maker ("MAKER", PresetPack::maker), other ("OTHER", PresetPack::archive), another ("ANOTHER", PresetPack::archive);
+    PresetPack all ("ALL", PresetPack::all), user ("USER", PresetPack::user),
+        favourites ("FAVOURITES", PresetPack::favourites), maker ("MAKER", PresetPack::maker),
+        other ("OTHER", PresetPack::archive), another ("ANOTHER", PresetPack::archive);
     std::vector<PresetPack*> packs { &other, &favourites, &maker, &another, &user, &all };
     std::sort (packs.begin(), packs.end(), packLess);
     std::vector<juce::String> packNames;

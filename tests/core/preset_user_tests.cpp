@@ -54,8 +54,8 @@ protected:
     {
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-        juce::PropertiesFile settings (home.config().getChildFile ("Ostrel/Ostrel Compressor/Ostrel Compressor.settings"),
-                                       options);
+        juce::PropertiesFile settings (
+            home.config().getChildFile ("Ostrel/Ostrel Compressor/Ostrel Compressor.settings"), options);
         return settings.getValue ("favorites");
     }
 };
@@ -115,8 +115,9 @@ TEST_F (UserPresets, NamesComeFromFileNamesAndOnlyTheFolderItselfIsRead)
     write (".zelvk", preset); // no name at all
 
     processor->presets.scanUserPresets();
-    EXPECT_EQ (userNames(), (std::vector<juce::String> { "80S SQUASH", "MY TAKE",
-                                                          juce::String::fromUTF8 ("Ünïcødé ✓ 'quoted' \"x\"").toUpperCase() }));
+    EXPECT_EQ (userNames(),
+               (std::vector<juce::String> { "80S SQUASH", "MY TAKE",
+                                            juce::String::fromUTF8 ("Ünïcødé ✓ 'quoted' \"x\"").toUpperCase() }));
     EXPECT_EQ (processor->presets.allPresets.front()->name, "DEFAULT");
     EXPECT_EQ (processor->presets.allPresets[1]->name, "80S SQUASH");
 
@@ -174,7 +175,8 @@ TEST_F (UserPresets, RescanKeepsFavouritesAndLeavesNoPointerToAReplacedRecord)
     ASSERT_TRUE (processor->presets.selectPresetByName ("LIMIT", true));
     processor->presets.scanUserPresets();
     EXPECT_EQ (processor->presets.currentPreset, find ("LIMIT"));
-    EXPECT_EQ (processor->presets.allPresets[static_cast<std::size_t> (processor->presets.currentPresetIndex)], find ("LIMIT"));
+    EXPECT_EQ (processor->presets.allPresets[static_cast<std::size_t> (processor->presets.currentPresetIndex)],
+               find ("LIMIT"));
 
     // The settings file still names the user favourite after the rescan.
     processor->presets.saveFavourites();
@@ -211,7 +213,7 @@ TEST_F (UserPresets, FavouritesPersistAcrossInstances)
 TEST_F (UserPresets, FavouriteLinesThatNameNothingAreIgnored)
 {
     processor->presets.settingsFile->setValue ("favorites", "FACTORY/GONE\nFACTORY/LIMIT\nFACTORY/A/B\nnonsense\n"
-                                                    "USER/MISSING\nfactory/basic\n\nFACTORY/BEHIND");
+                                                            "USER/MISSING\nfactory/basic\n\nFACTORY/BEHIND");
     processor->presets.settingsFile->saveIfNeeded();
     processor->presets.loadFavourites();
 
@@ -233,7 +235,8 @@ TEST_F (UserPresets, AFailedWriteLeavesTheFileTheSelectionAndTheEditsAsTheyWere)
 
     setLive ("Threshold", -30.0f);
     ASSERT_TRUE (presets.presetModified);
-    presets.writeFile = [] (const juce::File&, const juce::String&) { return juce::Result::fail ("No space left on device"); };
+    presets.writeFile = [] (const juce::File&, const juce::String&)
+    { return juce::Result::fail ("No space left on device"); };
     const auto failed = presets.savePreset ("Mine", {});
 
     EXPECT_FALSE (failed.saved);
@@ -364,16 +367,30 @@ TEST_F (UserPresets, ScanSurvivesWhateverTheFolderHolds)
         { "Binary.zelvk", std::string ("\x00\xff\xfe\x01<\x00p\x00", 8) + repeat ("\x80\x81", 100), false },
         { "Deep.zelvk", repeat ("<a>", 200000), false },
         { "Huge.zelvk", head + repeat ("<key>Ratio</key><real>4</real>", 60000) + tail, false },
-        { "Entity.zelvk", "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"x&a;\">]><plist><dict><key>&a;</key>"
-                          "<real>1</real></dict></plist>", false },
-        { "Unknown keys.zelvk", head + "<key>Wobble</key><real>3</real><key>Ratio</key><real>4</real>"
-                                "<key>Extra</key><dict><key>x</key></dict>" + tail, true },
+        { "Entity.zelvk",
+          "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"x&a;\">]><plist><dict><key>&a;</key>"
+          "<real>1</real></dict></plist>",
+          false },
+        { "Unknown keys.zelvk",
+          head
+              + "<key>Wobble</key><real>3</real><key>Ratio</key><real>4</real>"
+                "<key>Extra</key><dict><key>x</key></dict>"
+              + tail,
+          true },
         { "Missing keys.zelvk", head + tail, true },
         { "No dict.zelvk", "<plist version=\"1.0\"/>", true },
-        { "Not a number.zelvk", head + "<key>Threshold</key><real>nan</real><key>Ratio</key><real>inf</real>"
-                                "<key>Attack</key><real>-inf</real><key>Knee</key><real>1e999</real>" + tail, true },
-        { "Out of range.zelvk", head + "<key>Threshold</key><real>1e30</real><key>Ratio</key><real>-7</real>"
-                                "<key>LookAhead</key><integer>99</integer><key>Sidechain</key><real>-1</real>" + tail, true },
+        { "Not a number.zelvk",
+          head
+              + "<key>Threshold</key><real>nan</real><key>Ratio</key><real>inf</real>"
+                "<key>Attack</key><real>-inf</real><key>Knee</key><real>1e999</real>"
+              + tail,
+          true },
+        { "Out of range.zelvk",
+          head
+              + "<key>Threshold</key><real>1e30</real><key>Ratio</key><real>-7</real>"
+                "<key>LookAhead</key><integer>99</integer><key>Sidechain</key><real>-1</real>"
+              + tail,
+          true },
         { "UTF-16.zelvk", std::string ("\xff\xfe<\0p\0l\0i\0s\0t\0/\0>\0", 18), true },
     };
 
@@ -414,7 +431,8 @@ TEST_F (UserPresets, ScanSurvivesWhateverTheFolderHolds)
 
     const auto* outOfRange = find ("OUT OF RANGE");
     ASSERT_NE (outOfRange, nullptr);
-    EXPECT_FLOAT_EQ (static_cast<float> (outOfRange->state.getChildWithProperty ("id", "LookAhead").getProperty ("value")), 2.0f);
+    EXPECT_FLOAT_EQ (
+        static_cast<float> (outOfRange->state.getChildWithProperty ("id", "LookAhead").getProperty ("value")), 2.0f);
 
     // Loading each of them leaves every host parameter valid.
     for (auto* e : std::vector<PresetEntry*> (processor->presets.allPresets))
@@ -459,8 +477,8 @@ TEST_F (UserPresets, TypedNamesNeverLeaveThePresetFolder)
 
     // A preset saved under such a name is found again by the scan.
     ASSERT_TRUE (PresetLocations::createUserPresetFolder());
-    ASSERT_TRUE (processor->presets.userPresetFile ("../../escape").replaceWithText (
-        "<plist version=\"1.0\"><dict><key>Ratio</key><real>4</real></dict></plist>"));
+    ASSERT_TRUE (processor->presets.userPresetFile ("../../escape")
+                     .replaceWithText ("<plist version=\"1.0\"><dict><key>Ratio</key><real>4</real></dict></plist>"));
     ASSERT_TRUE (longFile.replaceWithText ("<plist version=\"1.0\"><dict/></plist>"));
     processor->presets.scanUserPresets();
     EXPECT_NE (find (".._.._ESCAPE"), nullptr);

@@ -40,7 +40,11 @@ TEST (DspBufferRoutines, TimeConstantCoefficient)
 TEST (DspGain, ConstantAndPerSampleGains)
 {
     Gain gain;
-    struct Case { float db; float factor; };
+    struct Case
+    {
+        float db;
+        float factor;
+    };
     for (const Case c : { Case { 0.0f, 1.0f }, Case { 20.0f, 10.0f }, Case { -20.0f, 0.1f }, Case { -6.0206f, 0.5f } })
     {
         Signal a (100, 0.3f), b (100, 0.3f), dbs (100, c.db);
@@ -112,9 +116,13 @@ TEST (DspPeakMeter, MatchesTheLast1024SamplesForAnyCallLengths)
 
 TEST (DspSimpleDelay, DelaysAClickExactlyAcrossAnyCallLengths)
 {
-    struct Case { std::int64_t delay; std::size_t callLength; };
-    const Case cases[] = { { 48, 1 }, { 48, 7 }, { 48, 64 }, { 48, 1000 }, { 48, 4999 }, { 48, 6000 },
-                           { 959, 4096 }, { 959, 12000 }, { 0, 333 }, { 4999, 100 } };
+    struct Case
+    {
+        std::int64_t delay;
+        std::size_t callLength;
+    };
+    const Case cases[] = { { 48, 1 },    { 48, 7 },     { 48, 64 },     { 48, 1000 }, { 48, 4999 },
+                           { 48, 6000 }, { 959, 4096 }, { 959, 12000 }, { 0, 333 },   { 4999, 100 } };
     for (const auto& c : cases)
     {
         SimpleDelay delay;
@@ -149,7 +157,14 @@ TEST (DspSimpleDelay, ResetClearsTheHistory)
 // Responses of the eight types at the frequencies where the designs are defined.
 TEST (DspBiquadFilter, ResponsesOfEveryType)
 {
-    struct Case { int type; float f, r, g; double at; double expectedDb; const char* what; };
+    struct Case
+    {
+        int type;
+        float f, r, g;
+        double at;
+        double expectedDb;
+        const char* what;
+    };
     const float q3 = -3.0f;
     const Case cases[] = {
         { BiquadFilter::lowPass, 200.0f, q3, 0.0f, 0.0, 0.0, "low-pass: unit gain at DC" },
@@ -198,8 +213,9 @@ TEST (DspBiquadFilter, FiltersASineAtTheCutoff)
             {
                 Signal s = sine (48000, 1000.0, 48000.0, 0.5f);
                 for (std::size_t p = 0; p < s.size(); p += 480)
-                    f.process (s.data() + p, 480, c, { ParamValue::constant (1000.0f), ParamValue::constant (res),
-                                                       ParamValue::constant (0.0f) });
+                    f.process (
+                        s.data() + p, 480, c,
+                        { ParamValue::constant (1000.0f), ParamValue::constant (res), ParamValue::constant (0.0f) });
                 EXPECT_NEAR (gainToDb (rms (s, 24000, 48000) * std::sqrt (2.0) / 0.5), res, 0.02)
                     << "type " << type << " resonance " << res << " channel " << c;
             }
@@ -211,7 +227,8 @@ TEST (DspBiquadFilter, ComputesCoefficientsOnlyWhenAnInputChanges)
     BiquadFilter f (BiquadFilter::lowPass);
     f.prepare (1, 48000.0);
     Signal s (256, 0.1f);
-    const BiquadFilterParameters p { ParamValue::constant (500.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
+    const BiquadFilterParameters p { ParamValue::constant (500.0f), ParamValue::constant (-3.0f),
+                                     ParamValue::constant (0.0f) };
     f.process (s.data(), s.size(), 0, p);
     f.process (s.data(), s.size(), 0, p);
     EXPECT_EQ (f.coefficientUpdates, 1u);
@@ -226,8 +243,9 @@ TEST (DspBiquadFilter, ComputesCoefficientsOnlyWhenAnInputChanges)
     for (std::size_t i = 0; i < freq.size(); ++i)
         freq[i] = 500.0f + static_cast<float> (i);
     f.blockSize = 64;
-    f.process (s.data(), s.size(), 0, { ParamValue::perSample (freq.data()), ParamValue::perSample (res.data()),
-                                        ParamValue::constant (0.0f) });
+    f.process (
+        s.data(), s.size(), 0,
+        { ParamValue::perSample (freq.data()), ParamValue::perSample (res.data()), ParamValue::constant (0.0f) });
     EXPECT_EQ (f.coefficientUpdates, 5u) << "the first stretch repeats the last inputs";
 }
 
@@ -237,14 +255,17 @@ TEST (DspBiquadFilter, MemoryCarriesOverACoefficientChange)
     BiquadFilter f (BiquadFilter::lowPass);
     f.prepare (1, 48000.0);
     Signal s = constant (4800, 0.8f);
-    f.process (s.data(), 2400, 0, { ParamValue::constant (300.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) });
-    f.process (s.data() + 2400, 2400, 0, { ParamValue::constant (320.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) });
+    f.process (s.data(), 2400, 0,
+               { ParamValue::constant (300.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) });
+    f.process (s.data() + 2400, 2400, 0,
+               { ParamValue::constant (320.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) });
     EXPECT_NEAR (s[2399], 0.8f, 1e-4f);
     EXPECT_NEAR (s[2400], 0.8f, 1e-3f) << "a restarted filter would fall to near zero here";
 
     f.reset();
     Signal t = constant (1, 0.8f);
-    f.process (t.data(), 1, 0, { ParamValue::constant (320.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) });
+    f.process (t.data(), 1, 0,
+               { ParamValue::constant (320.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) });
     EXPECT_NEAR (t[0], 0.8f, 1e-3f) << "reset keeps the filter memory";
 }
 

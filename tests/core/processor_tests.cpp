@@ -37,8 +37,16 @@ Signal render (CompressorProcessor& p, const Signal& main, const Signal& side, i
 // out exactly that many samples late, also from host blocks longer than the kernel's buffers.
 TEST (DspProcessor, ReportedLatencyMatchesTheImpulseDelay)
 {
-    struct Case { double rate; float choice; int block; int expected; };
-    const Case cases[] = { { 48000, 2, 512, 239 }, { 44100, 1, 64, 88 }, { 44100, 2, 10000, 220 }, { 192000, 2, 9000, 959 } };
+    struct Case
+    {
+        double rate;
+        float choice;
+        int block;
+        int expected;
+    };
+    const Case cases[] = {
+        { 48000, 2, 512, 239 }, { 44100, 1, 64, 88 }, { 44100, 2, 10000, 220 }, { 192000, 2, 9000, 959 }
+    };
     for (const auto& k : cases)
     {
         CompressorProcessor p;
@@ -52,7 +60,8 @@ TEST (DspProcessor, ReportedLatencyMatchesTheImpulseDelay)
         setReal (p, "LookAhead", k.choice);
 
         // Let every parameter ramp settle, then the latency reaches the host with the next block.
-        render (p, Signal (static_cast<std::size_t> (k.rate * 0.05), 0.0f), Signal (static_cast<std::size_t> (k.rate * 0.05), 0.0f), k.block);
+        render (p, Signal (static_cast<std::size_t> (k.rate * 0.05), 0.0f),
+                Signal (static_cast<std::size_t> (k.rate * 0.05), 0.0f), k.block);
         EXPECT_EQ (p.getLatencySamples(), k.expected) << k.rate;
 
         Signal in (30000, 0.0f);

@@ -68,10 +68,10 @@ TEST (DspSteadyCaches, FilterTapsFollowEveryCoefficientChange)
         bool paired;
     };
     const Call calls[] = {
-        { 500.0f, BiquadFilter::lowPass, 48000.0, true },   { 500.0f, BiquadFilter::lowPass, 48000.0, true },
-        { 500.0f, BiquadFilter::lowPass, 48000.0, false },  { 900.0f, BiquadFilter::lowPass, 48000.0, false },
-        { 900.0f, BiquadFilter::lowPass, 48000.0, true },   { 900.0f, BiquadFilter::highPass, 48000.0, true },
-        { 900.0f, BiquadFilter::highPass, 96000.0, true },  { 900.0f, BiquadFilter::highPass, 96000.0, false },
+        { 500.0f, BiquadFilter::lowPass, 48000.0, true },  { 500.0f, BiquadFilter::lowPass, 48000.0, true },
+        { 500.0f, BiquadFilter::lowPass, 48000.0, false }, { 900.0f, BiquadFilter::lowPass, 48000.0, false },
+        { 900.0f, BiquadFilter::lowPass, 48000.0, true },  { 900.0f, BiquadFilter::highPass, 48000.0, true },
+        { 900.0f, BiquadFilter::highPass, 96000.0, true }, { 900.0f, BiquadFilter::highPass, 96000.0, false },
         { 120.0f, BiquadFilter::highPass, 96000.0, true },
     };
 
@@ -128,7 +128,9 @@ TEST (DspSteadyCaches, FilterTapsFollowEveryCoefficientChange)
 // again.
 TEST (DspSteadyCaches, SteadyFilterFrequencyFollowsANewRate)
 {
-    KernelRig rig (48000.0, { { CompressorParam::HighPassFilter, 1.0f }, { CompressorParam::LowPassFilter, 1.0f }, { CompressorParam::LowPassFilterFrequency, 20000.0f } });
+    KernelRig rig (48000.0, { { CompressorParam::HighPassFilter, 1.0f },
+                              { CompressorParam::LowPassFilter, 1.0f },
+                              { CompressorParam::LowPassFilterFrequency, 20000.0f } });
     const Signal s = sine (4096, 440.0, 48000.0, 0.3f);
     rig.runMono (s, 256);
     EXPECT_NEAR (rig.kernel.detectorFilters->lowPass.lastFrequency, 20000.0f, 1.0f);
@@ -138,7 +140,8 @@ TEST (DspSteadyCaches, SteadyFilterFrequencyFollowsANewRate)
         rig.kernel.prepare (2, rate);
         rig.kernel.prepareBlocks();
         rig.runMono (s, 256);
-        EXPECT_NEAR (rig.kernel.detectorFilters->lowPass.lastFrequency, std::min (20000.0f, static_cast<float> (rate / 2.1)), 1.0f)
+        EXPECT_NEAR (rig.kernel.detectorFilters->lowPass.lastFrequency,
+                     std::min (20000.0f, static_cast<float> (rate / 2.1)), 1.0f)
             << rate;
     }
 }

@@ -114,7 +114,8 @@ TEST (VectorOps, BlockAndScalarFormsGiveTheSameBits)
     std::vector<float> x (1037);
     for (auto& v : x)
         v = wide (random);
-    const float edges[] = { 0.0f, -0.0f, denormal, -denormal, 1.0f, -1.0f, infinity, -infinity, notANumber, -87.34f, 88.73f, 1.0e30f };
+    const float edges[] = { 0.0f,     -0.0f,     denormal,   -denormal, 1.0f,   -1.0f,
+                            infinity, -infinity, notANumber, -87.34f,   88.73f, 1.0e30f };
     for (std::size_t i = 0; i < std::size (edges); ++i)
         x[i * 83] = edges[i];
 
@@ -146,18 +147,11 @@ TEST (VectorOps, EdgeValuesKeepTheStandardAnswers)
         float log10; // likewise
     };
     const Case cases[] = {
-        { 0.0f, 1.0f, -infinity },
-        { -0.0f, 1.0f, -infinity },
-        { denormal, 1.0f, -44.8534698f },
-        { -denormal, 1.0f, notANumber },
-        { 1.0f, 2.71828175f, 0.0f },
-        { -1.0f, 0.36787945f, notANumber },
-        { infinity, infinity, infinity },
-        { -infinity, 0.0f, notANumber },
-        { notANumber, notANumber, notANumber },
+        { 0.0f, 1.0f, -infinity },        { -0.0f, 1.0f, -infinity },        { denormal, 1.0f, -44.8534698f },
+        { -denormal, 1.0f, notANumber },  { 1.0f, 2.71828175f, 0.0f },       { -1.0f, 0.36787945f, notANumber },
+        { infinity, infinity, infinity }, { -infinity, 0.0f, notANumber },   { notANumber, notANumber, notANumber },
         { -87.34f, 0.0f, notANumber }, // below the smallest normal result exp flushes to 0
-        { -104.0f, 0.0f, notANumber },
-        { 88.73f, infinity, 1.94807053f },
+        { -104.0f, 0.0f, notANumber },    { 88.73f, infinity, 1.94807053f },
     };
     for (const auto& c : cases)
     {

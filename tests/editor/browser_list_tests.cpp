@@ -35,10 +35,9 @@ struct Records
         const juce::ValueTree state ("Parameters");
         for (const char* name : { "ATTACK BOOST", "BASIC", "BEHIND", "CHAMPION",
                                   "A VERY LONG PRESET NAME THAT CANNOT POSSIBLY FIT INTO ITS ROW" })
-            presets.push_back (std::make_unique<PresetEntry> (name, state, packs[3].get(), false,
-                                                              std::vector<juce::String> { "DRUMS" },
-                                                              std::vector<juce::String>(),
-                                                              std::map<juce::String, juce::String>()));
+            presets.push_back (std::make_unique<PresetEntry> (
+                name, state, packs[3].get(), false, std::vector<juce::String> { "DRUMS" }, std::vector<juce::String>(),
+                std::map<juce::String, juce::String>()));
     }
 
     std::vector<PresetItem*> packItems() const
@@ -146,7 +145,9 @@ TEST_F (ListTest, TheStarMarksAndUnmarksAFavourite)
     const auto marked = snapshot (window);
     saveArtefact (marked, "browser_list_star", "editor");
     const auto starBox = row (1).button->getBoundsInParent().translated (0, 24);
-    EXPECT_GT (countPixels (marked, [] (juce::Colour c) { return c.getBrightness() > 0.75f; }, starBox), 40)
+    EXPECT_GT (countPixels (
+                   marked, [] (juce::Colour c) { return c.getBrightness() > 0.75f; }, starBox),
+               40)
         << "a filled star";
 
     clickStar (1);
@@ -185,8 +186,8 @@ TEST_F (ListTest, ALongNameEndsInAnEllipsisInsideItsRow)
     fill (records.presetItems());
     const auto image = snapshot (window);
     // Text ink (white) of the last row stays inside the row, clear of its right edge.
-    const auto ink = boundsOfPixels (image, [] (juce::Colour c) { return c.getBrightness() > 0.9f; },
-                                     { 24, 4 * 24, 216, 24 });
+    const auto ink =
+        boundsOfPixels (image, [] (juce::Colour c) { return c.getBrightness() > 0.9f; }, { 24, 4 * 24, 216, 24 });
     EXPECT_FALSE (ink.isEmpty());
     EXPECT_LE (ink.getRight(), 239);
 }

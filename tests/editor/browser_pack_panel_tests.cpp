@@ -17,7 +17,11 @@ juce::Image userPicture()
 
 TEST (PackPanel, ShowsNameCountAndDescription)
 {
-    struct Case { int count; const char* shown; };
+    struct Case
+    {
+        int count;
+        const char* shown;
+    };
     const Case cases[] = { { 0, "" }, { -3, "" }, { 1, "1 presets" }, { 12, "12 presets" } };
     PresetPackInfoView view;
     for (const auto& c : cases)
@@ -75,7 +79,8 @@ TEST (PackPanel, LooksFinished)
     saveArtefact (image, "browser_pack_panel", "editor");
 
     // The count is drawn in the accent colour.
-    EXPECT_GT (countPixels (image, [] (juce::Colour c) { return coloursNear (c, juce::Colour (0xff00b8f8), 40); },
-                            view.countLabel->getBounds()),
+    EXPECT_GT (countPixels (
+                   image, [] (juce::Colour c) { return coloursNear (c, juce::Colour (0xff00b8f8), 40); },
+                   view.countLabel->getBounds()),
                20);
 }

@@ -26,8 +26,7 @@ void typeText (juce::TextEditor& editor, const juce::String& text)
 class BrowserTest : public ::testing::Test
 {
 protected:
-    explicit BrowserTest (std::vector<juce::String> categories = {}, bool packs = false)
-        : browser (categories, packs)
+    explicit BrowserTest (std::vector<juce::String> categories = {}, bool packs = false) : browser (categories, packs)
     {
         window.setMetrics (editorMetrics (330.0f));
         browser.delegate = &log;
@@ -219,7 +218,8 @@ TEST_F (BrowserTest, WithoutPacksTheListsTakeTheWholePanel)
     EXPECT_GT (browser.presetList->getX(), browser.packList->getRight());
     EXPECT_EQ (browser.searchField->getX(), browser.packList->getX());
     EXPECT_GE (browser.searchField->getY(), browser.packList->getBottom());
-    for (auto* b2 : { browser.saveButton.get(), browser.saveAsButton.get(), browser.deleteButton.get(), browser.doneButton.get() })
+    for (auto* b2 :
+         { browser.saveButton.get(), browser.saveAsButton.get(), browser.deleteButton.get(), browser.doneButton.get() })
         EXPECT_GE (b2->getY(), browser.presetList->getBottom());
     EXPECT_LT (browser.saveButton->getRight(), browser.saveAsButton->getX());
 }

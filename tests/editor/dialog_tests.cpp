@@ -81,7 +81,13 @@ protected:
 
 TEST_F (ConfirmDialogTest, EachModeAsksItsOwnQuestionWithItsOwnButton)
 {
-    struct Case { int mode; const char* button; const char* question; juce::uint32 outline; };
+    struct Case
+    {
+        int mode;
+        const char* button;
+        const char* question;
+        juce::uint32 outline;
+    };
     const Case cases[] = {
         { ConfirmDialog::deleteMode, "DELETE", "Are you sure you want to delete this preset?", 0xffff6759 },
         { ConfirmDialog::overwriteMode, "SAVE", "Are your sure you want to overwrite this preset?", 0xff00b8f8 },
@@ -180,12 +186,13 @@ TEST_F (SaveAsDialogTest, NamesThatWouldLeaveThePresetFolderAreMadeSafeOrRefused
 {
     // The name becomes a file name in the user's preset folder. Separators never reach it; a name
     // of blanks only names nothing and cannot be confirmed.
-    struct Case { const char* typed; const char* reported; };
+    struct Case
+    {
+        const char* typed;
+        const char* reported;
+    };
     const Case cases[] = {
-        { "../x", ".._x" },
-        { "a/b", "a_b" },
-        { "..\\..\\evil", ".._.._evil" },
-        { "/etc/passwd", "_etc_passwd" },
+        { "../x", ".._x" }, { "a/b", "a_b" }, { "..\\..\\evil", ".._.._evil" }, { "/etc/passwd", "_etc_passwd" },
         { "   ", nullptr },
     };
     for (const auto& c : cases)
@@ -253,7 +260,8 @@ TEST_F (SaveAsDialogTest, LooksFinished)
     saveArtefact (image, "dialog_save_as", "editor");
 
     // The panel is the accent darkened to a third; the name field sits on it.
-    EXPECT_GT (countPixels (image, [] (juce::Colour c) { return coloursNear (c, juce::Colour (0xff003d52), 2); }), 5000);
+    EXPECT_GT (countPixels (image, [] (juce::Colour c) { return coloursNear (c, juce::Colour (0xff003d52), 2); }),
+               5000);
 }
 
 TEST_F (ConfirmDialogTest, LooksFinished)
@@ -265,7 +273,8 @@ TEST_F (ConfirmDialogTest, LooksFinished)
 
     // The whole dialog is dimmed, up to its top-left corner, even though it does not sit at the
     // origin of its parent.
-    for (auto corner : { dialog.getPosition().translated (6, 6), dialog.getBounds().getBottomRight().translated (-6, -6) })
+    for (auto corner :
+         { dialog.getPosition().translated (6, 6), dialog.getBounds().getBottomRight().translated (-6, -6) })
         EXPECT_NEAR (image.getPixelAt (corner.x, corner.y).getAlpha(), 128, 2) << corner.toString();
 
     dialog.setMode (ConfirmDialog::overwriteMode);

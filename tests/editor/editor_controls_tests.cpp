@@ -100,10 +100,16 @@ TEST (EditorControls, ParameterChangesMoveTheirControls)
     EditorRig e;
     auto& rig = e.rig;
 
-    struct SliderCase { int index; float value; };
-    for (const auto& c : { SliderCase { CompressorParam::Threshold, -20.0f }, SliderCase { CompressorParam::Ratio, 4.0f }, SliderCase { CompressorParam::Knee, 3.0f },
-                           SliderCase { CompressorParam::Attack, 30.0f }, SliderCase { CompressorParam::Release, 200.0f }, SliderCase { CompressorParam::DryWet, 50.0f },
-                           SliderCase { CompressorParam::SourceGain, 6.0f }, SliderCase { CompressorParam::OutputGain, -6.0f } })
+    struct SliderCase
+    {
+        int index;
+        float value;
+    };
+    for (const auto& c :
+         { SliderCase { CompressorParam::Threshold, -20.0f }, SliderCase { CompressorParam::Ratio, 4.0f },
+           SliderCase { CompressorParam::Knee, 3.0f }, SliderCase { CompressorParam::Attack, 30.0f },
+           SliderCase { CompressorParam::Release, 200.0f }, SliderCase { CompressorParam::DryWet, 50.0f },
+           SliderCase { CompressorParam::SourceGain, 6.0f }, SliderCase { CompressorParam::OutputGain, -6.0f } })
     {
         SCOPED_TRACE (c.index);
         auto* host = rig.hostParameter (c.index);
@@ -115,7 +121,8 @@ TEST (EditorControls, ParameterChangesMoveTheirControls)
         EXPECT_NEAR (realValue (*host), c.value, 0.05f * std::abs (c.value) + 1e-3f);
     }
 
-    for (const int index : { static_cast<int> (CompressorParam::Sidechain), static_cast<int> (CompressorParam::SourceListen) })
+    for (const int index :
+         { static_cast<int> (CompressorParam::Sidechain), static_cast<int> (CompressorParam::SourceListen) })
     {
         auto* button = dynamic_cast<OnOffContainer*> (e.control (index))->button.get();
         setReal (*rig.hostParameter (index), 1.0f);
@@ -124,7 +131,8 @@ TEST (EditorControls, ParameterChangesMoveTheirControls)
         EXPECT_FALSE (button->getToggleState());
     }
 
-    for (const int index : { static_cast<int> (CompressorParam::LookAhead), static_cast<int> (CompressorParam::MakeUp) })
+    for (const int index :
+         { static_cast<int> (CompressorParam::LookAhead), static_cast<int> (CompressorParam::MakeUp) })
     {
         auto* radio = dynamic_cast<RadioContainer*> (e.control (index));
         for (int choice = 0; choice < 3; ++choice)
@@ -171,7 +179,8 @@ TEST (EditorControls, DraggingAControlWritesItsParameterAsOneUndoStep)
 TEST (EditorControls, TheCompressorEditorStylesItsControls)
 {
     EditorRig e;
-    for (const int index : { static_cast<int> (CompressorParam::Sidechain), static_cast<int> (CompressorParam::SourceListen) })
+    for (const int index :
+         { static_cast<int> (CompressorParam::Sidechain), static_cast<int> (CompressorParam::SourceListen) })
         EXPECT_TRUE (dynamic_cast<OnOffContainer*> (e.control (index))->look.squareButton);
 
     EXPECT_EQ (dynamic_cast<SliderContainer*> (e.control (CompressorParam::Knee))->slider->getSliderStyle(),
@@ -179,7 +188,8 @@ TEST (EditorControls, TheCompressorEditorStylesItsControls)
     for (const int index : { static_cast<int> (CompressorParam::Threshold), static_cast<int> (CompressorParam::Ratio) })
         EXPECT_TRUE (dynamic_cast<SliderContainer*> (e.control (index))->narrowTrack);
 
-    for (const int index : { static_cast<int> (CompressorParam::SourceMeter), static_cast<int> (CompressorParam::OutputMeter) })
+    for (const int index :
+         { static_cast<int> (CompressorParam::SourceMeter), static_cast<int> (CompressorParam::OutputMeter) })
     {
         auto& view = *dynamic_cast<PeakMeterContainer*> (e.control (index))->view;
         EXPECT_TRUE (view.twoChannels);
@@ -196,7 +206,9 @@ TEST (EditorControls, ClosingTheEditorReleasesItsListenersAndControls)
     EditorRig e;
     e.closeEditor();
     // Parameter changes after closing reach no deleted editor or control.
-    for (int index : { static_cast<int> (CompressorParam::Threshold), static_cast<int> (CompressorParam::LookAhead), static_cast<int> (CompressorParam::Sidechain), static_cast<int> (CompressorParam::LowPassFilterFrequency) })
+    for (int index :
+         { static_cast<int> (CompressorParam::Threshold), static_cast<int> (CompressorParam::LookAhead),
+           static_cast<int> (CompressorParam::Sidechain), static_cast<int> (CompressorParam::LowPassFilterFrequency) })
         setReal (*e.rig.hostParameter (index), realValue (*e.rig.hostParameter (index)) + 1.0f);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     e.openEditor();

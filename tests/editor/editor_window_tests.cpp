@@ -48,10 +48,11 @@ TEST (EditorWindow, OpensAtTheReferenceSizeWithScaleLimitsAndFixedAspect)
     const int headerHeight = (int) (35.0f * unit);
     EXPECT_EQ (e.header().getBounds(), juce::Rectangle<int> (0, 0, 830, headerHeight));
     ASSERT_EQ (editor.design->pages.size(), 1u);
-    EXPECT_EQ (editor.design->pages[0]->getBounds(), juce::Rectangle<int> (0, headerHeight, 830, (int) (330.0f - 35.0f * unit)));
+    EXPECT_EQ (editor.design->pages[0]->getBounds(),
+               juce::Rectangle<int> (0, headerHeight, 830, (int) (330.0f - 35.0f * unit)));
     EXPECT_FALSE (editor.pageSelector->isShowing());
     EXPECT_EQ (editor.controlEditor->getBounds(), juce::Rectangle<int> (0, juce::roundToInt (35.0f * unit), 830,
-                                                                      juce::roundToInt (330.0f - 35.0f * unit)));
+                                                                        juce::roundToInt (330.0f - 35.0f * unit)));
     EXPECT_FALSE (editor.controlEditor->isVisible());
 }
 
@@ -95,8 +96,8 @@ TEST (EditorWindow, AnySizeAHostSetsShowsTheDesignUndistortedAndCentred)
         int width, height;
         juce::Rectangle<float> design;
     } cases[] = {
-        { 1000, 566, { 0.0f, 0.5f * (566.0f - 1000.0f / aspect), 1000.0f, 1000.0f / aspect } }, // too tall
-        { 1000, 300, { 0.5f * (1000.0f - 300.0f * aspect), 0.0f, 300.0f * aspect, 300.0f } },   // too wide
+        { 1000, 566, { 0.0f, 0.5f * (566.0f - 1000.0f / aspect), 1000.0f, 1000.0f / aspect } },   // too tall
+        { 1000, 300, { 0.5f * (1000.0f - 300.0f * aspect), 0.0f, 300.0f * aspect, 300.0f } },     // too wide
         { 2000, 900, { 0.5f * (2000.0f - 1245.0f), 0.5f * (900.0f - 495.0f), 1245.0f, 495.0f } }, // past the largest
         { 500, 200, { 0.0f, 0.0f, 664.0f, 264.0f } },                                             // below the smallest
         { 830, 330, { 0.0f, 0.0f, 830.0f, 330.0f } },
@@ -112,8 +113,8 @@ TEST (EditorWindow, AnySizeAHostSetsShowsTheDesignUndistortedAndCentred)
         EXPECT_NEAR (own.currentHeight, c.design.getHeight(), 0.01f) << size;
         const float headerHeight = c.design.getHeight() / own.referenceHeight * own.headerHeight;
         const auto header = e.header().getBounds();
-        EXPECT_EQ (header, juce::Rectangle<int> ((int) c.design.getX(), (int) c.design.getY(), (int) c.design.getWidth(),
-                                                 (int) headerHeight))
+        EXPECT_EQ (header, juce::Rectangle<int> ((int) c.design.getX(), (int) c.design.getY(),
+                                                 (int) c.design.getWidth(), (int) headerHeight))
             << size;
         const auto page = editor.design->pages[0]->getBounds();
         EXPECT_EQ (page.getX(), header.getX()) << size;

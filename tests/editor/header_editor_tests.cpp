@@ -270,7 +270,12 @@ TEST_F (PresetsInEditor, MarkingTheSelectedRowNeverLoadsAPreset)
 {
     // A state naming CHAMPION, modified; restored or reopened while the list is filtered so that
     // CHAMPION's row in the full list holds another preset in the filtered one.
-    enum class Road { restoreBrowserOpen, restoreBrowserClosed, reopenEditor };
+    enum class Road
+    {
+        restoreBrowserOpen,
+        restoreBrowserClosed,
+        reopenEditor
+    };
     for (const auto road : { Road::restoreBrowserOpen, Road::restoreBrowserClosed, Road::reopenEditor })
     {
         SCOPED_TRACE (static_cast<int> (road));

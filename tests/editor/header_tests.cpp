@@ -178,9 +178,9 @@ TEST_F (HeaderTest, BrowserReportsAreForwarded)
     asBrowserDelegate.searchTextChanged ("wa");
     asBrowserDelegate.favouritesChanged();
     asBrowserDelegate.presetSelected (4);
-    EXPECT_EQ (log.events, (std::vector<std::string> { "delete", "saveCurrent", "save New One [lead]",
-                                                       "categories [bass,lead]", "search wa", "favourites",
-                                                       "preset 4" }));
+    EXPECT_EQ (log.events,
+               (std::vector<std::string> { "delete", "saveCurrent", "save New One [lead]", "categories [bass,lead]",
+                                           "search wa", "favourites", "preset 4" }));
     EXPECT_EQ (header.shownName, "DEFAULT") << "the name changes once the save has succeeded";
 }
 
@@ -196,7 +196,8 @@ TEST_F (HeaderTest, LayoutAtTheReferenceHeight)
 
     // The arrows sit q pixels below the holder's centre line.
     const int a = static_cast<int> (0.6f * static_cast<float> (h));
-    EXPECT_EQ (header.previousButton->getY(), static_cast<int> (3.0f + (static_cast<float> (h) - 0.6f * static_cast<float> (h)) / 2.0f));
+    EXPECT_EQ (header.previousButton->getY(),
+               static_cast<int> (3.0f + (static_cast<float> (h) - 0.6f * static_cast<float> (h)) / 2.0f));
     EXPECT_EQ (header.previousButton->getWidth(), a);
     EXPECT_NEAR (header.nextButton->getRight(), header.presetHolder->getWidth(), 1);
     EXPECT_EQ (header.presetNameButton->getX(), header.previousButton->getRight() + 2);
@@ -236,8 +237,8 @@ TEST_F (HeaderTest, LooksFinished)
     saveArtefact (snapshot (header, 2.0f), "header_new_version", "editor");
 
     // The two logos, large.
-    for (auto [drawable, name] : { std::pair { header.productLogo.get(), "logo_product" },
-                                   std::pair { header.makerLogo.get(), "logo_maker" } })
+    for (auto [drawable, name] :
+         { std::pair { header.productLogo.get(), "logo_product" }, std::pair { header.makerLogo.get(), "logo_maker" } })
     {
         ASSERT_NE (drawable, nullptr);
         juce::Image image (juce::Image::ARGB, 200, 200, true);

@@ -53,12 +53,14 @@ TEST (Layout, SourceAndCompressorCellsFollowTheirWeights)
 
     const auto& source = *design->sourceSection;
     const auto u = unitsOf (source, 3.0f, 3.0f);
-    EXPECT_EQ (e.control (CompressorParam::LowPassFilterFrequency)->getBounds(),
-               juce::Rectangle<int> ((int) u.x0 - 0, (int) u.y0, (int) (3.0f * u.unitW + 1.0f), (int) (2.0f * u.unitH + 1.0f))
-                   .withX (source.content.getX()));
+    EXPECT_EQ (
+        e.control (CompressorParam::LowPassFilterFrequency)->getBounds(),
+        juce::Rectangle<int> ((int) u.x0 - 0, (int) u.y0, (int) (3.0f * u.unitW + 1.0f), (int) (2.0f * u.unitH + 1.0f))
+            .withX (source.content.getX()));
     const int bottomRow = (int) (u.y0 + 2.0f * u.unitH);
     int previousX = -1;
-    for (const int index : { (int) CompressorParam::Sidechain, (int) CompressorParam::SourceGain, (int) CompressorParam::SourceListen })
+    for (const int index :
+         { (int) CompressorParam::Sidechain, (int) CompressorParam::SourceGain, (int) CompressorParam::SourceListen })
     {
         EXPECT_EQ (e.control (index)->getY(), bottomRow);
         EXPECT_GT (e.control (index)->getX(), previousX);
@@ -82,7 +84,8 @@ TEST (Layout, SourceAndCompressorCellsFollowTheirWeights)
 TEST (Layout, SectionsUpperCaseTheirNamesAndHideAlternates)
 {
     ScopedSharedMetrics metrics;
-    Section section ({ { { { 1, 1.0f, 0.0f, 1.0f } }, 1.0f } }, "dynamics", juce::Colour (0xffff0000), { { 1, { 2, 3 } } });
+    Section section ({ { { { 1, 1.0f, 0.0f, 1.0f } }, 1.0f } }, "dynamics", juce::Colour (0xffff0000),
+                     { { 1, { 2, 3 } } });
     EXPECT_EQ (section.name, "DYNAMICS");
     EXPECT_EQ (section.titleLabel->getText(), "DYNAMICS");
     EXPECT_TRUE (section.contains (1));
@@ -146,11 +149,14 @@ public:
     {
         sectionA = new Section ({ { { { CompressorParam::Sidechain, 1 }, { CompressorParam::SourceGain, 1 } }, 1.0f },
                                   { { { CompressorParam::SourceListen, 2 } }, 1.0f } },
-                                "first", juce::Colour (0xff54bd61), { { CompressorParam::SourceListen, { CompressorParam::Threshold } } });
-        sectionB = new Section ({ { { { CompressorParam::LookAhead, 1 }, { CompressorParam::Ratio, 1 } }, 1.0f } }, "second", juce::Colour (0xffffcc00), {});
+                                "first", juce::Colour (0xff54bd61),
+                                { { CompressorParam::SourceListen, { CompressorParam::Threshold } } });
+        sectionB = new Section ({ { { { CompressorParam::LookAhead, 1 }, { CompressorParam::Ratio, 1 } }, 1.0f } },
+                                "second", juce::Colour (0xffffcc00), {});
         pageA = new Page ({ { sectionA, 1.0f, 0, 1.0f } }, "A");
         pageB = new Page ({ { sectionB, 1.0f, 0, 1.0f } }, "B");
-        maker = juce::parseXML ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" fill=\"#fff\"/></svg>");
+        maker = juce::parseXML ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" "
+                                "height=\"10\" fill=\"#fff\"/></svg>");
 
         enableRule.conditions.push_back ({ "Sidechain", { 1 }, 0 });
         enableRule.targets = { CompressorParam::SourceGain };
@@ -230,7 +236,8 @@ TEST (Layout, ADesignWithTwoPagesShowsThePageSelectorAndFollowsItsRules)
     editor->timerCallback();
     EXPECT_FALSE (editor->containers.at (CompressorParam::SourceListen)->isVisible());
     EXPECT_TRUE (editor->containers.at (CompressorParam::Threshold)->isVisible());
-    EXPECT_EQ (editor->containers.at (CompressorParam::Threshold)->getBounds(), editor->containers.at (CompressorParam::SourceListen)->getBounds());
+    EXPECT_EQ (editor->containers.at (CompressorParam::Threshold)->getBounds(),
+               editor->containers.at (CompressorParam::SourceListen)->getBounds());
 
     // A page button shows only its page and is remembered by the processor for the next opening.
     editor->pageSelected (1);
@@ -256,7 +263,8 @@ class DropdownDesign : public PluginDesign
 public:
     DropdownDesign()
     {
-        green = new Section ({ { { { CompressorParam::Threshold, 1 }, { CompressorParam::MakeUp, 1 } }, 1.0f } }, "green", juce::Colour (0xff54bd61), {});
+        green = new Section ({ { { { CompressorParam::Threshold, 1 }, { CompressorParam::MakeUp, 1 } }, 1.0f } },
+                             "green", juce::Colour (0xff54bd61), {});
         yellow = new Section ({ { { { CompressorParam::Ratio, 1 } }, 1.0f } }, "yellow", juce::Colour (0xffffcc00), {});
         page = new Page ({ { green, 1.0f, 0, 1.0f }, { yellow, 1.0f, 0, 1.0f } }, "P");
         maker = juce::parseXML ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>");
@@ -296,13 +304,15 @@ TEST (Layout, DropdownItemsTakeTheColourOfTheParameterTheyName)
     auto* makeUp = proc.kernel->parameterList->parameterAt (CompressorParam::MakeUp);
     makeUp->valueLabels = &labels;
 
-    auto editor = std::make_unique<Editor> (proc, std::make_unique<DropdownDesign>(), std::make_unique<LibraryContainerBuilder>());
+    auto editor = std::make_unique<Editor> (proc, std::make_unique<DropdownDesign>(),
+                                            std::make_unique<LibraryContainerBuilder>());
     auto* dropdown = dynamic_cast<DropdownListContainer*> (editor->containers.at (CompressorParam::MakeUp).get());
     ASSERT_NE (dropdown, nullptr);
     EXPECT_TRUE (dropdown->useItemColours);
     ASSERT_EQ (dropdown->items.size(), 3);
     EXPECT_EQ (dropdown->items[0], "Threshold");
-    const std::vector<juce::Colour> expected { juce::Colour (0xff54bd61), juce::Colour (0xffffcc00), juce::Colour (0xffeee2df) };
+    const std::vector<juce::Colour> expected { juce::Colour (0xff54bd61), juce::Colour (0xffffcc00),
+                                               juce::Colour (0xffeee2df) };
     EXPECT_EQ (dropdown->getItemColours(), expected);
 
     editor.reset();
@@ -313,7 +323,8 @@ TEST (Layout, AutomationOnAnotherThreadReachesTheRulesAtTheNextTick)
 {
     ScopedSharedMetrics metrics;
     TestProcessorRig rig;
-    auto editor = std::make_unique<Editor> (rig.processor(), std::make_unique<TwoPageDesign>(), std::make_unique<ContainerBuilder>());
+    auto editor = std::make_unique<Editor> (rig.processor(), std::make_unique<TwoPageDesign>(),
+                                            std::make_unique<ContainerBuilder>());
     ASSERT_TRUE (editor->containers.at (CompressorParam::SourceGain)->inactive);
 
     // A host automates on its audio thread: the editor's listener must leave the controls alone

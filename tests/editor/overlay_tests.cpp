@@ -230,10 +230,16 @@ TEST (ControlEditor, RatesShowAsPeriodsAndRangesMapValues)
 
 TEST (ControlEditor, UnitSuffixes)
 {
-    struct Case { int unit; int flags; const char* text; };
-    const Case cases[] = { { 0, 0, "" }, { 1, 0, "" }, { 2, 0, "" }, { 3, 0, "%" }, { 4, 0, "s" }, { 5, 0, "ms" },
-                           { 6, 0, "\xc2\xb0" }, { 7, 0, "ms" }, { 7, 0x10, "Hz" }, { 8, 0, "Hz" }, { 9, 0, "st" },
-                           { 10, 0, "dB" }, { 11, 0, "\xc2\xb0" }, { 12, 0, "" }, { 13, 0, "" } };
+    struct Case
+    {
+        int unit;
+        int flags;
+        const char* text;
+    };
+    const Case cases[] = { { 0, 0, "" },          { 1, 0, "" },   { 2, 0, "" },         { 3, 0, "%" },
+                           { 4, 0, "s" },         { 5, 0, "ms" }, { 6, 0, "\xc2\xb0" }, { 7, 0, "ms" },
+                           { 7, 0x10, "Hz" },     { 8, 0, "Hz" }, { 9, 0, "st" },       { 10, 0, "dB" },
+                           { 11, 0, "\xc2\xb0" }, { 12, 0, "" },  { 13, 0, "" } };
     for (const auto& c : cases)
     {
         LooseParameter p (c.unit, c.flags, 0.0f, 1.0f, 0.0f, 0.0f);

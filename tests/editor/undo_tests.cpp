@@ -61,10 +61,26 @@ protected:
                 return;
         }
     }
-    void clickUndo() { settleButtons(); click (*header().undoButton); }
-    void clickRedo() { settleButtons(); click (*header().redoButton); }
-    bool redoEnabled() { settleButtons(); return header().redoButton->isEnabled(); }
-    bool undoEnabled() { settleButtons(); return header().undoButton->isEnabled(); }
+    void clickUndo()
+    {
+        settleButtons();
+        click (*header().undoButton);
+    }
+    void clickRedo()
+    {
+        settleButtons();
+        click (*header().redoButton);
+    }
+    bool redoEnabled()
+    {
+        settleButtons();
+        return header().redoButton->isEnabled();
+    }
+    bool undoEnabled()
+    {
+        settleButtons();
+        return header().undoButton->isEnabled();
+    }
 
     // Every host parameter's value in real units, in host order.
     std::vector<float> values()
@@ -80,12 +96,15 @@ protected:
     {
         std::vector<float> v;
         for (auto* p : proc().kernel->parameterList->params)
-            v.push_back (static_cast<float> (proc().parameterState.state.getChildWithProperty ("id", juce::String (p->name))
-                                                 .getProperty ("value")));
+            v.push_back (static_cast<float> (
+                proc().parameterState.state.getChildWithProperty ("id", juce::String (p->name)).getProperty ("value")));
         return v;
     }
 
-    juce::String presetName() { return proc().presets.currentPreset != nullptr ? proc().presets.currentPreset->name : juce::String(); }
+    juce::String presetName()
+    {
+        return proc().presets.currentPreset != nullptr ? proc().presets.currentPreset->name : juce::String();
+    }
 
     // Randomise, undo, let the state's timer and a host's save copy the values, redo: the redo
     // must still be there and bring back exactly the randomised values.
@@ -149,9 +168,13 @@ TEST_F (UndoInEditor, RedoSurvivesTheStateTimerAfterAHostRestoresValuesOffTheHos
     proc().getStateInformation (blob);
     auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
     ASSERT_NE (xml, nullptr);
-    for (const auto& [id, value] : { std::pair { "HighPassFilterFrequency", 25.0 }, { "LowPassFilterFrequency", 12000.0 },
-                                     { "Attack", 10.0 }, { "Release", 100.0 }, { "Knee", 2.5524199 },
-                                     { "Threshold", -12.4 }, { "Ratio", 4.0 } })
+    for (const auto& [id, value] : { std::pair { "HighPassFilterFrequency", 25.0 },
+                                     { "LowPassFilterFrequency", 12000.0 },
+                                     { "Attack", 10.0 },
+                                     { "Release", 100.0 },
+                                     { "Knee", 2.5524199 },
+                                     { "Threshold", -12.4 },
+                                     { "Ratio", 4.0 } })
     {
         auto* child = xml->getChildByAttribute ("id", id);
         ASSERT_NE (child, nullptr) << id;
@@ -166,7 +189,8 @@ TEST_F (UndoInEditor, RedoSurvivesTheStateTimerAfterAHostRestoresValuesOffTheHos
         pumpMessages (stateTimerSettles);
     }
     const auto restored = values();
-    EXPECT_NEAR (realValue (*e.rig.hostParameter (CompressorParam::Attack)), 10.0f, 0.1f) << "restored to the nearest value a host can set";
+    EXPECT_NEAR (realValue (*e.rig.hostParameter (CompressorParam::Attack)), 10.0f, 0.1f)
+        << "restored to the nearest value a host can set";
 
     EXPECT_FALSE (undoEnabled()) << "a restored state starts a fresh history";
     EXPECT_EQ (treeValues(), values()) << "the state a host saves next differs from what plays";
@@ -186,7 +210,10 @@ struct TwoGestures
     std::function<void (UndoInEditor&, EditorRig&)> first, second;
 };
 
-void PrintTo (const TwoGestures& gestures, std::ostream* os) { *os << gestures.name; }
+void PrintTo (const TwoGestures& gestures, std::ostream* os)
+{
+    *os << gestures.name;
+}
 } // namespace
 
 // The time between the two gestures: none, and a quick second click.
@@ -234,34 +261,56 @@ juce::Component& radioButton (EditorRig& e, int index, int button)
     return *dynamic_cast<RadioContainer&> (*e.control (index)).buttons[static_cast<std::size_t> (button)];
 }
 
-juce::Component& sliderOf (EditorRig& e, int index) { return *dynamic_cast<SliderContainer&> (*e.control (index)).slider; }
+juce::Component& sliderOf (EditorRig& e, int index)
+{
+    return *dynamic_cast<SliderContainer&> (*e.control (index)).slider;
+}
 
-juce::Component& switchOf (EditorRig& e, int index) { return *dynamic_cast<OnOffContainer&> (*e.control (index)).button; }
+juce::Component& switchOf (EditorRig& e, int index)
+{
+    return *dynamic_cast<OnOffContainer&> (*e.control (index)).button;
+}
 
-juce::Component& curveOf (EditorRig& e) { return *dynamic_cast<CompressorViewContainer&> (*e.control (CompressorParam::CompressorView)).window; }
+juce::Component& curveOf (EditorRig& e)
+{
+    return *dynamic_cast<CompressorViewContainer&> (*e.control (CompressorParam::CompressorView)).window;
+}
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P (
     Controls, UndoGestures,
-    ::testing::Combine (::testing::Values (
-        TwoGestures { "LookAheadClicks",
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (radioButton (rig, CompressorParam::LookAhead, 1)); },
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (radioButton (rig, CompressorParam::LookAhead, 2)); } },
-        TwoGestures { "SidechainOnThenOff",
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (switchOf (rig, CompressorParam::Sidechain)); },
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (switchOf (rig, CompressorParam::Sidechain)); } },
-        TwoGestures { "ThresholdDrags",
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.dragDown (sliderOf (rig, CompressorParam::Threshold), 30.0f); },
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.dragDown (sliderOf (rig, CompressorParam::Threshold), 60.0f); } },
-        TwoGestures { "AttackKnobDrags",
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.dragDown (sliderOf (rig, CompressorParam::Attack), -20.0f); },
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.dragDown (sliderOf (rig, CompressorParam::Attack), -20.0f); } },
-        TwoGestures { "CurveDragThenLookAheadClick",
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.dragDown (curveOf (rig), 20.0f); },
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (radioButton (rig, CompressorParam::LookAhead, 2)); } },
-        TwoGestures { "RandomiseClicks",
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (*rig.header().randomiseButton); },
-                      [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (*rig.header().randomiseButton); } }),
-                        ::testing::Values (0, 100)),
-    [] (const ::testing::TestParamInfo<std::tuple<TwoGestures, int>>& cases)
-    { return std::string (std::get<0> (cases.param).name) + "After" + std::to_string (std::get<1> (cases.param)) + "ms"; });
+    ::testing::Combine (
+        ::testing::Values (
+            TwoGestures { "LookAheadClicks",
+                          [] (UndoInEditor& fixture, EditorRig& rig)
+                          { fixture.click (radioButton (rig, CompressorParam::LookAhead, 1)); },
+                          [] (UndoInEditor& fixture, EditorRig& rig)
+                          { fixture.click (radioButton (rig, CompressorParam::LookAhead, 2)); } },
+            TwoGestures { "SidechainOnThenOff",
+                          [] (UndoInEditor& fixture, EditorRig& rig)
+                          { fixture.click (switchOf (rig, CompressorParam::Sidechain)); },
+                          [] (UndoInEditor& fixture, EditorRig& rig)
+                          { fixture.click (switchOf (rig, CompressorParam::Sidechain)); } },
+            TwoGestures { "ThresholdDrags",
+                          [] (UndoInEditor& fixture, EditorRig& rig)
+                          { fixture.dragDown (sliderOf (rig, CompressorParam::Threshold), 30.0f); },
+                          [] (UndoInEditor& fixture, EditorRig& rig)
+                          { fixture.dragDown (sliderOf (rig, CompressorParam::Threshold), 60.0f); } },
+            TwoGestures { "AttackKnobDrags",
+                          [] (UndoInEditor& fixture, EditorRig& rig)
+                          { fixture.dragDown (sliderOf (rig, CompressorParam::Attack), -20.0f); },
+                          [] (UndoInEditor& fixture, EditorRig& rig)
+                          { fixture.dragDown (sliderOf (rig, CompressorParam::Attack), -20.0f); } },
+            TwoGestures { "CurveDragThenLookAheadClick",
+                          [] (UndoInEditor& fixture, EditorRig& rig) { fixture.dragDown (curveOf (rig), 20.0f); },
+                          [] (UndoInEditor& fixture, EditorRig& rig)
+                          { fixture.click (radioButton (rig, CompressorParam::LookAhead, 2)); } },
+            TwoGestures { "RandomiseClicks",
+                          [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (*rig.header().randomiseButton); },
+                          [] (UndoInEditor& fixture, EditorRig& rig)
+                          { fixture.click (*rig.header().randomiseButton); } }),
+        ::testing::Values (0, 100)),
+    [] (const ::testing::TestParamInfo<std::tuple<TwoGestures, int>>& cases) {
+        return std::string (std::get<0> (cases.param).name) + "After" + std::to_string (std::get<1> (cases.param))
+               + "ms";
+    });

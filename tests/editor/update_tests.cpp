@@ -21,13 +21,19 @@ using namespace ostrel::test;
 
 TEST (UpdateCheck, RepliesComparedAsThreeIntegers)
 {
-    struct Case { const char* reply; bool newer; };
+    struct Case
+    {
+        const char* reply;
+        bool newer;
+    };
     const Case cases[] = {
-        { "1.0.2", true },   { "1.0.1", false },      { "1.0.0", false },   { "0.9.9", false },
-        { "2.0.0", true },   { "1.1.0", true },       { "1.0.10", true },   { "1.0.2\n", true },
-        { "1.0.2 beta", true }, { "1_0_2", true },    { "x1.0.2", false },  { "", false },
-        { "  1. 0.\n2", true }, { "2", true },        { "1", false },       { "1.0", false },
-        { "1.1", true },     { "<html>1.0.2</html>", false }, { "-1.0.2", false }, { "1.-1.5", false },
+        { "1.0.2", true },      { "1.0.1", false },  { "1.0.0", false },
+        { "0.9.9", false },     { "2.0.0", true },   { "1.1.0", true },
+        { "1.0.10", true },     { "1.0.2\n", true }, { "1.0.2 beta", true },
+        { "1_0_2", true },      { "x1.0.2", false }, { "", false },
+        { "  1. 0.\n2", true }, { "2", true },       { "1", false },
+        { "1.0", false },       { "1.1", true },     { "<html>1.0.2</html>", false },
+        { "-1.0.2", false },    { "1.-1.5", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ (isNewerVersion (c.reply), c.newer) << '"' << c.reply << '"';
@@ -177,13 +183,15 @@ private:
 
 std::string httpReply (int status, const std::string& body, const std::string& extraHeaders = {})
 {
-    return "HTTP/1.1 " + std::to_string (status) + (status == 200 ? " OK" : " Other") + "\r\nContent-Type: text/plain\r\n"
-           + "Content-Length: " + std::to_string (body.size()) + "\r\n" + extraHeaders + "Connection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + std::to_string (status) + (status == 200 ? " OK" : " Other")
+           + "\r\nContent-Type: text/plain\r\n" + "Content-Length: " + std::to_string (body.size()) + "\r\n"
+           + extraHeaders + "Connection: close\r\n\r\n" + body;
 }
 
 LocalServer::Behaviour replying (int status, std::string body)
 {
-    return [status, body] (LocalServer& server, int client, const std::string&) { server.send (client, httpReply (status, body)); };
+    return [status, body] (LocalServer& server, int client, const std::string&)
+    { server.send (client, httpReply (status, body)); };
 }
 
 LocalServer::Behaviour redirectingTo (std::string location)
@@ -193,15 +201,18 @@ LocalServer::Behaviour redirectingTo (std::string location)
 }
 
 // Accepts and reads the request, then says nothing until the server stops.
-void staysSilent (LocalServer& server, int, const std::string&) { server.pause (1.0e9); }
+void staysSilent (LocalServer& server, int, const std::string&)
+{
+    server.pause (1.0e9);
+}
 
 // A correct reply whose body comes one byte a second: every byte arrives well within any
 // time-out between bytes, and the whole takes half a minute.
 void trickles (LocalServer& server, int client, const std::string&)
 {
     const std::string body = "1.0.2\n" + std::string (24, ' ');
-    if (! server.send (client, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string (body.size())
-                                   + "\r\nConnection: close\r\n\r\n"))
+    if (! server.send (client, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
+                                   + std::to_string (body.size()) + "\r\nConnection: close\r\n\r\n"))
         return;
     for (char c : body)
         if (! server.pause (1.0) || ! server.send (client, std::string (1, c)))
@@ -236,13 +247,14 @@ void sendsGarbage (LocalServer& server, int client, const std::string&)
 struct CancelLater
 {
     explicit CancelLater (double afterSeconds)
-        : thread ([this, afterSeconds]
-                  {
-                      const auto start = Clock::now();
-                      while (! done && secondsSince (start) < afterSeconds)
-                          std::this_thread::sleep_for (std::chrono::milliseconds (10));
-                      flag = true;
-                  })
+        : thread (
+            [this, afterSeconds]
+            {
+                const auto start = Clock::now();
+                while (! done && secondsSince (start) < afterSeconds)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                flag = true;
+            })
     {
     }
     ~CancelLater()
@@ -277,10 +289,18 @@ VersionReply fetch (const juce::URL& url, int deadlineMs = updateCheckDeadlineMs
 
 TEST (UpdateCheck, AsksTheServerAndReadsOnlyASuccessfulReply)
 {
-    struct Case { int status; const char* body; bool newer; };
-    const Case cases[] = { { 200, "1.0.2", true }, { 200, "1.0.1\n", false }, { 200, "", false },
+    struct Case
+    {
+        int status;
+        const char* body;
+        bool newer;
+    };
+    const Case cases[] = { { 200, "1.0.2", true },
+                           { 200, "1.0.1\n", false },
+                           { 200, "", false },
                            // An error page that begins with its status number is no version.
-                           { 404, "404 Not Found", false }, { 500, "500", false } };
+                           { 404, "404 Not Found", false },
+                           { 500, "500", false } };
     for (const auto& c : cases)
     {
         LocalServer server (replying (c.status, c.body));
@@ -318,7 +338,8 @@ TEST (UpdateCheck, HostileServersEndWithinTheDeadlineAndTheCap)
         { "garbage", sendsGarbage, VersionReply::Outcome::failed, false },
         { "redirecting to itself", nullptr, VersionReply::Outcome::failed, false },
         { "redirecting to a file", redirectingTo ("file:///etc/passwd"), VersionReply::Outcome::failed, false },
-        { "redirecting to another scheme", redirectingTo ("ftp://127.0.0.1/version"), VersionReply::Outcome::failed, false },
+        { "redirecting to another scheme", redirectingTo ("ftp://127.0.0.1/version"), VersionReply::Outcome::failed,
+          false },
         { "redirecting to a newer version", redirectingTo (redirectsToNewer.versionUrl().toString (true).toStdString()),
           VersionReply::Outcome::received, true },
     };
@@ -326,12 +347,16 @@ TEST (UpdateCheck, HostileServersEndWithinTheDeadlineAndTheCap)
     for (const auto& c : cases)
     {
         std::atomic<int> selfPort { 0 };
-        LocalServer server (c.behaviour != nullptr ? c.behaviour
-                                                   : LocalServer::Behaviour ([&selfPort] (LocalServer& s, int client, const std::string&)
-                                                     {
-                                                         s.send (client, httpReply (302, "", "Location: http://127.0.0.1:"
-                                                                                                 + std::to_string (selfPort.load()) + "/again\r\n"));
-                                                     }));
+        LocalServer server (c.behaviour != nullptr
+                                ? c.behaviour
+                                : LocalServer::Behaviour (
+                                    [&selfPort] (LocalServer& s, int client, const std::string&)
+                                    {
+                                        s.send (client,
+                                                httpReply (302, "",
+                                                           "Location: http://127.0.0.1:"
+                                                               + std::to_string (selfPort.load()) + "/again\r\n"));
+                                    }));
         selfPort = server.port;
 
         const auto start = Clock::now();
@@ -390,9 +415,9 @@ TEST (UpdateCheck, SpeaksHttpsAndVerifiesTheServer)
     const auto cert = folder.getChildFile ("cert.pem").getFullPathName();
 
     juce::ChildProcess makeCert;
-    ASSERT_TRUE (makeCert.start (juce::StringArray { openssl.getFullPathName(), "req", "-x509", "-newkey", "rsa:2048", "-nodes",
-                                                     "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
-                                                     "-days", "2", "-keyout", key, "-out", cert }));
+    ASSERT_TRUE (makeCert.start (juce::StringArray {
+        openssl.getFullPathName(), "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-addext",
+        "subjectAltName=IP:127.0.0.1", "-days", "2", "-keyout", key, "-out", cert }));
     makeCert.waitForProcessToFinish (60000);
     ASSERT_TRUE (juce::File (cert).existsAsFile());
 
@@ -409,14 +434,20 @@ TEST (UpdateCheck, SpeaksHttpsAndVerifiesTheServer)
     const auto previous = juce::File::getCurrentWorkingDirectory();
     folder.setAsCurrentWorkingDirectory();
     juce::ChildProcess server;
-    const bool started = server.start (juce::StringArray { openssl.getFullPathName(), "s_server", "-quiet", "-WWW", "-accept",
-                                                           "127.0.0.1:" + juce::String (port), "-cert", cert, "-key", key },
-                                       0);
+    const bool started =
+        server.start (juce::StringArray { openssl.getFullPathName(), "s_server", "-quiet", "-WWW", "-accept",
+                                          "127.0.0.1:" + juce::String (port), "-cert", cert, "-key", key },
+                      0);
     previous.setAsCurrentWorkingDirectory();
     ASSERT_TRUE (started);
     // The server runs until killed, also when an assertion below ends the test early.
     const std::unique_ptr<juce::ChildProcess, std::function<void (juce::ChildProcess*)>> stopServer (
-        &server, [cleanUp] (juce::ChildProcess* process) { process->kill(); cleanUp(); });
+        &server,
+        [cleanUp] (juce::ChildProcess* process)
+        {
+            process->kill();
+            cleanUp();
+        });
 
     VersionRequest request;
     request.url = versionRequestUrl ("https://127.0.0.1:" + juce::String (port), "zizezaroduvedu");

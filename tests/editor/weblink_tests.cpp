@@ -26,15 +26,18 @@ public:
         folder = juce::File::createTempFile ("links");
         folder.getChildFile ("bin").createDirectory();
         const auto script = folder.getChildFile ("bin").getChildFile ("xdg-open");
-        script.replaceWithText ("#!/bin/sh\nout=\"" + folder.getFullPathName() + "/call.$$\"\n"
-                                "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.tmp\"\n"
-                                "mv \"$out.tmp\" \"$out\"\n",
-                                false, false, "\n");
+        script.replaceWithText (
+            "#!/bin/sh\nout=\"" + folder.getFullPathName()
+                + "/call.$$\"\n"
+                  "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.tmp\"\n"
+                  "mv \"$out.tmp\" \"$out\"\n",
+            false, false, "\n");
         script.setExecutePermission (true);
 
         // A local program that a link must never start.
         localProgram = folder.getChildFile ("program");
-        localProgram.replaceWithText ("#!/bin/sh\ntouch '" + folder.getFullPathName() + "/ran-program'\n", false, false, "\n");
+        localProgram.replaceWithText ("#!/bin/sh\ntouch '" + folder.getFullPathName() + "/ran-program'\n", false, false,
+                                      "\n");
         localProgram.setExecutePermission (true);
 
         const char* path = std::getenv ("PATH");
@@ -48,7 +51,10 @@ public:
         folder.deleteRecursively();
     }
 
-    juce::String marker (const juce::String& name) const { return folder.getChildFile ("ran-" + name).getFullPathName(); }
+    juce::String marker (const juce::String& name) const
+    {
+        return folder.getChildFile ("ran-" + name).getFullPathName();
+    }
 
     juce::StringArray markersFound() const
     {
@@ -171,8 +177,9 @@ TEST (WebLink, OnlyWebAddressesWithAHostOpen)
         EXPECT_FALSE (WebLink::open (juce::URL (address))) << address;
     }
 
-    for (const juce::String address : { "https://ostrel.example", "http://ostrel.example/", "HTTPS://Ostrel.Example:8443/a/b?c=d&e=f#g",
-                                        "http://127.0.0.1:8080/x", "https://[::1]/", "https://ostrel.example/%24%28x%29" })
+    for (const juce::String address :
+         { "https://ostrel.example", "http://ostrel.example/", "HTTPS://Ostrel.Example:8443/a/b?c=d&e=f#g",
+           "http://127.0.0.1:8080/x", "https://[::1]/", "https://ostrel.example/%24%28x%29" })
         EXPECT_TRUE (WebLink::isOpenable (address)) << address;
 
     // Passed on as one argument, exactly as given.

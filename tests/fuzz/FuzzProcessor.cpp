@@ -92,8 +92,8 @@ void Rig::check()
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
                 if (! std::isfinite (buffer.getSample (c, i)))
-                    fail ("block " + juce::String (block) + " channel " + juce::String (c) + " sample " + juce::String (i)
-                          + " is not finite");
+                    fail ("block " + juce::String (block) + " channel " + juce::String (c) + " sample "
+                          + juce::String (i) + " is not finite");
     }
 }
 

@@ -14,7 +14,10 @@ juce::AudioBuffer<float> steady (int n, float value)
     return b;
 }
 
-double db (double gain) { return 20.0 * std::log10 (gain); }
+double db (double gain)
+{
+    return 20.0 * std::log10 (gain);
+}
 
 class AudioRoad : public HostFixture
 {
@@ -55,10 +58,14 @@ TEST_F (AudioRoad, SteadyLevelsFollowTheStaticCurve)
 {
     plainCompressor();
     settle();
-    struct Case { double inDb, outDb; };
+    struct Case
+    {
+        double inDb, outDb;
+    };
     for (const auto& k : { Case { -30.0, -30.0 }, Case { -10.0, -17.5 }, Case { 0.0, -15.0 } })
     {
-        const auto out = host.render (steady (24000, static_cast<float> (std::pow (10.0, k.inDb / 20.0))), nullptr, 512);
+        const auto out =
+            host.render (steady (24000, static_cast<float> (std::pow (10.0, k.inDb / 20.0))), nullptr, 512);
         EXPECT_NEAR (db (out.getSample (0, 23999)), k.outDb, 0.05) << k.inDb;
         EXPECT_NEAR (db (out.getSample (1, 23999)), k.outDb, 0.05) << k.inDb;
     }
@@ -76,8 +83,14 @@ TEST_F (AudioRoad, SidechainKeysTheMainSignal)
 
 TEST_F (AudioRoad, OutputIsDelayedByExactlyTheReportedLatency)
 {
-    struct Case { const char* lookAhead; int expected; int block; };
-    for (const auto& k : { Case { "0", 0, 512 }, Case { "1", 96, 64 }, Case { "2", 239, 4096 }, Case { "2", 239, 1000 } })
+    struct Case
+    {
+        const char* lookAhead;
+        int expected;
+        int block;
+    };
+    for (const auto& k :
+         { Case { "0", 0, 512 }, Case { "1", 96, 64 }, Case { "2", 239, 4096 }, Case { "2", 239, 1000 } })
     {
         plainCompressor();
         set ("Ratio", "1");
@@ -92,8 +105,10 @@ TEST_F (AudioRoad, OutputIsDelayedByExactlyTheReportedLatency)
         const auto out = host.render (in, nullptr, k.block);
         for (int i = 0; i < in.getNumSamples(); ++i)
         {
-            ASSERT_NEAR (out.getSample (0, i), i == 5000 + k.expected ? 0.5f : 0.0f, 1e-5f) << "look-ahead " << k.lookAhead << ", sample " << i;
-            ASSERT_NEAR (out.getSample (1, i), i == 7000 + k.expected ? -0.25f : 0.0f, 1e-5f) << "look-ahead " << k.lookAhead << ", sample " << i;
+            ASSERT_NEAR (out.getSample (0, i), i == 5000 + k.expected ? 0.5f : 0.0f, 1e-5f)
+                << "look-ahead " << k.lookAhead << ", sample " << i;
+            ASSERT_NEAR (out.getSample (1, i), i == 7000 + k.expected ? -0.25f : 0.0f, 1e-5f)
+                << "look-ahead " << k.lookAhead << ", sample " << i;
         }
     }
 }

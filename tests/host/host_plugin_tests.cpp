@@ -4,12 +4,24 @@
 
 namespace
 {
-const char* const hostOrder[] = {
-    "CompressorParamEnum::DryWet", "HighPassFilterFrequency", "HighPassFilterResonance",
-    "LowPassFilterFrequency", "LowPassFilterResonance", "SourceGain", "OutputGain", "Threshold",
-    "Knee", "Ratio", "Attack", "Release", "MakeUp", "LookAhead", "Sidechain", "SourceListen",
-    "HighPassFilter", "LowPassFilter"
-};
+const char* const hostOrder[] = { "CompressorParamEnum::DryWet",
+                                  "HighPassFilterFrequency",
+                                  "HighPassFilterResonance",
+                                  "LowPassFilterFrequency",
+                                  "LowPassFilterResonance",
+                                  "SourceGain",
+                                  "OutputGain",
+                                  "Threshold",
+                                  "Knee",
+                                  "Ratio",
+                                  "Attack",
+                                  "Release",
+                                  "MakeUp",
+                                  "LookAhead",
+                                  "Sidechain",
+                                  "SourceListen",
+                                  "HighPassFilter",
+                                  "LowPassFilter" };
 
 using PluginAsHostSeesIt = HostFixture;
 
@@ -53,9 +65,16 @@ TEST_F (PluginAsHostSeesIt, OffersEighteenAutomatableParametersInHostOrderAndABy
 TEST_F (PluginAsHostSeesIt, ShowsTheDefaultsAsText)
 {
     const std::pair<const char*, const char*> defaults[] = {
-        { "CompressorParamEnum::DryWet", "100%" }, { "Threshold", "0dB" }, { "Ratio", "2.0" },
-        { "Knee", "6dB" }, { "Attack", "2ms" }, { "Release", "50ms" }, { "MakeUp", "1" },
-        { "LookAhead", "0" }, { "HighPassFilterFrequency", "25Hz" }, { "SourceGain", "0dB" },
+        { "CompressorParamEnum::DryWet", "100%" },
+        { "Threshold", "0dB" },
+        { "Ratio", "2.0" },
+        { "Knee", "6dB" },
+        { "Attack", "2ms" },
+        { "Release", "50ms" },
+        { "MakeUp", "1" },
+        { "LookAhead", "0" },
+        { "HighPassFilterFrequency", "25Hz" },
+        { "SourceGain", "0dB" },
         { "HighPassFilterResonance", "-3dB" },
     };
     for (auto [name, expected] : defaults)

@@ -159,7 +159,8 @@ protected:
     static void expectSound (HeadlessHost& h)
     {
         for (auto* p : h.parameters())
-            EXPECT_TRUE (std::isfinite (p->getValue()) && p->getValue() >= 0.0f && p->getValue() <= 1.0f) << p->getName (100);
+            EXPECT_TRUE (std::isfinite (p->getValue()) && p->getValue() >= 0.0f && p->getValue() <= 1.0f)
+                << p->getName (100);
         auto xml = stateXml (h.saveState());
         ASSERT_NE (xml, nullptr);
         for (auto* child : xml->getChildIterator())

@@ -20,8 +20,8 @@ public:
     juce::Rectangle<int> getBounds() const override { return bounds; }
     juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
     juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    using juce::ComponentPeer::localToGlobal;
     using juce::ComponentPeer::globalToLocal;
+    using juce::ComponentPeer::localToGlobal;
     void setMinimised (bool) override {}
     bool isMinimised() const override { return false; }
     void setFullScreen (bool) override {}
@@ -67,7 +67,7 @@ ParameterBase* TestProcessorRig::slot (int index)
 {
     const auto& slots = proc->kernel->parameterList->byIndex;
     return index >= 0 && static_cast<std::size_t> (index) < slots.size() ? slots[static_cast<std::size_t> (index)]
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 Parameter* TestProcessorRig::parameter (int index)

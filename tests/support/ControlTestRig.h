@@ -46,8 +46,8 @@ private:
 
 // The metrics an editor of window height `referenceHeight` writes at its first opening, laid out
 // at `currentHeight` (the reference height when not given).
-UIMetrics editorMetrics (float referenceHeight, std::optional<float> currentHeight = {},
-                         bool hasPageSelector = false, bool hasBottomArea = false);
+UIMetrics editorMetrics (float referenceHeight, std::optional<float> currentHeight = {}, bool hasPageSelector = false,
+                         bool hasBottomArea = false);
 
 // Keeps the process-wide metrics of a test from leaking into the next: saves them on
 // construction, restores them on destruction.
@@ -108,8 +108,7 @@ private:
 juce::Image snapshot (juce::Component& component, float scale = 1.0f);
 // Writes the image as <name>.png into the test artefact folder of the controls, laid over the
 // editor's background colour as a person would see it; returns the file.
-juce::File saveArtefact (const juce::Image& image, const juce::String& name,
-                         const juce::String& subfolder = "controls",
+juce::File saveArtefact (const juce::Image& image, const juce::String& name, const juce::String& subfolder = "controls",
                          juce::Colour background = juce::Colour (0xff1d1d1d));
 
 // True when every channel of a and b differs by at most `tolerance`.

@@ -27,7 +27,8 @@ juce::File makeTempFolder()
     juce::File f;
     do
         f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                .getChildFile ("ostrel-home-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+                .getChildFile ("ostrel-home-"
+                               + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
     while (f.exists());
     f.createDirectory();
     return f;

@@ -120,8 +120,7 @@ int HeadlessHost::latency() const
 }
 
 juce::AudioBuffer<float> HeadlessHost::render (const juce::AudioBuffer<float>& main,
-                                               const juce::AudioBuffer<float>* sidechain,
-                                               int blockSize)
+                                               const juce::AudioBuffer<float>* sidechain, int blockSize)
 {
     const int total = main.getNumSamples();
     juce::AudioBuffer<float> output (2, total);
@@ -190,9 +189,9 @@ juce::String HeadlessHost::describe() const
 
     int i = 0;
     for (auto* p : parameters())
-        text << "parameter " << i++ << " \"" << p->getName (1024) << "\" value "
-             << juce::String (p->getValue(), 6) << " text \"" << p->getCurrentValueAsText() << "\""
-             << (p->isAutomatable() ? "" : " not-automatable") << "\n";
+        text << "parameter " << i++ << " \"" << p->getName (1024) << "\" value " << juce::String (p->getValue(), 6)
+             << " text \"" << p->getCurrentValueAsText() << "\"" << (p->isAutomatable() ? "" : " not-automatable")
+             << "\n";
     if (auto* bypass = bypassParameter())
         text << "bypass \"" << bypass->getName (1024) << "\"\n";
     text << "latency " << latency() << "\n";

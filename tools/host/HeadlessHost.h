@@ -42,8 +42,7 @@ public:
 
     // Runs main (and sidechain, when given) through the plug-in in blocks of blockSize samples and
     // returns the main output. Both inputs are stereo; a missing sidechain is fed silence.
-    juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& main,
-                                     const juce::AudioBuffer<float>* sidechain,
+    juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                                      int blockSize);
 
     juce::MemoryBlock saveState() const;

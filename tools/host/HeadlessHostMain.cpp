@@ -41,25 +41,39 @@ int run (const juce::StringArray& args)
     {
         const auto& a = args[i];
         auto next = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
-        if (a == "--rate") rate = next().getDoubleValue();
-        else if (a == "--block") block = next().getIntValue();
-        else if (a == "--seconds") seconds = next().getDoubleValue();
-        else if (a == "--set") sets.add (next());
-        else if (a == "--set-normalised") normalisedSets.add (next());
-        else if (a == "--signal") signal = next();
-        else if (a == "--sidechain") sidechain = next();
-        else if (a == "--render") renderTo = next();
-        else if (a == "--save-state") saveTo = next();
-        else if (a == "--load-state") loadFrom = next();
-        else if (a == "--info") info = true;
-        else if (a == "--bypass") bypass = true;
-        else return fail ("unknown option " + a);
+        if (a == "--rate")
+            rate = next().getDoubleValue();
+        else if (a == "--block")
+            block = next().getIntValue();
+        else if (a == "--seconds")
+            seconds = next().getDoubleValue();
+        else if (a == "--set")
+            sets.add (next());
+        else if (a == "--set-normalised")
+            normalisedSets.add (next());
+        else if (a == "--signal")
+            signal = next();
+        else if (a == "--sidechain")
+            sidechain = next();
+        else if (a == "--render")
+            renderTo = next();
+        else if (a == "--save-state")
+            saveTo = next();
+        else if (a == "--load-state")
+            loadFrom = next();
+        else if (a == "--info")
+            info = true;
+        else if (a == "--bypass")
+            bypass = true;
+        else
+            return fail ("unknown option " + a);
     }
     if (rate <= 0.0 || block <= 0 || seconds < 0.0)
         return fail ("rate, block and seconds must be positive");
 
     HeadlessHost host;
-    if (auto error = host.load (juce::File::getCurrentWorkingDirectory().getChildFile (args[0]), rate, block); error.isNotEmpty())
+    if (auto error = host.load (juce::File::getCurrentWorkingDirectory().getChildFile (args[0]), rate, block);
+        error.isNotEmpty())
         return fail (error);
 
     if (loadFrom.isNotEmpty())
@@ -73,10 +87,12 @@ int run (const juce::StringArray& args)
     host.prepare (rate, block);
 
     for (const auto& s : sets)
-        if (! host.setParameterText (s.upToFirstOccurrenceOf ("=", false, false), s.fromFirstOccurrenceOf ("=", false, false)))
+        if (! host.setParameterText (s.upToFirstOccurrenceOf ("=", false, false),
+                                     s.fromFirstOccurrenceOf ("=", false, false)))
             return fail ("no parameter " + s.upToFirstOccurrenceOf ("=", false, false));
     for (const auto& s : normalisedSets)
-        if (! host.setParameterNormalised (s.upToFirstOccurrenceOf ("=", false, false), s.fromFirstOccurrenceOf ("=", false, false).getFloatValue()))
+        if (! host.setParameterNormalised (s.upToFirstOccurrenceOf ("=", false, false),
+                                           s.fromFirstOccurrenceOf ("=", false, false).getFloatValue()))
             return fail ("no parameter " + s.upToFirstOccurrenceOf ("=", false, false));
     if (bypass)
         if (auto* p = host.bypassParameter())
@@ -103,7 +119,8 @@ int run (const juce::StringArray& args)
                   << file.getFullPathName() << "\n"
                   << "input peak " << juce::String (SignalGenerator::peakDecibels (main, 0, 0, n), 2) << " dB, "
                   << "output peak " << juce::String (SignalGenerator::peakDecibels (out, 0, 0, n), 2) << " dB, "
-                  << "output rms (last half) " << juce::String (SignalGenerator::rmsDecibels (out, 0, n / 2, n - n / 2), 2) << " dB\n";
+                  << "output rms (last half) "
+                  << juce::String (SignalGenerator::rmsDecibels (out, 0, n / 2, n - n / 2), 2) << " dB\n";
     }
 
     if (info || renderTo.isEmpty())
@@ -112,7 +129,8 @@ int run (const juce::StringArray& args)
     if (saveTo.isNotEmpty())
     {
         const auto state = host.saveState();
-        if (! juce::File::getCurrentWorkingDirectory().getChildFile (saveTo).replaceWithData (state.getData(), state.getSize()))
+        if (! juce::File::getCurrentWorkingDirectory().getChildFile (saveTo).replaceWithData (state.getData(),
+                                                                                              state.getSize()))
             return fail ("cannot write state " + saveTo);
         std::cout << "state saved (" << state.getSize() << " bytes) to " << saveTo << "\n";
     }

@@ -10,15 +10,16 @@ juce::AudioBuffer<float> sine (double frequency, float decibels, double sampleRa
     const float gain = juce::Decibels::decibelsToGain (decibels, -1000.0f);
     for (int i = 0; i < numSamples; ++i)
     {
-        const float v = gain * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
+        const float v =
+            gain * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
         out.setSample (0, i, v);
         out.setSample (1, i, v);
     }
     return out;
 }
 
-bool generate (const juce::String& description, double sampleRate, int numSamples,
-               juce::AudioBuffer<float>& out, juce::String& error)
+bool generate (const juce::String& description, double sampleRate, int numSamples, juce::AudioBuffer<float>& out,
+               juce::String& error)
 {
     auto parts = juce::StringArray::fromTokens (description, ":", "");
     const auto kind = parts[0].trim().toLowerCase();
@@ -84,7 +85,8 @@ bool readWav (const juce::File& file, juce::AudioBuffer<float>& out, double& sam
     // A file that cannot be opened gives no stream, and the reader must never be handed none.
     auto stream = file.createInputStream();
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (stream != nullptr ? wav.createReaderFor (stream.release(), true) : nullptr);
+    std::unique_ptr<juce::AudioFormatReader> reader (stream != nullptr ? wav.createReaderFor (stream.release(), true)
+                                                                       : nullptr);
     if (reader == nullptr)
     {
         error = "cannot read WAV file " + file.getFullPathName();
@@ -107,8 +109,8 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, d
     if (stream == nullptr)
         return false;
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.release(), sampleRate, static_cast<unsigned int> (buffer.getNumChannels()), 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+        stream.release(), sampleRate, static_cast<unsigned int> (buffer.getNumChannels()), 32, {}, 0));
     if (writer == nullptr)
         return false;
     return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());

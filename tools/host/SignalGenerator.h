@@ -9,8 +9,8 @@ namespace SignalGenerator
 // A stereo signal from a description: "sine:FREQ:DB", "impulse[:POSITION]", "noise:DB",
 // "silence", "steps:FREQ:DB1:DB2" (a tone stepping from DB1 to DB2 half-way) or "file:PATH".
 // Returns false with a reason when the description cannot be read.
-bool generate (const juce::String& description, double sampleRate, int numSamples,
-               juce::AudioBuffer<float>& out, juce::String& error);
+bool generate (const juce::String& description, double sampleRate, int numSamples, juce::AudioBuffer<float>& out,
+               juce::String& error);
 
 juce::AudioBuffer<float> sine (double frequency, float decibels, double sampleRate, int numSamples);
 

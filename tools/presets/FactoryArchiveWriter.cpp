@@ -135,9 +135,9 @@ int main (int argc, char* argv[])
         put32 (zip, 0x02014b50u);
         put16 (zip, 20); // made by: version 2.0
         putCommonFields (zip, e);
-        put16 (zip, 0); // comment length
-        put16 (zip, 0); // disk number
-        put16 (zip, 0); // internal attributes
+        put16 (zip, 0);                                 // comment length
+        put16 (zip, 0);                                 // disk number
+        put16 (zip, 0);                                 // internal attributes
         put32 (zip, e.name.back() == '/' ? 0x10u : 0u); // external attributes: folder or file
         put32 (zip, e.offset);
         zip += e.name;

@@ -20,8 +20,8 @@ juce::Image drawUserPackImage()
     const auto s = static_cast<float> (side);
 
     // Background: the accent's darkest shade fading into the editor's background.
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff003d52), 0.0f, 0.0f,
-                                             juce::Colour (0xff1d1d1d), 0.0f, s, false));
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colour (0xff003d52), 0.0f, 0.0f, juce::Colour (0xff1d1d1d), 0.0f, s, false));
     g.fillAll();
 
     // A faint grid, as behind the transfer-curve display.

@@ -69,8 +69,9 @@ juce::Path FilterView::responseFor (float f, float g, float width, float height)
                                       static_cast<double> (minimumFrequency), static_cast<double> (topFrequency));
         const double w = juce::MathConstants<double>::twoPi * fi / static_cast<double> (drawingSampleRate);
         const std::complex<double> z1 = std::polar (1.0, w), z2 = std::polar (1.0, 2.0 * w);
-        const double m = std::abs (static_cast<double> (c.b0) * z2 + static_cast<double> (c.b1) * z1 + static_cast<double> (c.b2))
-                         / std::abs (z2 + static_cast<double> (c.a1) * z1 + static_cast<double> (c.a2));
+        const double m =
+            std::abs (static_cast<double> (c.b0) * z2 + static_cast<double> (c.b1) * z1 + static_cast<double> (c.b2))
+            / std::abs (z2 + static_cast<double> (c.a1) * z1 + static_cast<double> (c.a2));
         double dB = std::min (20.0 * std::log10 (std::pow (m, magnitudeExponent)), static_cast<double> (decibelRange));
         if (! (dB >= floorDb)) // below the floor, -infinity or not a number
             dB = floorDb;

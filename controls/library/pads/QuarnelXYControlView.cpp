@@ -63,13 +63,16 @@ juce::Path QuarnelXYControlView::spiralSymbol (float width, float height)
     const double step = total / segments;
     const double growth = (r1 - r0) / total;
 
-    auto point = [&] (double t) {
+    auto point = [&] (double t)
+    {
         const double r = r0 + growth * t;
         return juce::Point<double> (50.0 + r * std::sin (t), 50.0 - r * std::cos (t));
     };
-    auto tangent = [&] (double t) {
+    auto tangent = [&] (double t)
+    {
         const double r = r0 + growth * t;
-        return juce::Point<double> (growth * std::sin (t) + r * std::cos (t), -growth * std::cos (t) + r * std::sin (t));
+        return juce::Point<double> (growth * std::sin (t) + r * std::cos (t),
+                                    -growth * std::cos (t) + r * std::sin (t));
     };
 
     juce::Path path;

@@ -17,7 +17,8 @@ class XYControlContainer : public UIContainer, public juce::AudioProcessorValueT
 {
 public:
     XYControlContainer (Parameter* x, Parameter* y, std::string title)
-        : UIContainer (x, std::move (title)), view (std::make_unique<View>())
+        : UIContainer (x, std::move (title)),
+          view (std::make_unique<View>())
     {
         needsTimerRefresh = true;
         addAndMakeVisible (*view);

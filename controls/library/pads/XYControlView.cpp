@@ -120,7 +120,8 @@ void XYControlView::mouseExit (const juce::MouseEvent&)
 juce::Point<float> XYControlView::handleCentre (float width, float height, float px, float py, float handleSize)
 {
     const float r = handleSize / 2.0f;
-    return { std::min (std::max (width * px, r), width - r), std::min (std::max ((1.0f - py) * height, r), height - r) };
+    return { std::min (std::max (width * px, r), width - r),
+             std::min (std::max ((1.0f - py) * height, r), height - r) };
 }
 
 void XYControlView::paint (juce::Graphics& g)

@@ -6,7 +6,8 @@
 
 CurveSequencerContainer::CurveSequencerContainer (Parameter* mainSlot, std::vector<Parameter*> linked,
                                                   std::string title)
-    : UIContainer (mainSlot, std::move (title)), grid (std::make_unique<CurveSequencerGrid>())
+    : UIContainer (mainSlot, std::move (title)),
+      grid (std::make_unique<CurveSequencerGrid>())
 {
     needsTimerRefresh = true;
 

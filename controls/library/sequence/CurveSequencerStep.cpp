@@ -112,8 +112,8 @@ void CurveSequencerStep::resized()
     width = static_cast<float> (getWidth());
     const float h = static_cast<float> (getHeight());
     curveHeight = stepAreaFraction * h;
-    footer->setBounds (juce::Rectangle<float> (0.0f, stepAreaFraction * h, width, (1.0f - stepAreaFraction) * h)
-                           .toNearestInt());
+    footer->setBounds (
+        juce::Rectangle<float> (0.0f, stepAreaFraction * h, width, (1.0f - stepAreaFraction) * h).toNearestInt());
 }
 
 void CurveSequencerStep::paint (juce::Graphics& g)
@@ -134,8 +134,8 @@ void CurveSequencerStep::paint (juce::Graphics& g)
     curve.closeSubPath();
     const auto topAlpha = static_cast<std::uint8_t> (inactive ? 51 : 128);
     const auto bottomAlpha = static_cast<std::uint8_t> (inactive ? 13 : 51);
-    g.setGradientFill (juce::ColourGradient (colour.withAlpha (topAlpha), 0.0f, H * 0.5f, colour.withAlpha (bottomAlpha),
-                                             0.0f, H, false));
+    g.setGradientFill (juce::ColourGradient (colour.withAlpha (topAlpha), 0.0f, H * 0.5f,
+                                             colour.withAlpha (bottomAlpha), 0.0f, H, false));
     g.fillPath (curve);
 
     if (inactive)
@@ -151,8 +151,8 @@ void CurveSequencerStep::paint (juce::Graphics& g)
         juce::Path handle;
         handle.startNewSubPath (w * 0.5f, y + c);
         handle.lineTo (w * 0.5f, y - c);
-        g.strokePath (handle, juce::PathStrokeType (thickness, juce::PathStrokeType::curved,
-                                                    juce::PathStrokeType::rounded));
+        g.strokePath (handle,
+                      juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
     else
     {

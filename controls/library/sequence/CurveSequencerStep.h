@@ -58,10 +58,10 @@ public:
     void setShape (int newShape);
 
     float stepAreaFraction = 1.0f;
-    CurveSequencerStepDelegate* delegate = nullptr;  // not owned
+    CurveSequencerStepDelegate* delegate = nullptr;      // not owned
     juce::AudioProcessorValueTreeState* state = nullptr; // not owned
     std::unique_ptr<ParameterSpan> levelSpan;
-    std::unique_ptr<ParameterSpan> shapeSpan; // null without shapes
+    std::unique_ptr<ParameterSpan> shapeSpan;                  // null without shapes
     juce::RangedAudioParameter* levelStateParameter = nullptr; // not owned
     juce::RangedAudioParameter* shapeStateParameter = nullptr; // not owned
     std::unique_ptr<CurveSequencerStepFooter> footer;

@@ -3,14 +3,17 @@
 #include <cmath>
 
 MPECurveContainer::MPECurveContainer (Parameter* curveSlot, std::string title, Parameter* switchSlot)
-    : UIContainer (curveSlot, title), view (std::make_unique<MPECurveView>()), switchParameter (switchSlot)
+    : UIContainer (curveSlot, title),
+      view (std::make_unique<MPECurveView>()),
+      switchParameter (switchSlot)
 {
     addAndMakeVisible (*view);
     needsTimerRefresh = true;
 
     if (switchSlot != nullptr)
     {
-        bipolarSwitch = std::make_unique<OnOffContainer> (switchSlot, title, std::vector<std::string> { "Rel.", "Abs." });
+        bipolarSwitch =
+            std::make_unique<OnOffContainer> (switchSlot, title, std::vector<std::string> { "Rel.", "Abs." });
         bipolarSwitch->hideTitle();
         addAndMakeVisible (*bipolarSwitch);
     }
@@ -91,5 +94,6 @@ void MPECurveContainer::resized()
 
     view->setBounds (area.toNearestInt());
     if (bipolarSwitch != nullptr)
-        bipolarSwitch->setBounds (juce::Rectangle<float> (x + 0.8f * W, y + 0.7f * H, 0.2f * W, 0.3f * H).toNearestInt());
+        bipolarSwitch->setBounds (
+            juce::Rectangle<float> (x + 0.8f * W, y + 0.7f * H, 0.2f * W, 0.3f * H).toNearestInt());
 }

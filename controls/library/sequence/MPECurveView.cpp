@@ -67,9 +67,9 @@ void MPECurveView::paint (juce::Graphics& g)
     const bool twoSided = bipolar;
 
     g.setColour (accentColour.withAlpha (static_cast<std::uint8_t> (128)));
-    g.strokePath (curvePath (bend, twoSided, w, h),
-                  juce::PathStrokeType ((hover ? 2.2f : 1.8f) * k, juce::PathStrokeType::curved,
-                                        juce::PathStrokeType::rounded));
+    g.strokePath (
+        curvePath (bend, twoSided, w, h),
+        juce::PathStrokeType ((hover ? 2.2f : 1.8f) * k, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     const float d = 5.0f * k;
     const auto centre = dotCentre (shownValue, bend, twoSided, w, h);

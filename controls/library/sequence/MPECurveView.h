@@ -40,7 +40,7 @@ public:
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
 
-    juce::AudioProcessorValueTreeState* state = nullptr; // not owned
+    juce::AudioProcessorValueTreeState* state = nullptr;       // not owned
     juce::RangedAudioParameter* curveStateParameter = nullptr; // not owned
     DisplaySource valueSource; // the current output value; empty when the parameter publishes none
     std::atomic<bool> needsRepaint { true };

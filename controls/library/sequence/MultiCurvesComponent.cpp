@@ -60,8 +60,9 @@ juce::Path MultiCurvesComponent::curvePath (int n, int k, double P, float w) con
 {
     const float a = (n == 1 || allRowsFull) ? fullAmplitude : reducedAmplitude;
     const double twoPi = 2.0 * static_cast<double> (pi);
-    const double offset = twoPi * (-static_cast<double> (rowPhaseOffset) * n * 0.5
-                                   - static_cast<double> (curvePhaseOffset) * k * 0.5 / curvesPerRow);
+    const double offset = twoPi
+                          * (-static_cast<double> (rowPhaseOffset) * n * 0.5
+                             - static_cast<double> (curvePhaseOffset) * k * 0.5 / curvesPerRow);
 
     juce::Path path;
     path.startNewSubPath (0.0f, centre);

@@ -1,7 +1,8 @@
 #include "controls/library/sequence/MultiOscilloscopeContainer.h"
 
 MultiOscilloscopeContainer::MultiOscilloscopeContainer (ParameterUI* slot, std::string title)
-    : UIContainer (slot, std::move (title)), curves (std::make_unique<MultiCurvesComponent>())
+    : UIContainer (slot, std::move (title)),
+      curves (std::make_unique<MultiCurvesComponent>())
 {
     curves->setOpaque (false);
     curves->startFrames (16);

@@ -24,7 +24,8 @@ void LeftClickTextButton::mouseUp (const juce::MouseEvent& event)
 }
 
 SimpleButtonContainer::SimpleButtonContainer (Parameter* slot, std::string title)
-    : UIContainer (slot, title), button (std::make_unique<LeftClickTextButton>())
+    : UIContainer (slot, title),
+      button (std::make_unique<LeftClickTextButton>())
 {
     addAndMakeVisible (*button);
     button->setLookAndFeel (&look);

@@ -38,6 +38,6 @@ public:
     void resized() override;
 
     juce::Button::Listener* clickTarget = nullptr; // not owned; receives every click when set
-    ButtonLookAndFeel look; // declared before the button so that it outlives it
+    ButtonLookAndFeel look;                        // declared before the button so that it outlives it
     std::unique_ptr<LeftClickTextButton> button;
 };

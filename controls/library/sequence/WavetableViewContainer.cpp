@@ -55,11 +55,10 @@ void WavetableViewContainer::attachToState (juce::AudioProcessorValueTreeState& 
     window->state = &state;
     positionSlider->attachToState (state);
     secondSlider->attachToState (state);
-    window->firstStateParameter = firstParameter != nullptr ? state.getParameter (juce::String (firstParameter->name))
-                                                            : nullptr;
-    window->secondStateParameter = secondParameter != nullptr
-                                       ? state.getParameter (juce::String (secondParameter->name))
-                                       : nullptr;
+    window->firstStateParameter =
+        firstParameter != nullptr ? state.getParameter (juce::String (firstParameter->name)) : nullptr;
+    window->secondStateParameter =
+        secondParameter != nullptr ? state.getParameter (juce::String (secondParameter->name)) : nullptr;
     positionSource = firstParameter != nullptr ? DisplaySource::find (state, firstParameter->index) : DisplaySource {};
     secondSource = secondParameter != nullptr ? DisplaySource::find (state, secondParameter->index) : DisplaySource {};
 }

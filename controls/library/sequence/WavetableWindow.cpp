@@ -151,8 +151,7 @@ void WavetableWindow::mouseDrag (const juce::MouseEvent& event)
 {
     if (! dragging || firstStateParameter == nullptr)
         return;
-    HostParameterWrite::setReal (*firstStateParameter,
-                                 positionAt (event.position.y, static_cast<float> (getHeight())));
+    HostParameterWrite::setReal (*firstStateParameter, positionAt (event.position.y, static_cast<float> (getHeight())));
 }
 
 void WavetableWindow::mouseUp (const juce::MouseEvent&)

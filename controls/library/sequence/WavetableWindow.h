@@ -48,10 +48,10 @@ public:
     juce::Colour colour { Palette::accent };
     juce::RangedAudioParameter* firstStateParameter = nullptr;  // not owned
     juce::RangedAudioParameter* secondStateParameter = nullptr; // not owned
-    const float* table = nullptr;      // not owned: frames one after another, pointsPerFrame each
-    std::size_t tableSize = 0;         // samples the table holds; frames beyond it are not read
+    const float* table = nullptr;          // not owned: frames one after another, pointsPerFrame each
+    std::size_t tableSize = 0;             // samples the table holds; frames beyond it are not read
     const int* frameCountSource = nullptr; // not owned
-    bool* tableChanged = nullptr;      // not owned; set by the table's owner, cleared by refresh
+    bool* tableChanged = nullptr;          // not owned; set by the table's owner, cleared by refresh
     std::size_t pointsPerFrame = 400;
     std::size_t maximumFramesShown = 6;
     std::size_t frameCount = 2;

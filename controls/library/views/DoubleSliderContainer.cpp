@@ -2,7 +2,8 @@
 
 DoubleSliderContainer::DoubleSliderContainer (Parameter* first, Parameter* second, std::string title,
                                               std::vector<juce::Colour> colours)
-    : UIContainer (first, std::move (title)), view (std::make_unique<DoubleSliderView> (first, second))
+    : UIContainer (first, std::move (title)),
+      view (std::make_unique<DoubleSliderView> (first, second))
 {
     addAndMakeVisible (*view);
     needsTimerRefresh = true;

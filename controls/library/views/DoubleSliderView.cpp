@@ -8,8 +8,8 @@
 #include <cmath>
 
 const juce::Colour DoubleSliderView::defaultRangeColours[3] = { juce::Colour (Palette::green),
-                                                                 juce::Colour (Palette::accent),
-                                                                 juce::Colour (Palette::red) };
+                                                                juce::Colour (Palette::accent),
+                                                                juce::Colour (Palette::red) };
 
 DoubleSliderView::DoubleSliderView (Parameter* first, Parameter* second)
     : firstSpan (first),

@@ -12,12 +12,12 @@ juce::Point<float> pelomarProjection (float x, float y, float z, float width, fl
 // One grain: a short coloured streak flying through the picture.
 struct Grain
 {
-    float depth = 0.0f;  // distance: z = depth / 10000 + 0.1
-    float length = 0.0f; // trail length, in the units of depth
-    float x = 0.0f;      // horizontal world position: x * 0.1
-    int colourIndex = 0; // into the component's colours
-    float y = 0.5f;      // vertical world position: (y - 0.5) * 0.2 + 0.01
-    float width = 1.0f;  // stroke width factor
+    float depth = 0.0f;    // distance: z = depth / 10000 + 0.1
+    float length = 0.0f;   // trail length, in the units of depth
+    float x = 0.0f;        // horizontal world position: x * 0.1
+    int colourIndex = 0;   // into the component's colours
+    float y = 0.5f;        // vertical world position: (y - 0.5) * 0.2 + 0.01
+    float width = 1.0f;    // stroke width factor
     float progress = 0.0f; // 0..1 along the grain's life
     bool towards = false;  // the trail's far end is nearer the viewer
     float fade = 0.0f;     // sharpness of the fade in and out

@@ -18,14 +18,14 @@ MutableContainer::MutableContainer (std::vector<Parameter*> parameterList, std::
     knob1 = std::make_unique<KnobContainer> (p (0), "1", std::vector<std::string>());
     knob2 = std::make_unique<KnobContainer> (p (1), "2", std::vector<std::string>());
     knob3 = std::make_unique<KnobContainer> (p (2), "3", std::vector<std::string>());
-    scaleSelector = std::make_unique<RadioContainer> (p (1), std::string(),
-                                                      std::vector<std::string> { "Chrom", "Major", "Minor" });
+    scaleSelector =
+        std::make_unique<RadioContainer> (p (1), std::string(), std::vector<std::string> { "Chrom", "Major", "Minor" });
     scaleSelector->normalised = true;
     onOffSwitch = std::make_unique<OnOffContainer> (p (1), std::string(), std::vector<std::string> { "ON", "OFF" });
 
     showTitle = false;
-    children = { slider1.get(), slider2.get(), knob1.get(), knob2.get(), knob3.get(), scaleSelector.get(),
-                 onOffSwitch.get() };
+    children = { slider1.get(), slider2.get(),       knob1.get(),      knob2.get(),
+                 knob3.get(),   scaleSelector.get(), onOffSwitch.get() };
     for (auto* child : children)
     {
         addChildComponent (child);
@@ -46,11 +46,11 @@ MutableContainer::~MutableContainer()
 void MutableContainer::attachToState (juce::AudioProcessorValueTreeState& newState)
 {
     state = &newState;
-    for (UIContainer* child : { static_cast<UIContainer*> (slider1.get()), static_cast<UIContainer*> (slider2.get()),
-                                static_cast<UIContainer*> (slider3.get()), static_cast<UIContainer*> (knob1.get()),
-                                static_cast<UIContainer*> (knob2.get()), static_cast<UIContainer*> (knob3.get()),
-                                static_cast<UIContainer*> (onOffSwitch.get()),
-                                static_cast<UIContainer*> (scaleSelector.get()) })
+    for (UIContainer* child :
+         { static_cast<UIContainer*> (slider1.get()), static_cast<UIContainer*> (slider2.get()),
+           static_cast<UIContainer*> (slider3.get()), static_cast<UIContainer*> (knob1.get()),
+           static_cast<UIContainer*> (knob2.get()), static_cast<UIContainer*> (knob3.get()),
+           static_cast<UIContainer*> (onOffSwitch.get()), static_cast<UIContainer*> (scaleSelector.get()) })
         child->attachToState (newState);
 
     stateParameters.clear();
@@ -215,7 +215,8 @@ bool MutableContainer::addRow (UIContainer* control, int weight)
 {
     if (std::find (children.begin(), children.end(), control) == children.end())
         return false;
-    const auto shown = std::any_of (rows.begin(), rows.end(), [control] (const auto& r) { return r->control == control; });
+    const auto shown =
+        std::any_of (rows.begin(), rows.end(), [control] (const auto& r) { return r->control == control; });
     if (shown)
         return false;
 

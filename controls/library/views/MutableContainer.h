@@ -52,7 +52,7 @@ public:
     // The row specifications of the current mode (null without a table or for an unknown mode).
     const std::vector<MutableRowSpec*>* currentRowSpecs() const;
 
-    const MutableModeTable* modeTable = nullptr; // not owned
+    const MutableModeTable* modeTable = nullptr;         // not owned
     juce::AudioProcessorValueTreeState* state = nullptr; // not owned
     std::string mode { "Volume" };
     std::unique_ptr<SliderContainer> slider1, slider2, slider3;

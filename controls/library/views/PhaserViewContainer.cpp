@@ -12,7 +12,8 @@ constexpr float semitonesAcross = 127.0f;
 } // namespace
 
 PhaserViewContainer::PhaserViewContainer (Parameter* main, Parameter* frequency, std::string title)
-    : UIContainer (main, std::move (title)), frequencyParameter (frequency)
+    : UIContainer (main, std::move (title)),
+      frequencyParameter (frequency)
 {
     // A drag anywhere, the title strip included, retunes.
     titleLabel->setInterceptsMouseClicks (false, false);
@@ -23,8 +24,8 @@ PhaserViewContainer::~PhaserViewContainer() = default;
 void PhaserViewContainer::attachToState (juce::AudioProcessorValueTreeState& newState)
 {
     state = &newState;
-    stateParameter = frequencyParameter != nullptr ? newState.getParameter (juce::String (frequencyParameter->name))
-                                                   : nullptr;
+    stateParameter =
+        frequencyParameter != nullptr ? newState.getParameter (juce::String (frequencyParameter->name)) : nullptr;
 }
 
 void PhaserViewContainer::resized()
@@ -41,9 +42,9 @@ float PhaserViewContainer::gridProportion (float frequency) const
 
 float PhaserViewContainer::notchProportion (int k, int n, float centre, float spread) const
 {
-    const float offset = -std::atanh (2.0f * (static_cast<float> (k) - static_cast<float> (n - 1) * 0.5f)
-                                      / static_cast<float> (n))
-                         * 1.3f / std::pow (10.0f, (spread - 24.0f) * 0.05f * 0.8f);
+    const float offset =
+        -std::atanh (2.0f * (static_cast<float> (k) - static_cast<float> (n - 1) * 0.5f) / static_cast<float> (n))
+        * 1.3f / std::pow (10.0f, (spread - 24.0f) * 0.05f * 0.8f);
     return (centre + offset - static_cast<float> (lowestNote)) / static_cast<float> (highestNote - lowestNote);
 }
 
@@ -90,12 +91,14 @@ void PhaserViewContainer::paint (juce::Graphics& g)
     centreLine.startNewSubPath (0.0f, static_cast<float> (h / 2));
     centreLine.lineTo (fw, static_cast<float> (h / 2));
     g.setColour (white.withAlpha (static_cast<juce::uint8> (0x1a)));
-    g.strokePath (centreLine, juce::PathStrokeType (stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (centreLine,
+                  juce::PathStrokeType (stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     if (notchCentres != nullptr && notchSpreads != nullptr)
     {
-        const auto alpha = static_cast<juce::uint8> (
-            notchOpacity <= 0.0f ? 0 : notchOpacity >= 1.0f ? 255 : juce::roundToInt (notchOpacity * 255.0f));
+        const auto alpha = static_cast<juce::uint8> (notchOpacity <= 0.0f   ? 0
+                                                     : notchOpacity >= 1.0f ? 255
+                                                                            : juce::roundToInt (notchOpacity * 255.0f));
         juce::ColourGradient fill (juce::Colour (Palette::red).withAlpha (alpha), 0.0f, 0.0f,
                                    juce::Colour (Palette::violet).withAlpha (alpha), fw, 0.0f, false);
         fill.addColour (0.2, juce::Colour (Palette::accent).withAlpha (alpha));
@@ -144,8 +147,8 @@ void PhaserViewContainer::mouseDrag (const juce::MouseEvent& event)
 {
     if (! dragging || event.mods.isRightButtonDown() || ! canDrag())
         return;
-    const float n = static_cast<float> (event.x - pressX) / static_cast<float> (getWidth()) * semitonesAcross
-                    + noteAtPress;
+    const float n =
+        static_cast<float> (event.x - pressX) / static_cast<float> (getWidth()) * semitonesAcross + noteAtPress;
     HostParameterWrite::setReal (*stateParameter, noteToFrequency (n));
 }
 

@@ -47,8 +47,8 @@ public:
     int lowestNote = 13;
     int highestNote = 138;
     std::vector<int> majorGrid { 100, 1000, 10000 };
-    std::vector<int> minorGrid { 20,   30,   40,   50,   60,   80,   90,   200,  300,  400,  500,
-                                 600,  800,  900,  2000, 3000, 4000, 5000, 6000, 8000, 9000, 20000 };
+    std::vector<int> minorGrid { 20,  30,  40,  50,   60,   80,   90,   200,  300,  400,  500,
+                                 600, 800, 900, 2000, 3000, 4000, 5000, 6000, 8000, 9000, 20000 };
 
 private:
     // A drag needs a laid-out width and a parameter to write; without either the pointer does nothing.

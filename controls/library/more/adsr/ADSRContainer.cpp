@@ -3,7 +3,8 @@
 #include "controls/DisplaySource.h"
 
 ADSRContainer::ADSRContainer (ParameterBase* slot, std::vector<Parameter*> linked, std::string title)
-    : UIContainer (slot, std::move (title)), shape (std::make_unique<ADSRShape>())
+    : UIContainer (slot, std::move (title)),
+      shape (std::make_unique<ADSRShape>())
 {
     showTitle = false;
 

@@ -26,7 +26,8 @@ juce::Colour ComboBoxLookAndFeel::itemFill (juce::Colour base, bool isTicked, bo
 {
     auto shade = [&base] (auto rule)
     {
-        return juce::Colour (static_cast<juce::uint8> (rule (base.getRed())), static_cast<juce::uint8> (rule (base.getGreen())),
+        return juce::Colour (static_cast<juce::uint8> (rule (base.getRed())),
+                             static_cast<juce::uint8> (rule (base.getGreen())),
                              static_cast<juce::uint8> (rule (base.getBlue())), base.getAlpha());
     };
 

@@ -1,7 +1,8 @@
 #include "controls/library/more/dropdown/CustomArrowButton.h"
 
 CustomArrowButton::CustomArrowButton (const juce::String& name, float direction, juce::Colour arrowColour)
-    : juce::ArrowButton (name, direction, arrowColour), colour (arrowColour)
+    : juce::ArrowButton (name, direction, arrowColour),
+      colour (arrowColour)
 {
     path.addTriangle (0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.5f);
     path.applyTransform (juce::AffineTransform::rotation (juce::MathConstants<float>::twoPi * direction, 0.5f, 0.5f));

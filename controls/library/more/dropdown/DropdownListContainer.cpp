@@ -182,9 +182,7 @@ void DropdownListContainer::resized()
     const float a = std::min ({ 18.0f * stroke, 0.8f * h, 0.25f * w });
 
     auto set = [] (juce::Component& c, float x, float y, float width, float height)
-    {
-        c.setBounds (static_cast<int> (x), static_cast<int> (y), static_cast<int> (width), static_cast<int> (height));
-    };
+    { c.setBounds (static_cast<int> (x), static_cast<int> (y), static_cast<int> (width), static_cast<int> (height)); };
     set (*previousButton, f, t, a, h);
     set (*nextButton, w - a, t, a, h);
     set (*valueLabel, a + f, t, w - 2.0f * a - 2.0f * f, h - f);

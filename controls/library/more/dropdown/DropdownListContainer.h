@@ -54,8 +54,8 @@ public:
     Parameter* parameter = nullptr; // not owned; null when the slot is not a Parameter
     bool useItemColours = false;
     ComboBoxLookAndFeel lookAndFeel;
-    juce::AudioProcessorValueTreeState* state = nullptr;    // not owned
-    juce::RangedAudioParameter* hostParameter = nullptr;    // not owned
+    juce::AudioProcessorValueTreeState* state = nullptr; // not owned
+    juce::RangedAudioParameter* hostParameter = nullptr; // not owned
     juce::StringArray items;
     std::atomic<int> currentIndex { 0 };
     std::atomic<bool> pending { false };

@@ -2,7 +2,8 @@
 
 #include "controls/DisplaySource.h"
 
-MultibandCompressorBandContainer::MultibandCompressorBandContainer (Parameter* lower, Parameter* upper, std::string title)
+MultibandCompressorBandContainer::MultibandCompressorBandContainer (Parameter* lower, Parameter* upper,
+                                                                    std::string title)
     : UIContainer (lower, std::move (title)),
       view (std::make_unique<MultibandCompressorBandView>()),
       lowerParameter (lower),

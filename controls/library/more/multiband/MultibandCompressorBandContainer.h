@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/ParameterListeners.h"
 #include "controls/DisplaySource.h"
+#include "controls/ParameterListeners.h"
 #include "controls/UIContainer.h"
 #include "controls/library/more/multiband/MultibandCompressorBandView.h"
 

@@ -15,8 +15,8 @@ MultibandCompressorContainer::MultibandCompressorContainer (ParameterBase* slot,
     auto linkedAt = [&linked] (std::size_t i) { return i < linked.size() ? linked[i] : nullptr; };
     for (std::size_t i = 0; i < static_cast<std::size_t> (numBands); ++i)
     {
-        auto band = std::make_unique<MultibandCompressorBandContainer> (linkedAt (2 * i), linkedAt (2 * i + 1),
-                                                                        names[i]);
+        auto band =
+            std::make_unique<MultibandCompressorBandContainer> (linkedAt (2 * i), linkedAt (2 * i + 1), names[i]);
         addAndMakeVisible (*band);
         bands.push_back (std::move (band));
     }

@@ -40,8 +40,8 @@ void StepSequencerContainer::resized()
     const float x0 = padLeft ? P : 0.0f;
     const float y0 = (padTop ? 2.0f * P : 0.0f) + titleHeight;
     const float W = static_cast<float> (getWidth()) - (padLeft ? P : 0.0f) - (padRight ? P : 0.0f);
-    const float H = static_cast<float> (getHeight()) - titleHeight - (padTop ? 2.0f * P : 0.0f)
-                    - (padBottom ? 2.0f * P : 0.0f);
+    const float H =
+        static_cast<float> (getHeight()) - titleHeight - (padTop ? 2.0f * P : 0.0f) - (padBottom ? 2.0f * P : 0.0f);
 
     for (auto& step : steps)
         step->setVisible (false);

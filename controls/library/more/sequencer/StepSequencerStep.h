@@ -27,8 +27,8 @@ public:
     // The normalised value a pointer at height y of a step of height h stands for.
     static float normalisedAt (float y, float h) noexcept;
 
-    juce::AudioProcessorValueTreeState* state = nullptr;  // not owned
-    juce::RangedAudioParameter* hostParameter = nullptr;  // not owned
+    juce::AudioProcessorValueTreeState* state = nullptr; // not owned
+    juce::RangedAudioParameter* hostParameter = nullptr; // not owned
     juce::Colour barColour { Palette::accent };
     bool dragging = false;
     bool wasAboveMinimum = false;

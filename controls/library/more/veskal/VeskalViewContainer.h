@@ -25,13 +25,13 @@ public:
     // The horizontal span of wing i for the current wing values: (x, width).
     std::pair<int, int> wingSpan (int wing) const;
 
-    DisplaySource labelValues;            // display floats 2 and 3; empty when not published
+    DisplaySource labelValues; // display floats 2 and 3; empty when not published
     std::unique_ptr<juce::Label> leftLabel;
     std::unique_ptr<juce::Label> rightLabel;
-    std::vector<juce::Label*> labels;     // not owning
+    std::vector<juce::Label*> labels; // not owning
     juce::Font labelFont;
-    DisplaySource displayValues;          // display floats 0 and 1 drive the wings; empty when not published
-    float wingValues[2] { 0.0f, 0.0f };  // display values 0 and 1 as last shown, limited to 0 .. 1
+    DisplaySource displayValues;        // display floats 0 and 1 drive the wings; empty when not published
+    float wingValues[2] { 0.0f, 0.0f }; // display values 0 and 1 as last shown, limited to 0 .. 1
     float shownLabelValues[2] { 0.0f, 0.0f };
     std::vector<std::unique_ptr<VeskalWing>> wings;
 

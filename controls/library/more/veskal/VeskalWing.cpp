@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-VeskalWing::VeskalWing (int wingIndex) : index (wingIndex)
-{
-}
+VeskalWing::VeskalWing (int wingIndex) : index (wingIndex) {}
 
 juce::Path VeskalWing::upperWingPath()
 {

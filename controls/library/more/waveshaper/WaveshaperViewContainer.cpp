@@ -2,7 +2,8 @@
 
 WaveshaperViewContainer::WaveshaperViewContainer (Parameter* slot, std::string title, Parameter* vertical,
                                                   Parameter* horizontal)
-    : UIContainer (slot, std::move (title)), window (std::make_unique<WaveshaperWindow>())
+    : UIContainer (slot, std::move (title)),
+      window (std::make_unique<WaveshaperWindow>())
 {
     window->verticalParameter = vertical;
     window->horizontalParameter = horizontal;

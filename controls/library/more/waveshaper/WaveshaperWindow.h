@@ -34,8 +34,8 @@ public:
     juce::AudioProcessorValueTreeState* state = nullptr; // not owned
     bool dimmed = false;
     juce::Colour curveColour { Palette::accent };
-    Parameter* verticalParameter = nullptr;   // not owned
-    Parameter* horizontalParameter = nullptr; // not owned
+    Parameter* verticalParameter = nullptr;               // not owned
+    Parameter* horizontalParameter = nullptr;             // not owned
     juce::RangedAudioParameter* verticalHost = nullptr;   // not owned
     juce::RangedAudioParameter* horizontalHost = nullptr; // not owned
     float zoom = 1.6f;
