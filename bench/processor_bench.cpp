@@ -54,14 +54,17 @@ void processorPerFrame (benchmark::State& state)
             source.setSample (c, i, c < 2 ? s : 0.0f);
     }
 
+    // The sidechain stays silent and the processor never writes it: only the main bus, which is
+    // processed in place, is refilled for each block.
     juce::AudioBuffer<float> buffer (4, block);
+    buffer.clear();
     juce::MidiBuffer midi;
     int position = 0;
     for (auto _ : state)
     {
         if (position + block > length)
             position = 0;
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < 2; ++c)
             buffer.copyFrom (c, 0, source, c, position, block);
         p->processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));

@@ -266,6 +266,10 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     dynamics.knee = valueOf (CompressorParam::Knee);
     compressor->meterReduction = shown;
     compressor->processDynamics (detectorBuffers, mainInput, mainBuffers, dryBuffers, n, dynamics);
+    // The detector's level is measured linked; the display shows each channel.
+    if (shown)
+        for (int c = 0; c < channels; ++c)
+            sourceMeter->process (detectorBuffers[c], n, static_cast<std::size_t> (c), {});
 
     applyOutputGain (channels, n, shown);
     mixOrListen (out, channels, n);
@@ -292,6 +296,7 @@ bool CompressorDSPKernel::displaysShown (std::size_t n) noexcept
     // editor reads after its first refresh are those of the current signal.
     if (shown && ! displaysRan)
     {
+        sourceMeter->restart();
         outputMeter->restart();
         compressor->reductionMeter.restart();
     }
@@ -364,16 +369,16 @@ void CompressorDSPKernel::mixOrListen (float* const* out, int channels, std::siz
         else
             dryWet->apply (dryBuffers[c], mainBuffers[c], out[c], n);
 
-        if (constantLatency)
-            outputDelay->process (out[c], n, static_cast<std::size_t> (c), { maxLookAheadSamples - lookAheadSamples });
+        // At the longest look-ahead there is nothing to add. The line's history is not needed
+        // later either: a new look-ahead resets it.
+        const int padding = maxLookAheadSamples - lookAheadSamples;
+        if (constantLatency && padding > 0)
+            outputDelay->process (out[c], n, static_cast<std::size_t> (c), { padding });
     }
 }
 
 void CompressorDSPKernel::publishDisplays (int channels) noexcept
 {
-    // The compressor's level meter has just measured the same filtered detector signal.
-    sourceMeter->takeLevelsOf (compressor->level.meter, channels);
-
     publish (CompressorParam::SourceMeter, 0, sourceMeter->levels[0]);
     publish (CompressorParam::SourceMeter, 1, sourceMeter->levels[1]);
     publish (CompressorParam::OutputMeter, 0, outputMeter->levels[0]);

@@ -26,14 +26,14 @@ const float* DetectorLevel::process (float* const* detector, int channels, std::
     for (std::size_t p = 0; p < n; p += stretch)
     {
         const std::size_t k = std::min (stretch, n - p);
-        float level = -std::numeric_limits<float>::infinity();
-        for (int c = 0; c < channels; ++c)
+        // The peak of the larger magnitude of the channels is the larger of their peaks.
+        const float* linked[2] = { detector[0] + p, channels > 1 ? detector[1] + p : nullptr };
+        float level = silenceDb;
+        if (channels > 0)
         {
-            meter.process (detector[c] + p, k, static_cast<std::size_t> (c), {});
-            level = std::max (level, meter.levels[c]);
+            meter.processLinked (linked, channels, k);
+            level = meter.levels[0];
         }
-        if (channels == 0)
-            level = silenceDb;
 
         if (level != ramp->target.load (std::memory_order_relaxed))
             ramp->post (level);

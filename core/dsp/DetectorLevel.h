@@ -28,7 +28,7 @@ public:
 
     // How long the level takes to reach a new peak.
     float rampSeconds = 0.0001f;
-    // The peaks of the detector channels (no offset): the kernel's source meter takes them over.
+    // The peak of the detector channels linked (channel 0 of the meter, no offset).
     PeakMeter meter { false };
     std::unique_ptr<ParameterRamp> ramp;
 

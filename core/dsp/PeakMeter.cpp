@@ -57,18 +57,47 @@ PeakMeter::PeakMeter (bool withOffset) : addOffset (withOffset) {}
 
 void PeakMeter::process (float* buffer, std::size_t numSamples, std::size_t channel, ProcessBlockParameters)
 {
-    if (channel > 1 || numSamples == 0)
+    const float* source[1] = { buffer };
+    measure (source, 1, numSamples, channel);
+}
+
+void PeakMeter::processLinked (const float* const* channels, int count, std::size_t n) noexcept
+{
+    measure (channels, std::clamp (count, 0, 2), n, 0);
+}
+
+void PeakMeter::measure (const float* const* sources, int count, std::size_t numSamples, std::size_t channel) noexcept
+{
+    if (channel > 1 || numSamples == 0 || count == 0)
         return;
 
     // Only the newest windowLength samples can still be inside the window after this call.
     const std::size_t k = std::min (numSamples, windowLength);
-    const float* src = buffer + (numSamples - k);
+    const std::size_t skipped = numSamples - k;
     float* ring = history[channel];
     std::size_t& w = writePosition[channel];
     float* peaks = tilePeaks[channel];
 
-    // Store the absolute values tile by tile. A tile filled whole takes the peak of what was
-    // stored; a tile filled in part also holds older samples of the window and is scanned again.
+    // The absolute values (the larger of two channels) into the ring.
+    const auto store = [sources, count] (float* dst, std::size_t from, std::size_t run) noexcept
+    {
+        const float* a = sources[0] + from;
+        if (count == 1)
+        {
+            for (std::size_t i = 0; i < run; ++i)
+                dst[i] = std::fabs (a[i]);
+            return;
+        }
+        const float* b = sources[1] + from;
+        for (std::size_t i = 0; i < run; ++i)
+        {
+            const float x = std::fabs (a[i]), y = std::fabs (b[i]);
+            dst[i] = y > x ? y : x;
+        }
+    };
+
+    // Tile by tile. A tile filled whole takes the peak of what was stored; a tile filled in part
+    // also holds older samples of the window and is scanned again.
     std::size_t written = 0;
     while (written < k)
     {
@@ -76,19 +105,8 @@ void PeakMeter::process (float* buffer, std::size_t numSamples, std::size_t chan
         const std::size_t offset = w % tileLength;
         const std::size_t run = std::min (k - written, tileLength - offset);
         float* dst = ring + w;
-        const float* from = src + written;
-        if (run == tileLength)
-        {
-            for (std::size_t i = 0; i < tileLength; ++i)
-                dst[i] = std::fabs (from[i]);
-            peaks[tile] = largestOf<tileLength> (dst);
-        }
-        else
-        {
-            for (std::size_t i = 0; i < run; ++i)
-                dst[i] = std::fabs (from[i]);
-            peaks[tile] = largestOf<tileLength> (ring + tile * tileLength);
-        }
+        store (dst, skipped + written, run);
+        peaks[tile] = run == tileLength ? largestOf<tileLength> (dst) : largestOf<tileLength> (ring + tile * tileLength);
         written += run;
         w = (w + run) % windowLength;
     }
@@ -122,10 +140,4 @@ void PeakMeter::restart() noexcept
         writePosition[c] = 0;
         lastPeak[c] = std::numeric_limits<float>::quiet_NaN();
     }
-}
-
-void PeakMeter::takeLevelsOf (const PeakMeter& other, int channels) noexcept
-{
-    for (int c = 0; c < std::min (channels, 2); ++c)
-        levels[c] = addOffset && ! other.addOffset ? std::max (other.levels[c] + 100.0f, 0.0f) : other.levels[c];
 }

@@ -21,14 +21,16 @@ public:
     // that was left out while nobody looked at it.
     void restart() noexcept;
     void process (float* buffer, std::size_t numSamples, std::size_t channel, ProcessBlockParameters) override;
-    // Takes the levels of a meter that was given the same samples (the same window, whatever the
-    // call lengths) without scanning them again. `other` has no offset or the same as this one.
-    void takeLevelsOf (const PeakMeter& other, int channels) noexcept;
+    // Channel 0 measures the larger magnitude of count (one or two) channels at each sample: the
+    // peak of two linked channels in one pass.
+    void processLinked (const float* const* channels, int count, std::size_t n) noexcept;
 
     float levels[2] { 0.0f, 0.0f };
     bool addOffset;
 
 private:
+    void measure (const float* const* sources, int count, std::size_t n, std::size_t channel) noexcept;
+
     // The window is kept as a ring of absolute values cut into tiles, each with its peak: a call
     // rewrites only the tiles its samples land in and takes the peak of the tile peaks, so its
     // cost follows the number of new samples instead of the window length.

@@ -21,6 +21,8 @@ StaticCurve::StaticCurve()
 
 namespace
 {
+constexpr std::size_t shortRunCount = 8;
+
 // The static curve's gain change for level x, as the exponent of e: exp of it is the linear gain.
 inline float curveExponent (float x, float T, float R, float W) noexcept
 {
@@ -63,7 +65,13 @@ void StaticCurve::process (const float* x, float* out, std::size_t numSamples, c
             ++runs;
             i = j;
         }
-        vec::exp (gains, gains, runs);
+        // A short block usually has one run or two: the scalar form (the same bits) spares the
+        // block loop's set-up.
+        if (runs < shortRunCount)
+            for (std::size_t r = 0; r < runs; ++r)
+                gains[r] = vec::expScalar (gains[r]);
+        else
+            vec::exp (gains, gains, runs);
         std::size_t at = 0;
         for (std::size_t r = 0; r < runs; ++r)
         {

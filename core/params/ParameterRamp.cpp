@@ -57,14 +57,19 @@ void ParameterRamp::rampInto (float* out, std::size_t n) noexcept
     const float lo = std::min (c, end);
     const float hi = std::max (c, end);
     const float s = step;
-    for (std::size_t i = 0; i < n; ++i)
+    // Only the samples still on the way are computed; the ramp holds its end after them (a ramp
+    // of a few samples in a long block is mostly a fill).
+    const std::size_t moving = n < remaining ? n : static_cast<std::size_t> (remaining);
+    for (std::size_t i = 0; i < moving; ++i)
     {
         // Through a 32-bit index (exact below 4096): a 64-bit unsigned to float conversion has
         // no vector instruction and would keep this loop scalar.
         const float v = c - static_cast<float> (static_cast<std::int32_t> (i)) * s;
         out[i] = v < lo ? lo : (v > hi ? hi : v);
     }
-    remaining = n < remaining ? remaining - n : 0;
+    if (moving < n)
+        juce::FloatVectorOperations::fill (out + moving, end, n - moving);
+    remaining -= moving;
 }
 
 void ParameterRamp::fillInto (float* out, std::size_t n) noexcept

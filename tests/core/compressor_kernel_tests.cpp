@@ -309,6 +309,25 @@ TEST (CompressorKernel, DisplayMeterAndCurveValues)
     EXPECT_GT (view[0], -40.0f);
 }
 
+// The channels are linked: the louder one sets the gain of both, in either channel, while the
+// source meter shows each channel's own level.
+TEST (CompressorKernel, TheLouderChannelSetsTheGainOfBoth)
+{
+    for (const std::size_t loud : { 0u, 1u })
+    {
+        KernelRig rig (48000.0, fastCompressor (-20, 4, 0.01f));
+        Channels in (2, constant (24000, dbToGain (-40)));
+        in[loud] = constant (24000, dbToGain (-10));
+        const auto out = rig.run (in);
+        const std::size_t quiet = 1 - loud;
+        EXPECT_NEAR (gainToDb (out[loud].back()), -10.0 - 7.5, 0.02) << "loud channel " << loud;
+        EXPECT_NEAR (gainToDb (out[quiet].back()), -40.0 - 7.5, 0.02) << "loud channel " << loud;
+        const auto source = rig.display (CompressorParam::SourceMeter);
+        EXPECT_NEAR (source[loud], 90.0f, 1e-3f);
+        EXPECT_NEAR (source[quiet], 60.0f, 1e-3f);
+    }
+}
+
 // While no editor reads the display values, the meters are left out; an editor opened later reads
 // the current signal's levels from its second refresh on (one block after its first read).
 TEST (CompressorKernel, MetersSkippedWithoutAReaderShowTheCurrentSignalWhenReadAgain)
