@@ -1,10 +1,12 @@
 #include "core/dsp/GainEnvelope.h"
 
 #include "core/dsp/AttackReleaseEnvelope.h"
+#include "core/dsp/BiquadFilter.h"
 #include "core/dsp/BufferRoutines.h"
 #include "core/platform/VectorOps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 float GainEnvelope::CoefficientCache::of (float milliseconds, double r) noexcept
@@ -23,17 +25,21 @@ GainEnvelope::GainEnvelope() : envelope (ProcessBlock::maxBlockSize)
     prepare (sampleRate);
 }
 
-BiquadFilterParameters GainEnvelope::smoothing() noexcept
-{
-    return { ParamValue::constant (200.0f), ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
-}
-
 void GainEnvelope::prepare (double rate)
 {
     sampleRate = rate;
-    smoother.prepare (1, rate);
-    smoother.blockSize = ProcessBlock::maxBlockSize;
-    smoother.settleAt (0, state, smoothing());
+    BiquadCoefficients c;
+    c.sampleRate = static_cast<float> (rate);
+    BiquadFilter::computeCoefficients (c, smoothingHz, smoothingResonanceDb, 0.0f, BiquadFilter::lowPass);
+    const float taps[vec::BiquadCascade::tapsPerSection] = { c.b0, c.b1, c.b2, 1.0f, c.a1, c.a2 };
+    smoother.setTaps (taps);
+
+    // At rest on the envelope: the last inputs are it, the last outputs it times the DC gain
+    // (in double: for a low cutoff 1 + a1 + a2 is a small difference of large terms).
+    const auto dcGain = static_cast<float> ((static_cast<double> (c.b0) + c.b1 + c.b2) / (1.0 + c.a1 + c.a2));
+    const float y = std::isfinite (dcGain) ? dcGain * state : state;
+    const float memory[vec::BiquadCascade::delayPerSection] = { state, state, y, y };
+    smoother.setDelayLine (memory);
 }
 
 float* GainEnvelope::process (const float* target, std::size_t n, float attackMs, float releaseMs) noexcept
@@ -49,7 +55,7 @@ float* GainEnvelope::process (const float* target, std::size_t n, float attackMs
 
     // The filter's small overshoot must not turn a deep reduction into a negative gain (an
     // inverted signal), so the smoothed gain is held at 0 or above.
-    smoother.process (envelope, n, 0, smoothing());
+    smoother.process (envelope, n);
     vec::clamp (envelope, 0.0f, std::numeric_limits<float>::max(), envelope, n);
     return envelope;
 }

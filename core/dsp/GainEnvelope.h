@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/dsp/BiquadFilter.h"
 #include "core/platform/AlignedBuffer.h"
+#include "core/platform/BiquadCascade.h"
 
 #include <limits>
 
@@ -41,10 +41,13 @@ private:
         float coefficient = 1.0f;
     };
 
-    static BiquadFilterParameters smoothing() noexcept;
-
     CoefficientCache attack, release;
-    BiquadFilter smoother { BiquadFilter::lowPass };
+    static constexpr float smoothingHz = 200.0f;
+    static constexpr float smoothingResonanceDb = -3.0f;
+
+    // The smoothing low-pass has one setting per rate: its taps are set in prepare, and each call
+    // runs the section itself.
+    vec::BiquadCascade smoother { 1 };
     AlignedBuffer envelope;
     double sampleRate = 44100.0;
 };

@@ -3,18 +3,38 @@
 void LookAheadLine::process (const float* const* input, float* const* dry, float* const* main, int channels,
                              std::size_t n, int delaySamples, const float* gain, const float* makeUp) noexcept
 {
+    // The delayed samples are read once, straight from the line, into both outputs.
     const SimpleDelayParameters delay { delaySamples };
     for (int c = 0; c < channels; ++c)
     {
-        float* m = main[c];
-        const float* d = dry[c];
-        line.process (input[c], dry[c], n, static_cast<std::size_t> (c), delay);
-        if (makeUp != nullptr)
-            for (std::size_t i = 0; i < n; ++i)
-                m[i] = d[i] * gain[i] * makeUp[i];
-        else
-            for (std::size_t i = 0; i < n; ++i)
-                m[i] = d[i] * gain[i];
+        float* const d = dry[c];
+        float* const m = main[c];
+        line.processInto (input[c], n, static_cast<std::size_t> (c), delay,
+                          [d, m, gain, makeUp] (const float* delayed, std::size_t offset, std::size_t count)
+                          {
+                              float* const dryAt = d + offset;
+                              float* const mainAt = m + offset;
+                              const float* const g = gain + offset;
+                              if (makeUp != nullptr)
+                              {
+                                  const float* const u = makeUp + offset;
+                                  for (std::size_t i = 0; i < count; ++i)
+                                  {
+                                      const float x = delayed[i];
+                                      dryAt[i] = x;
+                                      mainAt[i] = x * g[i] * u[i];
+                                  }
+                              }
+                              else
+                              {
+                                  for (std::size_t i = 0; i < count; ++i)
+                                  {
+                                      const float x = delayed[i];
+                                      dryAt[i] = x;
+                                      mainAt[i] = x * g[i];
+                                  }
+                              }
+                          });
     }
 }
 

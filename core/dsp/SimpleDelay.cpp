@@ -41,36 +41,29 @@ void SimpleDelay::process (const float* input, float* output, std::size_t numSam
     if (channel >= lines.size())
         return;
 
-    DelayLine& line = *lines[channel];
-    const std::size_t size = static_cast<std::size_t> (line.capacity);
-    const std::size_t d = static_cast<std::size_t> (
-        std::clamp<std::int64_t> (params.delaySamples, 0, static_cast<std::int64_t> (size) - 1));
-
-    // Each stretch first stores its input, then reads the samples d behind it; a stretch no longer
-    // than size - d cannot overwrite a sample it still has to read.
-    const std::size_t stretch = size - d;
-    std::size_t w = static_cast<std::size_t> (line.writePosition);
-    for (std::size_t p = 0; p < numSamples; p += stretch)
+    // With no delay in place the samples read back are the ones just stored.
+    if (heldDelay (*lines[channel], params) == 0 && input == output)
     {
-        const std::size_t k = std::min (stretch, numSamples - p);
-        const float* x = input + p;
-        float* y = output + p;
-
-        const std::size_t first = std::min (k, size - w);
-        vec::copy (x, line.samples + w, first);
-        vec::copy (x + first, line.samples, k - first);
-
-        // With no delay the samples read back are the ones just stored.
-        if (d > 0 || x != y)
-        {
-            const std::size_t r = (w + size - d) % size;
-            const std::size_t firstOut = std::min (k, size - r);
-            vec::copy (line.samples + r, y, firstOut);
-            vec::copy (line.samples, y + firstOut, k - firstOut);
-        }
-
-        w = (w + k) % size;
+        processInto (input, numSamples, channel, params, [] (const float*, std::size_t, std::size_t) {});
+        return;
     }
-    line.writePosition = w;
-    line.lastCount = numSamples;
+    processInto (input, numSamples, channel, params,
+                 [output] (const float* delayed, std::size_t offset, std::size_t count)
+                 { vec::copy (delayed, output + offset, count); });
+}
+
+std::size_t SimpleDelay::heldDelay (const DelayLine& line, SimpleDelayParameters params) const noexcept
+{
+    const auto size = static_cast<std::int64_t> (line.capacity);
+    return static_cast<std::size_t> (std::clamp<std::int64_t> (params.delaySamples, 0, size - 1));
+}
+
+void SimpleDelay::store (DelayLine& line, const float* input, std::size_t k) noexcept
+{
+    const auto size = static_cast<std::size_t> (line.capacity);
+    const auto w = static_cast<std::size_t> (line.writePosition);
+    const std::size_t first = std::min (k, size - w);
+    vec::copy (input, line.samples + w, first);
+    vec::copy (input + first, line.samples, k - first);
+    line.writePosition = (w + k) % size;
 }

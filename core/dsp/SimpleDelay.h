@@ -3,6 +3,7 @@
 #include "core/dsp/ProcessBlock.h"
 #include "core/platform/AlignedBuffer.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,47 @@ public:
     void process (const float* input, float* output, std::size_t numSamples, std::size_t channel,
                   SimpleDelayParameters params);
 
+    // Stores input[0 .. numSamples) and hands the delayed samples over straight from the line, as
+    // take (delayed, offset, count): delayed[0 .. count) are the outputs offset .. offset + count.
+    // A caller that works on the delayed signal needs no copy of it.
+    template <typename Take>
+    void processInto (const float* input, std::size_t numSamples, std::size_t channel, SimpleDelayParameters params,
+                      Take&& take) noexcept;
+
     std::uint64_t capacity;
     std::vector<std::unique_ptr<DelayLine>> lines;
+
+private:
+    // Stores one stretch (at most size - delay samples) at the write position.
+    static void store (DelayLine& line, const float* input, std::size_t k) noexcept;
+    std::size_t heldDelay (const DelayLine& line, SimpleDelayParameters params) const noexcept;
 };
+
+template <typename Take>
+void SimpleDelay::processInto (const float* input, std::size_t numSamples, std::size_t channel,
+                               SimpleDelayParameters params, Take&& take) noexcept
+{
+    if (channel >= lines.size())
+        return;
+
+    DelayLine& line = *lines[channel];
+    const std::size_t size = static_cast<std::size_t> (line.capacity);
+    const std::size_t d = heldDelay (line, params);
+
+    // Each stretch first stores its input, then reads the samples d behind it; a stretch no longer
+    // than size - d cannot overwrite a sample it still has to read.
+    const std::size_t stretch = size - d;
+    for (std::size_t p = 0; p < numSamples; p += stretch)
+    {
+        const std::size_t k = std::min (stretch, numSamples - p);
+        const auto w = static_cast<std::size_t> (line.writePosition);
+        store (line, input + p, k);
+
+        const std::size_t r = (w + size - d) % size;
+        const std::size_t first = std::min (k, size - r);
+        take (static_cast<const float*> (line.samples + r), p, first);
+        if (first < k)
+            take (static_cast<const float*> (line.samples), p + first, k - first);
+    }
+    line.lastCount = numSamples;
+}
