@@ -12,6 +12,8 @@ namespace
 {
 // Runs shorter than this are stepped sample by sample: the closed form's setup would cost more.
 constexpr std::size_t shortRun = 16;
+// The closed form's chunk: the values of one chunk do not wait on each other.
+constexpr std::size_t approachChunk = 16;
 
 float stepTowards (const float* target, float* out, std::size_t n, float a, float r, float s) noexcept
 {
@@ -22,6 +24,33 @@ float stepTowards (const float* target, float* out, std::size_t n, float a, floa
         s += diff * (diff < 0.0f ? a : r);
         s = (s <= AttackReleaseEnvelope::silenceFloor && g <= AttackReleaseEnvelope::silenceFloor) ? 0.0f : s;
         out[i] = s;
+    }
+    return s;
+}
+// The run in chunks from s: each chunk starts from the last value of the one before (kept in a
+// register, not read back from the output); within a chunk the values are independent of each
+// other.
+template <bool silentTarget>
+float approachChunks (float g, float* out, std::size_t n, const float (&powers)[approachChunk], float s) noexcept
+{
+    const auto at = [g] (float d, float power) noexcept
+    {
+        const float v = g + d * power;
+        return (silentTarget && v <= AttackReleaseEnvelope::silenceFloor) ? 0.0f : v;
+    };
+    std::size_t i = 0;
+    for (; i + approachChunk <= n; i += approachChunk)
+    {
+        const float d = s - g;
+        for (std::size_t k = 0; k < approachChunk; ++k)
+            out[i + k] = at (d, powers[k]);
+        s = at (d, powers[approachChunk - 1]);
+    }
+    const float d = s - g;
+    for (std::size_t k = 0; i + k < n; ++k)
+    {
+        out[i + k] = at (d, powers[k]);
+        s = out[i + k];
     }
     return s;
 }
@@ -53,11 +82,9 @@ float AttackReleaseEnvelope::approach (float g, float* out, std::size_t n, float
 {
     // With one target the envelope never crosses it (a coefficient is at most 1), so one
     // coefficient serves the whole run, and after k steps from s the envelope stands at
-    // g + (s - g) q^k with q = 1 - coefficient. Each chunk starts from the last value of the one
-    // before (kept in a register, not read back from the output); within a chunk the values are
-    // independent of each other.
+    // g + (s - g) q^k with q = 1 - coefficient.
     const float c = g < s ? a : r;
-    constexpr std::size_t chunk = 16;
+    constexpr std::size_t chunk = approachChunk;
     // q^1 .. q^16 as a tree of products (four multiplies deep rather than sixteen in a row).
     double q[chunk];
     q[0] = 1.0 - static_cast<double> (c);
@@ -73,26 +100,7 @@ float AttackReleaseEnvelope::approach (float g, float* out, std::size_t n, float
         powers[k] = static_cast<float> (q[k]);
 
     // A target at or below the floor holds the envelope at 0 from the moment it reaches the floor,
-    // as the steps would; above it the floor is never applied.
-    const bool silentTarget = g <= silenceFloor;
-    const auto at = [g, silentTarget] (float d, float power) noexcept
-    {
-        const float v = g + d * power;
-        return (silentTarget && v <= silenceFloor) ? 0.0f : v;
-    };
-    std::size_t i = 0;
-    for (; i + chunk <= n; i += chunk)
-    {
-        const float d = s - g;
-        for (std::size_t k = 0; k < chunk; ++k)
-            out[i + k] = at (d, powers[k]);
-        s = at (d, powers[chunk - 1]);
-    }
-    const float d = s - g;
-    for (std::size_t k = 0; i + k < n; ++k)
-    {
-        out[i + k] = at (d, powers[k]);
-        s = out[i + k];
-    }
-    return s;
+    // as the steps would; above it the floor is never applied (and the loop has no select).
+    return g <= silenceFloor ? approachChunks<true> (g, out, n, powers, s)
+                             : approachChunks<false> (g, out, n, powers, s);
 }

@@ -27,8 +27,11 @@ void OnePoleSmoother::setCoefficient (float c) noexcept
 
 namespace
 {
-// Four lanes of single precision (SSE on x86-64; GCC and Clang vector extensions).
-typedef float Lanes __attribute__ ((vector_size (16)));
+// Eight lanes of single precision (GCC and Clang vector extensions): one AVX register where the
+// processor has AVX2, two SSE registers otherwise. Never passed across a call boundary, so the
+// vector ABI note does not concern us.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef float Lanes __attribute__ ((vector_size (32)));
 
 inline Lanes load (const float* p) noexcept
 {
@@ -41,31 +44,45 @@ inline void store (float* p, Lanes v) noexcept
 {
     __builtin_memcpy (p, &v, sizeof (v));
 }
+
+// The chunks, compiled for AVX2 as well (chosen when the library is loaded; no FMA, so both give
+// the same results). Returns the value after the last chunk.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && ! defined(__clang__)
+__attribute__ ((target_clones ("avx2", "default")))
+#endif
+float runChunks (const float (&weights)[OnePoleSmoother::chunk][OnePoleSmoother::chunk],
+                 const float (&carry)[OnePoleSmoother::chunk], const float* input, float* out, std::size_t chunks,
+                 float s) noexcept
+{
+    constexpr std::size_t chunk = OnePoleSmoother::chunk;
+    const Lanes fromPrevious = load (carry);
+    const float lastFromPrevious = carry[chunk - 1];
+    for (std::size_t c = 0; c < chunks; ++c)
+    {
+        const float* x = input + c * chunk;
+        // The inputs' part first, summed as a tree so that the adds overlap: it does not wait on s.
+        static_assert (chunk == 8, "the tree below sums eight terms");
+        Lanes terms[chunk];
+        for (std::size_t j = 0; j < chunk; ++j)
+            terms[j] = load (weights[j]) * x[j];
+        const Lanes inputs =
+            ((terms[0] + terms[1]) + (terms[2] + terms[3])) + ((terms[4] + terms[5]) + (terms[6] + terms[7]));
+        store (out + c * chunk, inputs + fromPrevious * s);
+        // The last value again as a scalar (the same operations as its lane): the next chunk
+        // waits on one multiply and one add instead of the vector's and a lane extraction.
+        s = inputs[chunk - 1] + lastFromPrevious * s;
+    }
+    return s;
+}
 } // namespace
 
 float OnePoleSmoother::run (const float* input, float* out, std::size_t n, float state) const noexcept
 {
-    float s = state;
-    std::size_t i = 0;
-    for (; i + chunk <= n; i += chunk)
-    {
-        // The inputs' part first, outputs 0-3 and 4-7 in two vectors: it does not wait on s.
-        Lanes low {}, high {};
-        for (std::size_t j = 0; j < chunk; ++j)
-        {
-            const float x = input[i + j];
-            low += load (weights[j]) * x;
-            high += load (weights[j] + 4) * x;
-        }
-        low += load (carry) * s;
-        high += load (carry + 4) * s;
-        store (out + i, low);
-        store (out + i + 4, high);
-        s = high[3];
-    }
+    const std::size_t chunks = n / chunk;
+    float s = chunks > 0 ? runChunks (weights, carry, input, out, chunks, state) : state;
     // The tail, step by step.
     const float c = coefficient;
-    for (; i < n; ++i)
+    for (std::size_t i = chunks * chunk; i < n; ++i)
     {
         s += (input[i] - s) * c;
         out[i] = s;

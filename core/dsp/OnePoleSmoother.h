@@ -19,6 +19,6 @@ public:
 
 private:
     float coefficient = -1.0f;
-    alignas (16) float weights[chunk][chunk] {}; // weights[j][k]: the share of input j in output k
-    alignas (16) float carry[chunk] {};          // the share of the previous value in output k
+    alignas (32) float weights[chunk][chunk] {}; // weights[j][k]: the share of input j in output k
+    alignas (32) float carry[chunk] {};          // the share of the previous value in output k
 };
