@@ -21,8 +21,6 @@ StaticCurve::StaticCurve()
 
 namespace
 {
-constexpr std::size_t shortRunCount = 8;
-
 // The static curve's gain change for level x, as the exponent of e: exp of it is the linear gain.
 inline float curveExponent (float x, float T, float R, float W) noexcept
 {
@@ -65,11 +63,10 @@ void StaticCurve::process (const float* x, float* out, std::size_t numSamples, c
             ++runs;
             i = j;
         }
-        // A short block usually has one run or two: the scalar form (the same bits) spares the
-        // block loop's set-up.
-        if (runs < shortRunCount)
-            for (std::size_t r = 0; r < runs; ++r)
-                gains[r] = vec::expScalar (gains[r]);
+        // A block in which the level held still has one run: the scalar form (the same bits)
+        // spares the block loop's set-up.
+        if (runs == 1)
+            gains[0] = vec::expScalar (gains[0]);
         else
             vec::exp (gains, gains, runs);
         std::size_t at = 0;
