@@ -294,10 +294,14 @@ struct alignas (32) Chunk
 #define OSTREL_OCTETS 0
 #endif
 
-OSTREL_CLONED std::size_t groupsInQuads (const BiquadCascade::GroupWeights& w, double* m, float* buffer,
-                                         std::size_t n) noexcept
+// The loops over the groups, for either kind of channel. They are inlined into the functions
+// below, each compiled for its processors (hence a forced inline: GCC inlines across such targets
+// only then).
+template <typename Channel>
+inline __attribute__ ((always_inline)) std::size_t groupsWith (const BiquadCascade::GroupWeights& w, double* m,
+                                                               float* buffer, std::size_t n) noexcept
 {
-    GroupChannel channel (w, m);
+    Channel channel (w, m);
     Chunk chunk;
     std::size_t done = 0;
     for (std::size_t p = 0; p < n; p += chunkLength)
@@ -311,12 +315,13 @@ OSTREL_CLONED std::size_t groupsInQuads (const BiquadCascade::GroupWeights& w, d
     return done;
 }
 
-OSTREL_CLONED std::size_t groupsOfPairInQuads (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
-                                               const BiquadCascade::GroupWeights& w1, double* m1, float* b1,
-                                               std::size_t n) noexcept
+template <typename Channel>
+inline __attribute__ ((always_inline)) std::size_t groupsOfPairWith (const BiquadCascade::GroupWeights& w0, double* m0,
+                                                                     float* b0, const BiquadCascade::GroupWeights& w1,
+                                                                     double* m1, float* b1, std::size_t n) noexcept
 {
     // Two independent recursions in one loop: while one waits on its memory, the other computes.
-    GroupChannel first (w0, m0), second (w1, m1);
+    Channel first (w0, m0), second (w1, m1);
     Chunk chunk0, chunk1;
     std::size_t done = 0;
     for (std::size_t p = 0; p < n; p += chunkLength)
@@ -334,6 +339,19 @@ OSTREL_CLONED std::size_t groupsOfPairInQuads (const BiquadCascade::GroupWeights
     first.store();
     second.store();
     return done;
+}
+
+OSTREL_CLONED std::size_t groupsInQuads (const BiquadCascade::GroupWeights& w, double* m, float* buffer,
+                                         std::size_t n) noexcept
+{
+    return groupsWith<GroupChannel> (w, m, buffer, n);
+}
+
+OSTREL_CLONED std::size_t groupsOfPairInQuads (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
+                                               const BiquadCascade::GroupWeights& w1, double* m1, float* b1,
+                                               std::size_t n) noexcept
+{
+    return groupsOfPairWith<GroupChannel> (w0, m0, b0, w1, m1, b1, n);
 }
 
 #if OSTREL_OCTETS
@@ -410,42 +428,14 @@ struct OctetChannel
 OSTREL_OCTET_TARGET std::size_t groupsInOctets (const BiquadCascade::GroupWeights& w, double* m, float* buffer,
                                                 std::size_t n) noexcept
 {
-    OctetChannel channel (w, m);
-    Chunk chunk;
-    std::size_t done = 0;
-    for (std::size_t p = 0; p < n; p += chunkLength)
-    {
-        const std::size_t k = chunk.take (buffer + p, std::min (chunkLength, n - p));
-        for (std::size_t i = 0; i < k; i += groupLength)
-            channel.group (chunk.samples + i, buffer + p + i);
-        done += k;
-    }
-    channel.store();
-    return done;
+    return groupsWith<OctetChannel> (w, m, buffer, n);
 }
 
 OSTREL_OCTET_TARGET std::size_t groupsOfPairInOctets (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
                                                       const BiquadCascade::GroupWeights& w1, double* m1, float* b1,
                                                       std::size_t n) noexcept
 {
-    OctetChannel first (w0, m0), second (w1, m1);
-    Chunk chunk0, chunk1;
-    std::size_t done = 0;
-    for (std::size_t p = 0; p < n; p += chunkLength)
-    {
-        const std::size_t length = std::min (chunkLength, n - p);
-        const std::size_t k = chunk0.take (b0 + p, length);
-        chunk1.take (b1 + p, length);
-        for (std::size_t i = 0; i < k; i += groupLength)
-        {
-            first.group (chunk0.samples + i, b0 + p + i);
-            second.group (chunk1.samples + i, b1 + p + i);
-        }
-        done += k;
-    }
-    first.store();
-    second.store();
-    return done;
+    return groupsOfPairWith<OctetChannel> (w0, m0, b0, w1, m1, b1, n);
 }
 
 // Decided once, when the library is loaded.
