@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+#include <immintrin.h>
+#endif
+
 namespace vec
 {
 namespace
@@ -277,20 +281,27 @@ struct alignas (32) Chunk
     }
 };
 
-// The group loops, compiled twice: for processors with AVX2 and FMA (x86-64-v3) and for every
-// other x86-64; the loader picks one when the plug-in is loaded. They call nothing, so they return
+// The four-wide group loops, compiled twice: for processors with AVX2 and FMA (x86-64-v3) and for
+// every other x86-64; the loader picks one when the plug-in is loaded (processors with AVX-512 take
+// the eight-wide loops further down instead). They call nothing, so they return
 // with the upper halves of the vector registers cleared, as the SSE code after them needs for
 // speed. Both return how many samples they took (a whole number of groups).
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
 #define OSTREL_CLONED __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#define OSTREL_OCTETS 1
 #else
 #define OSTREL_CLONED
+#define OSTREL_OCTETS 0
 #endif
 
-OSTREL_CLONED std::size_t groups (const BiquadCascade::GroupWeights& w, double* m, float* buffer,
-                                  std::size_t n) noexcept
+// The loops over the groups, for either kind of channel. They are inlined into the functions
+// below, each compiled for its processors (hence a forced inline: GCC inlines across such targets
+// only then).
+template <typename Channel>
+inline __attribute__ ((always_inline)) std::size_t groupsWith (const BiquadCascade::GroupWeights& w, double* m,
+                                                               float* buffer, std::size_t n) noexcept
 {
-    GroupChannel channel (w, m);
+    Channel channel (w, m);
     Chunk chunk;
     std::size_t done = 0;
     for (std::size_t p = 0; p < n; p += chunkLength)
@@ -304,12 +315,13 @@ OSTREL_CLONED std::size_t groups (const BiquadCascade::GroupWeights& w, double* 
     return done;
 }
 
-OSTREL_CLONED std::size_t groupsOfPair (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
-                                        const BiquadCascade::GroupWeights& w1, double* m1, float* b1,
-                                        std::size_t n) noexcept
+template <typename Channel>
+inline __attribute__ ((always_inline)) std::size_t groupsOfPairWith (const BiquadCascade::GroupWeights& w0, double* m0,
+                                                                     float* b0, const BiquadCascade::GroupWeights& w1,
+                                                                     double* m1, float* b1, std::size_t n) noexcept
 {
     // Two independent recursions in one loop: while one waits on its memory, the other computes.
-    GroupChannel first (w0, m0), second (w1, m1);
+    Channel first (w0, m0), second (w1, m1);
     Chunk chunk0, chunk1;
     std::size_t done = 0;
     for (std::size_t p = 0; p < n; p += chunkLength)
@@ -327,6 +339,130 @@ OSTREL_CLONED std::size_t groupsOfPair (const BiquadCascade::GroupWeights& w0, d
     first.store();
     second.store();
     return done;
+}
+
+OSTREL_CLONED std::size_t groupsInQuads (const BiquadCascade::GroupWeights& w, double* m, float* buffer,
+                                         std::size_t n) noexcept
+{
+    return groupsWith<GroupChannel> (w, m, buffer, n);
+}
+
+OSTREL_CLONED std::size_t groupsOfPairInQuads (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
+                                               const BiquadCascade::GroupWeights& w1, double* m1, float* b1,
+                                               std::size_t n) noexcept
+{
+    return groupsOfPairWith<GroupChannel> (w0, m0, b0, w1, m1, b1, n);
+}
+
+#if OSTREL_OCTETS
+// Where the processor has AVX-512 (x86-64-v4), a group's eight outputs are one vector of eight
+// doubles: half the multiply-adds of the four-wide loop above, and with 32 vector registers every
+// weight of both channels stays in a register. Each lane takes the same multiply-adds in the same
+// order as in the four-wide loop with FMA (the memory terms, inputs 0 to 7, then y2 and y1);
+// inputs 4 to 7 leave outputs 0 to 3 untouched (a masked multiply-add, not a multiply by a zero
+// weight, which a non-finite input would turn into NaN). So the choice between the two never
+// changes a result.
+#define OSTREL_OCTET_TARGET __attribute__ ((target ("arch=x86-64-v4")))
+typedef long long Lanes8 __attribute__ ((vector_size (64)));
+typedef float Floats8 __attribute__ ((vector_size (32)));
+constexpr int octet = BiquadCascade::groupLength;
+
+struct OctetChannel
+{
+    OSTREL_OCTET_TARGET OctetChannel (const BiquadCascade::GroupWeights& w, double* m) noexcept
+        : memory (m),
+          x1 (m[0]),
+          x2 (m[1]),
+          y1 (_mm512_set1_pd (m[2])),
+          y2 (_mm512_set1_pd (m[3]))
+    {
+        for (int j = 0; j < octet; ++j)
+            input[j] = _mm512_loadu_pd (w.input[j]);
+        x1Weights = _mm512_loadu_pd (w.x1);
+        x2Weights = _mm512_loadu_pd (w.x2);
+        y1Weights = _mm512_loadu_pd (w.y1);
+        y2Weights = _mm512_loadu_pd (w.y2);
+        carry();
+    }
+
+    OSTREL_OCTET_TARGET inline void carry() noexcept
+    {
+        fromMemory = _mm512_fmadd_pd (x1Weights, _mm512_set1_pd (x1), _mm512_mul_pd (x2Weights, _mm512_set1_pd (x2)));
+    }
+
+    OSTREL_OCTET_TARGET inline void group (const double* u, float* out) noexcept
+    {
+        constexpr __mmask8 laterOutputs = 0xf0;
+        __m512d sum = fromMemory;
+        for (int j = 0; j < octet / 2; ++j)
+            sum = _mm512_fmadd_pd (input[j], _mm512_set1_pd (u[j]), sum);
+        for (int j = octet / 2; j < octet; ++j)
+            sum = _mm512_mask3_fmadd_pd (input[j], _mm512_set1_pd (u[j]), sum, laterOutputs);
+        sum = _mm512_fmadd_pd (y2Weights, y2, sum);
+        sum = _mm512_fmadd_pd (y1Weights, y1, sum);
+        const Floats8 rounded = __builtin_convertvector(sum, Floats8);
+        std::memcpy (out, &rounded, sizeof (rounded));
+        x1 = u[7];
+        x2 = u[6];
+        carry();
+        y1 = __builtin_shuffle (sum, Lanes8 { 7, 7, 7, 7, 7, 7, 7, 7 });
+        y2 = __builtin_shuffle (sum, Lanes8 { 6, 6, 6, 6, 6, 6, 6, 6 });
+    }
+
+    OSTREL_OCTET_TARGET inline void store() const noexcept
+    {
+        memory[0] = x1;
+        memory[1] = x2;
+        memory[2] = _mm512_cvtsd_f64 (y1);
+        memory[3] = _mm512_cvtsd_f64 (y2);
+    }
+
+    double* memory;
+    double x1, x2;
+    __m512d y1, y2;
+    __m512d input[octet];
+    __m512d x1Weights, x2Weights, y1Weights, y2Weights;
+    __m512d fromMemory;
+};
+
+OSTREL_OCTET_TARGET std::size_t groupsInOctets (const BiquadCascade::GroupWeights& w, double* m, float* buffer,
+                                                std::size_t n) noexcept
+{
+    return groupsWith<OctetChannel> (w, m, buffer, n);
+}
+
+OSTREL_OCTET_TARGET std::size_t groupsOfPairInOctets (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
+                                                      const BiquadCascade::GroupWeights& w1, double* m1, float* b1,
+                                                      std::size_t n) noexcept
+{
+    return groupsOfPairWith<OctetChannel> (w0, m0, b0, w1, m1, b1, n);
+}
+
+// Decided once, when the library is loaded.
+const bool octetsAvailable = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("x86-64-v4") != 0;
+}();
+#endif
+
+std::size_t groups (const BiquadCascade::GroupWeights& w, double* m, float* buffer, std::size_t n) noexcept
+{
+#if OSTREL_OCTETS
+    if (octetsAvailable)
+        return groupsInOctets (w, m, buffer, n);
+#endif
+    return groupsInQuads (w, m, buffer, n);
+}
+
+std::size_t groupsOfPair (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
+                          const BiquadCascade::GroupWeights& w1, double* m1, float* b1, std::size_t n) noexcept
+{
+#if OSTREL_OCTETS
+    if (octetsAvailable)
+        return groupsOfPairInOctets (w0, m0, b0, w1, m1, b1, n);
+#endif
+    return groupsOfPairInQuads (w0, m0, b0, w1, m1, b1, n);
 }
 } // namespace
 

@@ -2,7 +2,9 @@
 // selects of the kernels below into branch-free vector code (it may not speculate an operation
 // that could raise a flag), and the block loops stay scalar.
 #if defined(__GNUC__) && ! defined(__clang__)
-#pragma GCC optimize("no-trapping-math")
+// Contraction stays off: where the processor has FMA, a fused multiply-add would round differently
+// from the scalar forms, and the block and scalar forms must give the same bits.
+#pragma GCC optimize("no-trapping-math", "fp-contract=off")
 #endif
 
 #include "core/platform/VectorOps.h"
@@ -18,13 +20,21 @@
 #include <emmintrin.h>
 #endif
 
+// The kernels are inlined into loops compiled for other processor levels, which GCC does only for
+// functions that must be inlined.
+#if defined(__GNUC__)
+#define OSTREL_KERNEL inline __attribute__ ((always_inline))
+#else
+#define OSTREL_KERNEL inline
+#endif
+
 namespace vec
 {
 namespace
 {
 // exp: x = k ln2 + r with |r| <= ln2 / 2, e^r by a degree-6 polynomial, 2^k put into the exponent
 // bits. Branch-free so that the loops below vectorise.
-inline float expKernel (float x) noexcept
+OSTREL_KERNEL float expKernel (float x) noexcept
 {
     constexpr float hi = 88.72283935546875f;
     constexpr float lo = -87.33654785156250f;
@@ -64,7 +74,7 @@ inline float expKernel (float x) noexcept
 }
 
 // log: x = m 2^e with m in [sqrt(1/2), sqrt(2)), ln m by the series in s = (m - 1) / (m + 1).
-inline float logKernel (float x) noexcept
+OSTREL_KERNEL float logKernel (float x) noexcept
 {
     std::uint32_t bits;
     std::memcpy (&bits, &x, sizeof (float));
@@ -100,16 +110,62 @@ inline float logKernel (float x) noexcept
     result = x == std::numeric_limits<float>::infinity() ? x : result;
     return x != x ? x : result;
 }
+
+OSTREL_KERNEL float log10Kernel (float x) noexcept
+{
+    return logKernel (x) * 0.434294481903252f;
+}
+
+OSTREL_KERNEL float clampKernel (float v, float lo, float hi) noexcept
+{
+    // v < lo ? lo : (v > hi ? hi : v), each select in the operand order of the processors' min and
+    // max (the second operand when either is NaN), so that each is one instruction
+    const float upper = hi < v ? hi : v;
+    return lo > v ? lo : upper;
+}
 } // namespace
 
 // The transcendental passes are the costliest loops of the audio path: where the processor has
-// AVX2 they run eight lanes wide instead of four (chosen once, when the library is loaded). The
-// operations are the same, so are the results.
+// AVX2 they run eight lanes wide instead of four, and where it has AVX-512 sixteen (the first two
+// chosen by the loader, the third by a check made once when the library is loaded). The operations
+// are the same, so are the results. GCC's tuning for AVX-512 prefers 256-bit vectors; these loops
+// ask for the full width, which the processors with two 512-bit units run at twice the rate.
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
 #define OSTREL_WIDE_LOOP __attribute__ ((target_clones ("avx2", "default")))
 #else
 #define OSTREL_WIDE_LOOP
 #endif
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define OSTREL_WIDEST_LOOP __attribute__ ((target ("arch=x86-64-v4,prefer-vector-width=512")))
+namespace
+{
+const bool widestAvailable = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("x86-64-v4") != 0;
+}();
+} // namespace
+#else
+#define OSTREL_WIDEST_LOOP
+constexpr bool widestAvailable = false;
+#endif
+
+// A pass over the elements: the loop body once, compiled for each of the levels above.
+// clang-format off
+#define OSTREL_ELEMENTWISE(name, parameters, arguments, body)     \
+    namespace                                                     \
+    {                                                             \
+    OSTREL_WIDE_LOOP void name##Wide parameters noexcept body     \
+    OSTREL_WIDEST_LOOP void name##Widest parameters noexcept body \
+    }                                                             \
+    void name parameters noexcept                                 \
+    {                                                             \
+        if (widestAvailable)                                      \
+            name##Widest arguments;                               \
+        else                                                      \
+            name##Wide arguments;                                 \
+    }
+// clang-format on
 
 void copy (const float* src, float* dst, std::size_t n) noexcept
 {
@@ -148,26 +204,32 @@ void divC (const float* src, float c, float* dst, std::size_t n) noexcept
         dst[i] = src[i] / c;
 }
 
-void clamp (const float* src, float lo, float hi, float* dst, std::size_t n) noexcept
-{
+OSTREL_ELEMENTWISE (clamp, (const float* src, float lo, float hi, float* dst, std::size_t n), (src, lo, hi, dst, n), {
     for (std::size_t i = 0; i < n; ++i)
-    {
-        const float v = src[i];
-        dst[i] = v < lo ? lo : (v > hi ? hi : v);
-    }
-}
+        dst[i] = clampKernel (src[i], lo, hi);
+})
 
-OSTREL_WIDE_LOOP void exp (const float* src, float* dst, std::size_t n) noexcept
-{
+OSTREL_ELEMENTWISE (exp, (const float* src, float* dst, std::size_t n), (src, dst, n), {
     for (std::size_t i = 0; i < n; ++i)
         dst[i] = expKernel (src[i]);
-}
+})
 
-OSTREL_WIDE_LOOP void log10 (const float* src, float* dst, std::size_t n) noexcept
-{
+OSTREL_ELEMENTWISE (log10, (const float* src, float* dst, std::size_t n), (src, dst, n), {
     for (std::size_t i = 0; i < n; ++i)
-        dst[i] = logKernel (src[i]) * 0.434294481903252f;
-}
+        dst[i] = log10Kernel (src[i]);
+})
+
+// The same roundings as the separate passes: the clamped value, its log10, then the product.
+OSTREL_ELEMENTWISE (decibelsOf, (const float* src, float floor, float* dst, std::size_t n), (src, floor, dst, n), {
+    constexpr float largest = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = log10Kernel (clampKernel (src[i], floor, largest)) * 20.0f;
+})
+
+OSTREL_ELEMENTWISE (expOfScaled, (const float* src, float scale, float* dst, std::size_t n), (src, scale, dst, n), {
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = expKernel (src[i] * scale);
+})
 
 void pow (const float* src, const float* exponents, float* dst, std::size_t n) noexcept
 {
@@ -182,6 +244,6 @@ float expScalar (float x) noexcept
 
 float log10Scalar (float x) noexcept
 {
-    return logKernel (x) * 0.434294481903252f;
+    return log10Kernel (x);
 }
 } // namespace vec

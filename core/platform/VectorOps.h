@@ -33,6 +33,13 @@ void exp (const float* src, float* dst, std::size_t n) noexcept;
 // dst[i] = log10 (src[i]); -inf for 0, NaN for negative input.
 void log10 (const float* src, float* dst, std::size_t n) noexcept;
 
+// Fused forms of passes that follow one another on the audio path, with the same bits as the
+// passes one after the other (one walk over the block instead of three or two).
+// dst[i] = 20 * log10 (max (src[i], floor)): clamp (src, floor, FLT_MAX), log10, then times 20.
+void decibelsOf (const float* src, float floor, float* dst, std::size_t n) noexcept;
+// dst[i] = e^(src[i] * scale): the product rounded to float, then exp.
+void expOfScaled (const float* src, float scale, float* dst, std::size_t n) noexcept;
+
 // dst[i] = src[i] ^ exponents[i], element by element (exact powers: used at the host boundary).
 // The framework has no block power.
 void pow (const float* src, const float* exponents, float* dst, std::size_t n) noexcept;

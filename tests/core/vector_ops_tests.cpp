@@ -1,6 +1,7 @@
 #include "core/platform/VectorOps.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 #include <cstdint>
@@ -170,5 +171,115 @@ TEST (VectorOps, EdgeValuesKeepTheStandardAnswers)
             EXPECT_EQ (l, c.log10) << c.x;
         else
             EXPECT_FLOAT_EQ (l, c.log10) << c.x;
+    }
+}
+
+TEST (VectorOps, ClampKeepsNaNAndNegativeZeroAtEveryPosition)
+{
+    // Each case at every position of a block long enough for the widest loop and its tail, so
+    // that the vector body and the remainder both see it.
+    struct Case
+    {
+        float x, lo, hi;
+        float expected; // NaN: the result must be NaN
+    };
+    const Case cases[] = {
+        { notANumber, 0.0f, 1.0f, notANumber },
+        { -0.0f, 0.0f, 1.0f, -0.0f },
+        { 0.0f, -0.0f, 1.0f, 0.0f },
+        { -1.0f, 0.0f, 1.0f, 0.0f },
+        { 2.0f, 0.0f, 1.0f, 1.0f },
+        { 0.25f, 0.0f, 1.0f, 0.25f },
+        { infinity, 0.0f, 1.0f, 1.0f },
+        { -infinity, -1.0f, 1.0f, -1.0f },
+        { denormal, 0.0f, 1.0f, denormal },
+    };
+    constexpr std::size_t length = 37;
+    for (const auto& c : cases)
+        for (std::size_t at = 0; at < length; ++at)
+        {
+            std::vector<float> x (length, 0.5f);
+            x[at] = c.x;
+            vec::clamp (x.data(), c.lo, c.hi, x.data(), length);
+            if (std::isnan (c.expected))
+                EXPECT_TRUE (std::isnan (x[at])) << "at " << at;
+            else
+                EXPECT_EQ (bitsOf (x[at]), bitsOf (c.expected)) << c.x << " at " << at;
+        }
+}
+
+namespace
+{
+// Values for the fused passes: edges among random values over the whole float range.
+std::vector<float> fusedPassInputs()
+{
+    std::mt19937 random (23);
+    std::uniform_int_distribution<std::uint32_t> anyBits (0, 0xffffffffu);
+    std::uniform_real_distribution<float> audio (-2.0f, 2.0f);
+    std::vector<float> x (2053);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = i % 2 == 0 ? floatOf (anyBits (random)) : audio (random);
+    const float edges[] = { 0.0f,
+                            -0.0f,
+                            denormal,
+                            -denormal,
+                            1.0e-39f,
+                            notANumber,
+                            -notANumber,
+                            -1.0f,
+                            -1.0e30f,
+                            1.0e30f,
+                            std::numeric_limits<float>::max(),
+                            infinity,
+                            -infinity,
+                            3.16227766e-5f,
+                            3.1622775e-5f,
+                            1.0f,
+                            88.0f,
+                            -100.0f };
+    for (std::size_t i = 0; i < std::size (edges); ++i)
+        x[i * 97] = edges[i];
+    return x;
+}
+
+int differingBits (const std::vector<float>& a, const std::vector<float>& b)
+{
+    int differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differing += bitsOf (a[i]) != bitsOf (b[i]) ? 1 : 0;
+    return differing;
+}
+} // namespace
+
+TEST (VectorOps, FusedPassesGiveTheBitsOfTheSeparatePasses)
+{
+    const auto x = fusedPassInputs();
+    const std::size_t n = x.size();
+
+    for (const float floor : { 3.16227766e-5f, 0.0f, denormal, 1.0f })
+    {
+        std::vector<float> separate (n), fused (n);
+        vec::clamp (x.data(), floor, std::numeric_limits<float>::max(), separate.data(), n);
+        vec::log10 (separate.data(), separate.data(), n);
+        juce::FloatVectorOperations::multiply (separate.data(), separate.data(), 20.0f, static_cast<int> (n));
+        vec::decibelsOf (x.data(), floor, fused.data(), n);
+        EXPECT_EQ (differingBits (fused, separate), 0) << "floor " << floor;
+
+        auto inPlace = x;
+        vec::decibelsOf (inPlace.data(), floor, inPlace.data(), n);
+        EXPECT_EQ (differingBits (inPlace, separate), 0) << "floor " << floor << ", in place";
+    }
+
+    for (const float scale : { 0.115129255f, -0.115129255f, 1.0f, 0.0f, 1.0e30f })
+    {
+        std::vector<float> separate (n), fused (n);
+        juce::FloatVectorOperations::multiply (separate.data(), x.data(), scale, static_cast<int> (n));
+        vec::exp (separate.data(), separate.data(), n);
+        vec::expOfScaled (x.data(), scale, fused.data(), n);
+        EXPECT_EQ (differingBits (fused, separate), 0) << "scale " << scale;
+
+        auto inPlace = x;
+        vec::expOfScaled (inPlace.data(), scale, inPlace.data(), n);
+        EXPECT_EQ (differingBits (inPlace, separate), 0) << "scale " << scale << ", in place";
     }
 }
