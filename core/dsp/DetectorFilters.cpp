@@ -35,8 +35,7 @@ ParamValue DetectorFilters::Frequency::of (const ParamValue& note, std::size_t n
     // hertz = noteBase x exp (noteExponent x note), the note scale of the frequency parameters.
     const std::size_t count = steady ? 1 : n;
     const float* notes = steady ? &note.value : note.buffer;
-    juce::FloatVectorOperations::multiply (hz, notes, noteExponent, count);
-    vec::exp (hz, hz, count);
+    vec::expOfScaled (notes, noteExponent, hz, count);
     juce::FloatVectorOperations::multiply (hz, hz, noteBase, count);
     vec::clamp (hz, 20.0f, limit, hz, count);
     steadyNote = steady ? note.value : std::numeric_limits<float>::quiet_NaN();

@@ -36,8 +36,7 @@ void Gain::process (const float* input, float* buffer, std::size_t numSamples, G
     for (std::size_t p = 0; p < numSamples; p += maxBlockSize)
     {
         const std::size_t k = std::min (maxBlockSize, numSamples - p);
-        juce::FloatVectorOperations::multiply (workBuffer, params.gain.buffer + p, decibelsToExponent, k);
-        vec::exp (workBuffer, workBuffer, k);
+        vec::expOfScaled (params.gain.buffer + p, decibelsToExponent, workBuffer, k);
         juce::FloatVectorOperations::multiply (buffer + p, buffer + p, workBuffer, k);
     }
 }

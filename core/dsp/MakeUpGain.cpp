@@ -39,8 +39,7 @@ const float* MakeUpGain::process (const float* env, std::size_t numSamples, cons
             reductionDb[i] = 0.5f * (T[i] / R[i] - T[i]);
         makeUpDb = reductionDb[n - 1];
         smoothedReductionDb = -makeUpDb;
-        juce::FloatVectorOperations::multiply (gain, reductionDb, decibelsToExponent, n);
-        vec::exp (gain, gain, n);
+        vec::expOfScaled (reductionDb, decibelsToExponent, gain, n);
         return gain;
     }
 
@@ -49,9 +48,7 @@ const float* MakeUpGain::process (const float* env, std::size_t numSamples, cons
     // touches zero.
     constexpr float floorGain = 3.16227766e-5f; // 10^(deepestReductionDb / 20)
     static_assert (StaticCurve::deepestReductionDb == -90.0f, "floorGain follows the deepest reduction");
-    vec::clamp (env, floorGain, std::numeric_limits<float>::max(), reductionDb, n);
-    vec::log10 (reductionDb, reductionDb, n);
-    juce::FloatVectorOperations::multiply (reductionDb, reductionDb, 20.0f, n);
+    vec::decibelsOf (env, floorGain, reductionDb, n);
 
     reductionSmoother.setCoefficient (std::min (timeConstantCoefficient (100.0f, sampleRate), 1.0f));
     float s = reductionSmoother.run (reductionDb, reductionDb, n, smoothedReductionDb);
@@ -63,7 +60,6 @@ const float* MakeUpGain::process (const float* env, std::size_t numSamples, cons
     makeUpDb = -s;
 
     // The make-up answers the smoothed reduction: 10^(-reduction / 20).
-    juce::FloatVectorOperations::multiply (gain, reductionDb, -decibelsToExponent, n);
-    vec::exp (gain, gain, n);
+    vec::expOfScaled (reductionDb, -decibelsToExponent, gain, n);
     return gain;
 }
