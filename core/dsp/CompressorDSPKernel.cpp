@@ -340,9 +340,12 @@ void CompressorDSPKernel::applyOutputGain (int channels, std::size_t n, bool met
 {
     // The output meter sees the compressed signal with its gain, before the mix.
     const ParamValue gain = valueOf (CompressorParam::OutputGain);
+    // 0 dB held still (the usual setting) leaves the samples as they are.
+    const bool unity = ! gain.useBuffer && gain.value == 0.0f;
     for (int c = 0; c < channels; ++c)
     {
-        outputGain->process (mainBuffers[c], n, { gain });
+        if (! unity)
+            outputGain->process (mainBuffers[c], n, { gain });
         if (metered)
             outputMeter->process (mainBuffers[c], n, static_cast<std::size_t> (c), {});
     }

@@ -84,6 +84,12 @@ int DSPKernel::drawRandom()
 
 void DSPKernel::pickUpRamps() noexcept
 {
+    // Read before the visit: a target posted while it runs moves the count again, so the next
+    // block visits once more.
+    const auto posted = rampsPosted.load (std::memory_order_acquire);
+    if (posted == rampsPostedSeen)
+        return;
+    rampsPostedSeen = posted;
     const auto L = parameterList->rampSamples;
     for (auto* ramp : ramps)
         ramp->pickUp (L);
@@ -135,6 +141,7 @@ void DSPKernel::setParameterValue (int index, float v, std::uint64_t)
         target = std::round (target);
 
     p->holder->ramp->post (target);
+    rampsPosted.fetch_add (1, std::memory_order_release);
 }
 
 void DSPKernel::prepare (int channels, double rate)

@@ -98,6 +98,10 @@ private:
 
     // The ramps of the list's parameters, gathered once: a block's pick-up visits only these.
     std::vector<ParameterRamp*> ramps;
+    // Counts the targets posted to any of them (after each post): a block in which it has not
+    // moved has nothing to pick up and skips the visit.
+    std::atomic<std::uint32_t> rampsPosted { 0 };
+    std::uint32_t rampsPostedSeen = 0;
 };
 
 // A kernel that sees its audio through per-bus channel tables, filled by the processor per block.

@@ -26,6 +26,8 @@ public:
     std::vector<float**> outputBusChannels;
 
 private:
+    FilterDSPKernel* filterKernel;
+
     using ChannelTable = std::array<float*, 2>;
     // Sized once here, so the views above stay valid.
     std::vector<ChannelTable> inputTables;
@@ -40,7 +42,6 @@ private:
     // as nothing the kernel holds is sized yet (JUCE's VST3 wrapper may process before it prepares).
     bool routeBlock (juce::AudioBuffer<float>& buffer);
 
-    FilterDSPKernel* filterKernel;
     std::vector<ChannelRoute> inputRoutes;
     std::vector<ChannelRoute> outputRoutes;
 };
