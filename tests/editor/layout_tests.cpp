@@ -26,8 +26,9 @@ struct Units
 
 Units unitsOf (const Section& s, float widthUnits, float heightUnits)
 {
-    return { (float) s.content.getWidth() / widthUnits, ((float) s.content.getHeight() - s.titleHeight) / heightUnits,
-             (float) s.content.getX(), (float) s.content.getY() + s.titleHeight };
+    return { static_cast<float> (s.content.getWidth()) / widthUnits,
+             (static_cast<float> (s.content.getHeight()) - s.titleHeight) / heightUnits,
+             static_cast<float> (s.content.getX()), static_cast<float> (s.content.getY()) + s.titleHeight };
 }
 } // namespace
 
@@ -53,14 +54,13 @@ TEST (Layout, SourceAndCompressorCellsFollowTheirWeights)
 
     const auto& source = *design->sourceSection;
     const auto u = unitsOf (source, 3.0f, 3.0f);
-    EXPECT_EQ (
-        e.control (CompressorParam::LowPassFilterFrequency)->getBounds(),
-        juce::Rectangle<int> ((int) u.x0 - 0, (int) u.y0, (int) (3.0f * u.unitW + 1.0f), (int) (2.0f * u.unitH + 1.0f))
-            .withX (source.content.getX()));
-    const int bottomRow = (int) (u.y0 + 2.0f * u.unitH);
+    EXPECT_EQ (e.control (CompressorParam::LowPassFilterFrequency)->getBounds(),
+               juce::Rectangle<int> (static_cast<int> (u.x0), static_cast<int> (u.y0),
+                                     static_cast<int> (3.0f * u.unitW + 1.0f), static_cast<int> (2.0f * u.unitH + 1.0f))
+                   .withX (source.content.getX()));
+    const int bottomRow = static_cast<int> (u.y0 + 2.0f * u.unitH);
     int previousX = -1;
-    for (const int index :
-         { (int) CompressorParam::Sidechain, (int) CompressorParam::SourceGain, (int) CompressorParam::SourceListen })
+    for (const int index : { CompressorParam::Sidechain, CompressorParam::SourceGain, CompressorParam::SourceListen })
     {
         EXPECT_EQ (e.control (index)->getY(), bottomRow);
         EXPECT_GT (e.control (index)->getX(), previousX);
@@ -71,14 +71,14 @@ TEST (Layout, SourceAndCompressorCellsFollowTheirWeights)
     const auto c = unitsOf (compressor, 8.6f, 3.0f);
     auto* view = e.control (CompressorParam::CompressorView);
     auto* knee = e.control (CompressorParam::Knee);
-    EXPECT_EQ (view->getWidth(), (int) (4.0f * c.unitW + 1.0f));
-    EXPECT_EQ (view->getHeight(), (int) (2.35f * c.unitH + 1.0f));
-    EXPECT_EQ (view->getX(), (int) (c.x0 + 3.0f * c.unitW));
+    EXPECT_EQ (view->getWidth(), static_cast<int> (4.0f * c.unitW + 1.0f));
+    EXPECT_EQ (view->getHeight(), static_cast<int> (2.35f * c.unitH + 1.0f));
+    EXPECT_EQ (view->getX(), static_cast<int> (c.x0 + 3.0f * c.unitW));
     EXPECT_EQ (knee->getX(), view->getX());
-    EXPECT_EQ (knee->getY(), (int) (c.y0 + 2.35f * c.unitH));
-    EXPECT_EQ (knee->getHeight(), (int) (0.65f * c.unitH + 1.0f));
+    EXPECT_EQ (knee->getY(), static_cast<int> (c.y0 + 2.35f * c.unitH));
+    EXPECT_EQ (knee->getHeight(), static_cast<int> (0.65f * c.unitH + 1.0f));
     // The gain-reduction meter's column is 0.6 wide and ends the section.
-    EXPECT_EQ (e.control (CompressorParam::CompressionMeter)->getWidth(), (int) (0.6f * c.unitW + 1.0f));
+    EXPECT_EQ (e.control (CompressorParam::CompressionMeter)->getWidth(), static_cast<int> (0.6f * c.unitW + 1.0f));
 }
 
 TEST (Layout, SectionsUpperCaseTheirNamesAndHideAlternates)
@@ -216,8 +216,8 @@ TEST (Layout, ADesignWithTwoPagesShowsThePageSelectorAndFollowsItsRules)
     EXPECT_TRUE (editor->pageSelector->isVisible());
     ASSERT_EQ (editor->pageSelector->buttons.size(), 2u);
     EXPECT_EQ (editor->pageSelector->getBounds(),
-               juce::Rectangle<int> (0, (int) (35.0f * unit), 830, (int) (25.0f * unit)));
-    EXPECT_EQ (design->pageA->getY(), (int) (60.0f * unit));
+               juce::Rectangle<int> (0, static_cast<int> (35.0f * unit), 830, static_cast<int> (25.0f * unit)));
+    EXPECT_EQ (design->pageA->getY(), static_cast<int> (60.0f * unit));
     EXPECT_TRUE (design->pageA->isVisible());
     EXPECT_FALSE (design->pageB->isVisible());
     EXPECT_EQ (editor->containers.count (CompressorParam::Knee), 0u); // unknown type: skipped
