@@ -147,14 +147,6 @@ class TwoPageDesign : public PluginDesign
 public:
     TwoPageDesign()
     {
-        sectionA = new Section ({ { { { CompressorParam::Sidechain, 1 }, { CompressorParam::SourceGain, 1 } }, 1.0f },
-                                  { { { CompressorParam::SourceListen, 2 } }, 1.0f } },
-                                "first", juce::Colour (0xff54bd61),
-                                { { CompressorParam::SourceListen, { CompressorParam::Threshold } } });
-        sectionB = new Section ({ { { { CompressorParam::LookAhead, 1 }, { CompressorParam::Ratio, 1 } }, 1.0f } },
-                                "second", juce::Colour (0xffffcc00), {});
-        pageA = new Page ({ { sectionA, 1.0f, 0, 1.0f } }, "A");
-        pageB = new Page ({ { sectionB, 1.0f, 0, 1.0f } }, "B");
         maker = juce::parseXML ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" "
                                 "height=\"10\" fill=\"#fff\"/></svg>");
 
@@ -163,15 +155,7 @@ public:
         visibilityRule.parameterIdentifier = "LookAhead";
         visibilityRule.groups = { { CompressorParam::SourceListen }, { CompressorParam::Threshold } };
     }
-    ~TwoPageDesign() override
-    {
-        delete pageA;
-        delete pageB;
-        delete sectionA;
-        delete sectionB;
-    }
-
-    std::vector<Page*> getPages() override { return { pageA, pageB }; }
+    std::vector<Page*> getPages() override { return { &pageA, &pageB }; }
     std::map<int, ControlDescription> getControlDescriptions() override
     {
         using T = ContainerType;
@@ -189,10 +173,18 @@ public:
     std::vector<EnableRule*> getEnableRules() override { return { &enableRule }; }
     std::vector<VisibilityRule*> getVisibilityRules() override { return { &visibilityRule }; }
 
-    Section* sectionA;
-    Section* sectionB;
-    Page* pageA;
-    Page* pageB;
+    // The pages after the sections they show, so that they go before them.
+    Section sectionA { { { { { CompressorParam::Sidechain, 1 }, { CompressorParam::SourceGain, 1 } }, 1.0f },
+                         { { { CompressorParam::SourceListen, 2 } }, 1.0f } },
+                       "first",
+                       juce::Colour (0xff54bd61),
+                       { { CompressorParam::SourceListen, { CompressorParam::Threshold } } } };
+    Section sectionB { { { { { CompressorParam::LookAhead, 1 }, { CompressorParam::Ratio, 1 } }, 1.0f } },
+                       "second",
+                       juce::Colour (0xffffcc00),
+                       {} };
+    Page pageA { { { &sectionA, 1.0f, 0, 1.0f } }, "A" };
+    Page pageB { { { &sectionB, 1.0f, 0, 1.0f } }, "B" };
     std::unique_ptr<juce::XmlElement> maker;
     EnableRule enableRule;
     VisibilityRule visibilityRule;
@@ -217,9 +209,9 @@ TEST (Layout, ADesignWithTwoPagesShowsThePageSelectorAndFollowsItsRules)
     ASSERT_EQ (editor->pageSelector->buttons.size(), 2u);
     EXPECT_EQ (editor->pageSelector->getBounds(),
                juce::Rectangle<int> (0, static_cast<int> (35.0f * unit), 830, static_cast<int> (25.0f * unit)));
-    EXPECT_EQ (design->pageA->getY(), static_cast<int> (60.0f * unit));
-    EXPECT_TRUE (design->pageA->isVisible());
-    EXPECT_FALSE (design->pageB->isVisible());
+    EXPECT_EQ (design->pageA.getY(), static_cast<int> (60.0f * unit));
+    EXPECT_TRUE (design->pageA.isVisible());
+    EXPECT_FALSE (design->pageB.isVisible());
     EXPECT_EQ (editor->containers.count (CompressorParam::Knee), 0u); // unknown type: skipped
 
     // Enable rule: sidechain off dims the source gain; switching it on lifts that.
@@ -241,15 +233,15 @@ TEST (Layout, ADesignWithTwoPagesShowsThePageSelectorAndFollowsItsRules)
 
     // A page button shows only its page and is remembered by the processor for the next opening.
     editor->pageSelected (1);
-    EXPECT_FALSE (design->pageA->isVisible());
-    EXPECT_TRUE (design->pageB->isVisible());
+    EXPECT_FALSE (design->pageA.isVisible());
+    EXPECT_TRUE (design->pageB.isVisible());
     EXPECT_EQ (proc.currentPage, 1);
 
     editor.reset();
     editor = openEditor();
     design = dynamic_cast<TwoPageDesign*> (editor->design.get());
-    EXPECT_FALSE (design->pageA->isVisible());
-    EXPECT_TRUE (design->pageB->isVisible());
+    EXPECT_FALSE (design->pageA.isVisible());
+    EXPECT_TRUE (design->pageB.isVisible());
     EXPECT_TRUE (editor->pageSelector->buttons[1]->getToggleState());
     editor.reset();
 }
@@ -261,22 +253,7 @@ namespace
 class DropdownDesign : public PluginDesign
 {
 public:
-    DropdownDesign()
-    {
-        green = new Section ({ { { { CompressorParam::Threshold, 1 }, { CompressorParam::MakeUp, 1 } }, 1.0f } },
-                             "green", juce::Colour (0xff54bd61), {});
-        yellow = new Section ({ { { { CompressorParam::Ratio, 1 } }, 1.0f } }, "yellow", juce::Colour (0xffffcc00), {});
-        page = new Page ({ { green, 1.0f, 0, 1.0f }, { yellow, 1.0f, 0, 1.0f } }, "P");
-        maker = juce::parseXML ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>");
-    }
-    ~DropdownDesign() override
-    {
-        delete page;
-        delete green;
-        delete yellow;
-    }
-
-    std::vector<Page*> getPages() override { return { page }; }
+    std::vector<Page*> getPages() override { return { &page }; }
     std::map<int, ControlDescription> getControlDescriptions() override
     {
         using T = ContainerType;
@@ -286,10 +263,15 @@ public:
     }
     juce::XmlElement* getMakerLogo() override { return maker.get(); }
 
-    Section* green;
-    Section* yellow;
-    Page* page;
-    std::unique_ptr<juce::XmlElement> maker;
+    // The page after the sections it shows, so that it goes before them.
+    Section green { { { { { CompressorParam::Threshold, 1 }, { CompressorParam::MakeUp, 1 } }, 1.0f } },
+                    "green",
+                    juce::Colour (0xff54bd61),
+                    {} };
+    Section yellow { { { { { CompressorParam::Ratio, 1 } }, 1.0f } }, "yellow", juce::Colour (0xffffcc00), {} };
+    Page page { { { &green, 1.0f, 0, 1.0f }, { &yellow, 1.0f, 0, 1.0f } }, "P" };
+    std::unique_ptr<juce::XmlElement> maker { juce::parseXML (
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>") };
 };
 } // namespace
 
