@@ -6,7 +6,6 @@
 #include <thread>
 
 using namespace ostrel::test;
-using namespace ostrel::test::more;
 
 namespace
 {

@@ -7,7 +7,6 @@
 #include <limits>
 
 using namespace ostrel::test;
-using namespace ostrel::test::more;
 
 namespace
 {

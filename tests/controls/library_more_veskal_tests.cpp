@@ -8,7 +8,6 @@
 #include <limits>
 
 using namespace ostrel::test;
-using namespace ostrel::test::more;
 
 TEST (VeskalNoteName, NamesAndOctaves)
 {
