@@ -32,6 +32,20 @@ public:
     virtual void setItemColours (UIContainer& control, std::vector<juce::Colour> colours) const;
 
 protected:
+    // A description's slots cast to the kinds the controls take: the main slot as a Parameter and as
+    // a ParameterUI (each null when the slot is another kind), and the linked slots as Parameters.
+    struct Slots
+    {
+        Parameter* parameter;
+        ParameterUI* display;
+        const std::vector<ParameterBase*>& linked;
+
+        // The linked slot at this index as a Parameter; null past the end or for another kind.
+        Parameter* linkedAt (std::size_t index) const;
+    };
+
+    static Slots castSlots (ParameterBase* parameter, const std::vector<ParameterBase*>& linked);
+
     // The slot as a Parameter, or null when it is another kind.
     static Parameter* asParameter (ParameterBase* slot);
 };

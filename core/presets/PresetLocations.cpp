@@ -72,7 +72,7 @@ juce::File presetFileIn (const juce::File& folder, const juce::String& name, con
     {
         const auto c = *p;
         const bool unsafe = c == '/' || c == '\\' || c < 0x20 || c == 0x7f;
-        stem += unsafe ? juce::juce_wchar ('_') : c;
+        stem += unsafe ? static_cast<juce::juce_wchar> ('_') : c;
     }
 
     if (name.trim().isEmpty() || folder == juce::File())

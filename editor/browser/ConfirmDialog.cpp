@@ -1,6 +1,7 @@
 #include "editor/browser/ConfirmDialog.h"
 
 #include "controls/Palette.h"
+#include "editor/browser/TruncatedBounds.h"
 
 namespace
 {
@@ -86,24 +87,29 @@ void ConfirmDialog::visibilityChanged()
 
 void ConfirmDialog::resized()
 {
-    const float w = static_cast<float> (getWidth());
-    const float h = static_cast<float> (getHeight());
-    panel = { static_cast<float> (static_cast<int> (0.3f * w)), static_cast<float> (static_cast<int> (0.4f * h)),
-              static_cast<float> (static_cast<int> (w - 0.6f * w)),
-              static_cast<float> (static_cast<int> (h - 0.8f * h)) };
+    // The panel is the middle 40 % of the width and the 20 % of the height below its top 40 %, in
+    // whole pixels. It holds two rows of r = panel height / 2. With g = r / 10, the message fills
+    // the top row less g / 2 at its foot; the buttons, r - g high, start g below the bottom row's
+    // top and are each half the panel's width less g / 2 wide: confirm at the panel's left and
+    // cancel g / 2 right of its middle, or a notice's lone OK button in the middle.
+    const auto area = getLocalBounds().toFloat();
+    panel = truncatedBounds ({ 0.3f * area.getWidth(), 0.4f * area.getHeight(),
+                               area.getWidth() - 0.6f * area.getWidth(), area.getHeight() - 0.8f * area.getHeight() })
+                .toFloat();
 
-    const float e = 0.5f * panel.getHeight();
-    const float f = 0.1f * e;
-    const float g = 0.5f * f;
+    const float rowHeight = 0.5f * panel.getHeight();
+    const float gap = 0.1f * rowHeight;
+    const float halfGap = 0.5f * gap;
+    const float buttonWidth = 0.5f * panel.getWidth() - halfGap;
 
-    message->setBounds (static_cast<int> (0.3f * w), static_cast<int> (0.4f * h), static_cast<int> (w - 0.6f * w),
-                        static_cast<int> (e - g));
-    const int top = static_cast<int> (panel.getY() + e + f);
-    const int bw = static_cast<int> (0.5f * panel.getWidth() - g);
-    const int bh = static_cast<int> (e - f);
-    // A notice has only its OK button, in the middle.
-    const int confirmX =
-        mode == noticeMode ? static_cast<int> (panel.getCentreX()) - bw / 2 : static_cast<int> (panel.getX());
-    confirmButton->setBounds (confirmX, top, bw, bh);
-    cancelButton->setBounds (static_cast<int> (panel.getX() + 0.5f * panel.getWidth() + g), top, bw, bh);
+    auto rows = panel;
+    const auto messageRow = rows.removeFromTop (rowHeight);
+    const auto buttonRow = rows.withTrimmedTop (gap).withHeight (rowHeight - gap);
+
+    message->setBounds (truncatedBounds (messageRow.withHeight (rowHeight - halfGap)));
+    auto confirmBounds = truncatedBounds (buttonRow.withWidth (buttonWidth));
+    if (mode == noticeMode)
+        confirmBounds.setX (static_cast<int> (panel.getCentreX()) - static_cast<int> (buttonWidth) / 2);
+    confirmButton->setBounds (confirmBounds);
+    cancelButton->setBounds (truncatedBounds (buttonRow.withX (panel.getCentreX() + halfGap).withWidth (buttonWidth)));
 }

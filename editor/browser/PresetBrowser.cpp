@@ -4,6 +4,7 @@
 #include "controls/SharedTypeface.h"
 #include "controls/UIMetrics.h"
 #include "core/presets/PresetRecords.h"
+#include "editor/browser/TruncatedBounds.h"
 
 #include <algorithm>
 #include <utility>
@@ -215,46 +216,62 @@ void PresetBrowser::resized()
 {
     Overlay::resized();
 
-    const float px = static_cast<float> (panel.getX()), py = static_cast<float> (panel.getY());
-    const float pw = static_cast<float> (panel.getWidth()), ph = static_cast<float> (panel.getHeight());
-    const float g = 0.03f * ph;
+    // With g = 3 % of the panel's height, each part stays g / 2 inside its slice's sides and top.
+    // The pack information takes the panel's left 30 % (g / 2 inside it all round); the lists area
+    // is the rest, or the whole panel without packs. Its top b = 89 % holds the preset list in
+    // the right 65 % and, in the left 35 %, the pack list (89 % of b, 57 % with categories), the
+    // search field (11 % of b) and the category buttons (the rest of b). Below b, g / 2 clear above
+    // and below, four buttons start at the quarters of the area's whole-pixel width, each a whole
+    // quarter less the scaled padding and g / 4 wide.
+    const auto panelArea = panel.toFloat();
+    const float gap = 0.03f * panelArea.getHeight();
+    const float halfGap = 0.5f * gap;
+    const float packWidth = 0.3f * panelArea.getWidth();
 
-    auto set = [] (juce::Component& c, float x, float y, float w, float h) {
-        c.setBounds (static_cast<int> (x), static_cast<int> (y), static_cast<int> (w),
-                     std::max (0, static_cast<int> (h)));
-    };
+    packPanel->setBounds (truncatedBounds (panelArea.withWidth (packWidth).reduced (halfGap)));
 
-    set (*packPanel, px + g / 2.0f, py + g / 2.0f, 0.3f * pw - g, ph - g);
-
-    float ax = px, ay = py, aw = pw, ah = ph;
+    auto area = panelArea;
     if (hasPresetPacks)
+        area.removeFromLeft (packWidth);
+
+    const float listsHeight = 0.89f * area.getHeight();
+    const float packListShare = categoryNames.empty() ? 0.89f : 0.57f;
+    const float searchShare = 0.11f;
+    const float categoriesShare = 1.0f - packListShare - searchShare;
+
+    auto buttonRow = area;
+    auto leftColumn = buttonRow.removeFromTop (listsHeight);
+    const auto rightColumn = leftColumn.removeFromRight (0.65f * area.getWidth());
+
+    // The part of a column from `from` to `from + share` of the lists' height.
+    auto band = [listsHeight, halfGap] (juce::Rectangle<float> column, float from, float share)
     {
-        ax = px + 0.3f * pw;
-        aw = pw - 0.3f * pw;
-    }
+        return truncatedBounds (column.reduced (halfGap, 0.0f)
+                                    .withY (column.getY() + from * listsHeight + halfGap)
+                                    .withHeight (share * listsHeight - halfGap));
+    };
+    packList->setBounds (band (leftColumn, 0.0f, packListShare));
+    searchField->setBounds (band (leftColumn, packListShare, searchShare));
+    categoriesSelector->setBounds (band (leftColumn, packListShare + searchShare, categoriesShare));
+    presetList->setBounds (band (rightColumn, 0.0f, 1.0f));
 
-    const float b = 0.89f * ah;
-    const float t = categoryNames.empty() ? 0.89f : 0.57f;
-    const float left = aw - 0.65f * aw - g;
+    searchField->applyFontToAllText (
+        SharedTypeface::light (juce::jlimit (0.1f, 10000.0f, 0.75f * searchShare * listsHeight)));
 
-    set (*packList, ax + g / 2.0f, ay + g / 2.0f, left, t * b - g / 2.0f);
-    set (*presetList, ax + aw - 0.65f * aw + g / 2.0f, ay + g / 2.0f, 0.65f * aw - g, b - g / 2.0f);
-    set (*searchField, ax + g / 2.0f, ay + t * b + g / 2.0f, left, 0.11f * b - g / 2.0f);
-    set (*categoriesSelector, ax + g / 2.0f, ay + (t + 0.11f) * b + g / 2.0f, left, (1.0f - t - 0.11f) * b - g / 2.0f);
-
-    searchField->applyFontToAllText (SharedTypeface::light (juce::jlimit (0.1f, 10000.0f, 0.75f * 0.11f * b)));
-
-    const int rowHeight = std::max (1, static_cast<int> (0.1f * b));
+    const int rowHeight = std::max (1, static_cast<int> (0.1f * listsHeight));
     packList->setRowHeight (rowHeight);
     presetList->setRowHeight (rowHeight);
 
-    const float v = UIMetrics::forComponent (this).scaledMetric (UIMetrics::forComponent (this).padding);
-    const int quarter = static_cast<int> (aw) / 4;
-    juce::TextButton* buttons[] = { saveButton.get(), saveAsButton.get(), deleteButton.get(), doneButton.get() };
-    for (int j = 0; j < 4; ++j)
+    const auto& metrics = UIMetrics::forComponent (this);
+    const float padding = metrics.scaledMetric (metrics.padding);
+    const int areaWidth = static_cast<int> (area.getWidth());
+    const float buttonWidth = static_cast<float> (areaWidth / 4) - padding - 0.25f * gap;
+    const auto buttonStrip = buttonRow.reduced (0.0f, halfGap);
+    juce::TextButton* const buttons[] = { saveButton.get(), saveAsButton.get(), deleteButton.get(), doneButton.get() };
+    for (int quarter = 0; quarter < 4; ++quarter)
     {
-        const float x = ax + static_cast<float> ((j * static_cast<int> (aw)) / 4) + g / 2.0f;
-        set (*buttons[j], x, ay + b + g / 2.0f, static_cast<float> (quarter) - v - g / 4.0f, ah - b - g);
+        const float left = buttonStrip.getX() + static_cast<float> (quarter * areaWidth / 4) + halfGap;
+        buttons[quarter]->setBounds (truncatedBounds (buttonStrip.withX (left).withWidth (buttonWidth)));
     }
 
     confirmDialog->setBounds (panel);

@@ -27,7 +27,7 @@ juce::String SaveAsDialog::safeName (const juce::String& typed)
     juce::String result;
     result.preallocateBytes (typed.getNumBytesAsUTF8());
     for (auto p = typed.getCharPointer(); ! p.isEmpty(); ++p)
-        result += isUnsafe (*p) ? juce::juce_wchar ('_') : *p;
+        result += isUnsafe (*p) ? static_cast<juce::juce_wchar> ('_') : *p;
     return result;
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 using namespace ostrel::test;
-using namespace ostrel::test::more;
 
 namespace
 {
@@ -66,11 +65,11 @@ TEST_F (ADSRTest, FourParametersGiveFourUntitledSlidersUnderTheEnvelope)
         EXPECT_FALSE (s.showTitle);
         EXPECT_FALSE (s.titleLabel->isVisible());
         EXPECT_FALSE (s.padLeft);
-        EXPECT_EQ (s.getX(), (int) (i * column + P)) << i;
-        EXPECT_EQ (s.getY(), (int) (2.0f * P)) << i;
+        EXPECT_EQ (s.getX(), static_cast<int> (i * column + P)) << i;
+        EXPECT_EQ (s.getY(), static_cast<int> (2.0f * P)) << i;
     }
-    EXPECT_EQ (c.shape->getX(), (int) P);
-    EXPECT_EQ (c.shape->getWidth(), (int) (4.0f * column));
+    EXPECT_EQ (c.shape->getX(), static_cast<int> (P));
+    EXPECT_EQ (c.shape->getWidth(), static_cast<int> (4.0f * column));
     bool self = true, children = true;
     c.shape->getInterceptsMouseClicks (self, children);
     EXPECT_FALSE (self);
@@ -92,11 +91,11 @@ TEST_F (ADSRTest, FurtherParametersGetTitledNarrowedSliders)
     const float e = 0.075f * 480.0f / 6.0f;
     for (std::size_t i = 4; i < 6; ++i)
     {
-        EXPECT_EQ (c.sliders[i]->getX(), (int) (i * column + P + e)) << i;
-        EXPECT_EQ (c.sliders[i]->getWidth(), (int) (column - e)) << i;
-        EXPECT_EQ (c.sliders[i]->getY(), (int) (2.0f * P)) << i;
+        EXPECT_EQ (c.sliders[i]->getX(), static_cast<int> (i * column + P + e)) << i;
+        EXPECT_EQ (c.sliders[i]->getWidth(), static_cast<int> (column - e)) << i;
+        EXPECT_EQ (c.sliders[i]->getY(), static_cast<int> (2.0f * P)) << i;
     }
-    EXPECT_EQ (c.shape->getWidth(), (int) (4.0f * column));
+    EXPECT_EQ (c.shape->getWidth(), static_cast<int> (4.0f * column));
 }
 
 TEST_F (ADSRTest, ShapeFollowsTheParametersThroughTheSliders)
@@ -204,7 +203,9 @@ TEST_F (ADSRTest, OutlineMatchesTheSlidersRightAfterAttaching)
     for (std::size_t k = 0; k < 4; ++k)
     {
         auto& s = *control->sliders[k]->slider;
-        EXPECT_FLOAT_EQ (control->shape.get()->*stages[k], (float) s.valueToProportionOfLength (s.getValue())) << k;
+        EXPECT_FLOAT_EQ (control->shape.get()->*stages[k],
+                         static_cast<float> (s.valueToProportionOfLength (s.getValue())))
+            << k;
     }
     // Drive and Bias sit at 0 in the middle of their ranges.
     EXPECT_FLOAT_EQ (control->shape->attack, 0.5f);

@@ -6,7 +6,6 @@
 #include <thread>
 
 using namespace ostrel::test;
-using namespace ostrel::test::more;
 
 namespace
 {
@@ -187,7 +186,7 @@ TEST_F (DropdownTest, ArrowsStepAndWrapAtBothEnds)
         EXPECT_EQ (rig.value (Mode), k.expected) << k.start << (k.next ? " next" : " previous");
         EXPECT_TRUE (log.writesInsideGestures());
         c.refresh();
-        EXPECT_EQ (shown(), juce::String (modeText ((int) k.expected)));
+        EXPECT_EQ (shown(), juce::String (modeText (static_cast<int> (k.expected))));
     }
 }
 
@@ -324,7 +323,7 @@ TEST_F (DropdownTest, InactiveDrawsLabelAndArrowsDimmed)
         int alpha = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                alpha = std::max (alpha, (int) image.getPixelAt (x, y).getAlpha());
+                alpha = std::max (alpha, static_cast<int> (image.getPixelAt (x, y).getAlpha()));
         return alpha;
     };
     EXPECT_LT (strongest (snapshot (c), c.nextButton->getBounds()), 0xa0);
@@ -395,7 +394,7 @@ TEST_F (DropdownTest, ThePopUpListOpensInItsOwnWindowAndOutlivesNothing)
     pumpMessages();
     EXPECT_FALSE (c.comboBox->isPopupActive());
     EXPECT_NE (rig.value (Mode), 0.0f);
-    EXPECT_EQ (rig.value (Mode), (float) (c.comboBox->getSelectedId() - 1));
+    EXPECT_EQ (rig.value (Mode), static_cast<float> (c.comboBox->getSelectedId() - 1));
     EXPECT_TRUE (log.writesInsideGestures());
     EXPECT_EQ (log.writes(), 1);
     EXPECT_TRUE (rig.undoLast());

@@ -7,7 +7,6 @@
 #include <limits>
 
 using namespace ostrel::test;
-using namespace ostrel::test::more;
 
 namespace
 {
@@ -32,11 +31,14 @@ protected:
         rig.clearUndo();
     }
 
-    MultibandCompressorBandContainer& band (int i) { return *control->bands[(std::size_t) i]; }
+    MultibandCompressorBandContainer& band (int i) { return *control->bands[static_cast<std::size_t> (i)]; }
     MultibandCompressorBandView& view (int i = 0) { return *band (i).view; }
     // The height in the view at which a level in dB (range -60 .. 0) sits.
-    float yOf (float dB, int i = 0) { return (1.0f - (dB + 60.0f) / 60.0f) * (float) view (i).getHeight(); }
-    float dBPerPixel() { return 60.0f / (float) view().getHeight(); }
+    float yOf (float dB, int i = 0)
+    {
+        return (1.0f - (dB + 60.0f) / 60.0f) * static_cast<float> (view (i).getHeight());
+    }
+    float dBPerPixel() { return 60.0f / static_cast<float> (view().getHeight()); }
 
     void drag (float fromDB, float toDB)
     {
@@ -62,7 +64,7 @@ TEST_F (MultibandTest, BandsCoverTheControlSideBySide)
         EXPECT_EQ (band (i).name, names[i]);
         EXPECT_EQ (band (i).lowerParameter, rig.parameter (LowLower + 2 * i));
         EXPECT_EQ (band (i).upperParameter, rig.parameter (LowUpper + 2 * i));
-        EXPECT_GT (view (i).getY(), (int) band (i).titleHeight - 1);
+        EXPECT_GT (view (i).getY(), static_cast<int> (band (i).titleHeight) - 1);
     }
     EXPECT_FALSE (control->titleLabel->isVisible()); // the bands' titles are the ones shown
 }
@@ -149,7 +151,7 @@ TEST_F (MultibandTest, RefreshCopiesEachBandsTwoLiveValues)
 {
     DisplayValue* d = rig.display (BandLevels);
     for (int i = 0; i < 6; ++i)
-        d[i] = -50.0f + 5.0f * (float) i;
+        d[i] = -50.0f + 5.0f * static_cast<float> (i);
     control->refresh();
     for (int b = 0; b < 3; ++b)
     {
@@ -210,7 +212,7 @@ TEST_F (MultibandTest, RendersLinesAreasAndLiveLevels)
     auto at = [this, &image] (int b, float x, float dB)
     {
         const auto p = view (b).getBounds().getPosition() + band (b).getPosition();
-        return image.getPixelAt (p.x + (int) x, p.y + (int) yOf (dB, b));
+        return image.getPixelAt (p.x + static_cast<int> (x), p.y + static_cast<int> (yOf (dB, b)));
     };
     const juce::Colour accent (Palette::accent);
     // Below the lower line: the accent brightened at alpha 102; above the upper line: darkened.
@@ -218,7 +220,7 @@ TEST_F (MultibandTest, RendersLinesAreasAndLiveLevels)
     EXPECT_TRUE (coloursNear (at (0, 10, -10), juce::Colour (0x660083b1), 3));
     EXPECT_EQ (at (0, 10, -30).getAlpha(), 0); // nothing between the lines
     // The live bar (accent) up to the band's second value, the orange marker at its first.
-    const float mid = 0.5f * (float) view (0).getWidth();
+    const float mid = 0.5f * static_cast<float> (view (0).getWidth());
     EXPECT_TRUE (coloursNear (at (0, mid, -32), accent, 3));
     EXPECT_EQ (at (0, mid, -28).getAlpha() == 0 || ! coloursNear (at (0, mid, -28), accent, 3), true);
     EXPECT_GT (countPixels (image, [] (juce::Colour p) { return coloursNear (p, juce::Colour (Palette::orange), 3); }),
@@ -230,7 +232,7 @@ TEST_F (MultibandTest, RendersLinesAreasAndLiveLevels)
     auto dimAt = [this, &dimmed] (int b, float x, float dB)
     {
         const auto p = view (b).getBounds().getPosition() + band (b).getPosition();
-        return dimmed.getPixelAt (p.x + (int) x, p.y + (int) yOf (dB, b));
+        return dimmed.getPixelAt (p.x + static_cast<int> (x), p.y + static_cast<int> (yOf (dB, b)));
     };
     EXPECT_EQ (dimAt (0, 10, -50).getAlpha(), 26);
     EXPECT_EQ (dimAt (0, 10, -10).getAlpha(), 26);
@@ -240,6 +242,6 @@ TEST_F (MultibandTest, RendersLinesAreasAndLiveLevels)
     // The lines at half strength: the brightest pixel on the lower line is white at alpha 128 over the area.
     int lineAlpha = 0;
     for (int dy = -2; dy <= 2; ++dy)
-        lineAlpha = std::max (lineAlpha, (int) dimAt (0, 10, -40.0f + dy * dBPerPixel()).getAlpha());
+        lineAlpha = std::max (lineAlpha, static_cast<int> (dimAt (0, 10, -40.0f + dy * dBPerPixel()).getAlpha()));
     EXPECT_NEAR (lineAlpha, 128 + (255 - 128) * 26 / 255, 12);
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 using namespace ostrel::test;
-using namespace ostrel::test::more;
 
 namespace
 {
@@ -26,7 +25,7 @@ protected:
         return *control;
     }
 
-    StepSequencerStep& step (int i) { return *control->steps[(std::size_t) i]; }
+    StepSequencerStep& step (int i) { return *control->steps[static_cast<std::size_t> (i)]; }
     void press (int i, float y) { window.press (step (i), { 5.0f, y }, leftButton); }
     void dragTo (int i, float y) { window.drag (step (i), { 5.0f, y }, leftButton); }
     void release (int i, float y) { window.release (step (i), { 5.0f, y }); }
@@ -59,7 +58,7 @@ TEST_F (StepSequencerTest, AClickSwitchesBetweenTheEnds)
 TEST_F (StepSequencerTest, ADragSetsTheValueFromThePointerHeight)
 {
     make();
-    const float h = (float) step (5).getHeight();
+    const float h = static_cast<float> (step (5).getHeight());
     struct Case
     {
         float to;
@@ -83,7 +82,7 @@ TEST_F (StepSequencerTest, ADragSetsTheValueFromThePointerHeight)
 TEST_F (StepSequencerTest, AMoveOfAtMostHalfAPercentIsAClick)
 {
     make();
-    const float h = (float) step (2).getHeight();
+    const float h = static_cast<float> (step (2).getHeight());
     ASSERT_GT (h, 100.0f);
     const float y = 0.5f * h;
     const float small = std::floor (0.005f * h); // rounds to at most 0.5 % of the height
@@ -111,8 +110,8 @@ TEST_F (StepSequencerTest, SixteenStepsAreLaidOutAndASeventeenthIsNeverShown)
     for (int i = 0; i < 16; ++i)
     {
         EXPECT_TRUE (step (i).isVisible()) << i;
-        EXPECT_EQ (step (i).getX(), (int) (i * column + P)) << i;
-        EXPECT_EQ (step (i).getY(), (int) (2.0f * P + c.titleHeight)) << i;
+        EXPECT_EQ (step (i).getX(), static_cast<int> (i * column + P)) << i;
+        EXPECT_EQ (step (i).getY(), static_cast<int> (2.0f * P + c.titleHeight)) << i;
         EXPECT_FALSE (step (i).showTitle);
     }
     bool self = true, children = false;
@@ -148,7 +147,7 @@ TEST_F (StepSequencerTest, RendersBarsAtTheirValues)
 {
     auto& c = make();
     for (int i = 0; i < 16; ++i)
-        rig.set (Step0 + i, (float) ((i * 37) % 101));
+        rig.set (Step0 + i, static_cast<float> ((i * 37) % 101));
     c.refresh();
     const auto image = snapshot (c);
     saveArtefact (image, "step_sequencer");
@@ -164,6 +163,6 @@ TEST_F (StepSequencerTest, RendersBarsAtTheirValues)
             EXPECT_TRUE (bar.isEmpty()) << i;
             continue;
         }
-        EXPECT_NEAR ((float) bar.getY(), step (i).getBottom() - value * step (i).getHeight(), 2.0f) << i;
+        EXPECT_NEAR (static_cast<float> (bar.getY()), step (i).getBottom() - value * step (i).getHeight(), 2.0f) << i;
     }
 }

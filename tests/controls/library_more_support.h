@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace ostrel::test::more
+namespace ostrel::test
 {
 enum Index : int
 {
@@ -173,4 +173,4 @@ inline void pumpMessages (int milliseconds = 20)
 }
 
 inline const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
-} // namespace ostrel::test::more
+} // namespace ostrel::test

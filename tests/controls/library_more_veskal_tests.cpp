@@ -8,7 +8,6 @@
 #include <limits>
 
 using namespace ostrel::test;
-using namespace ostrel::test::more;
 
 TEST (VeskalNoteName, NamesAndOctaves)
 {
@@ -55,8 +54,8 @@ TEST (VeskalWingLook, ColourDarkensWithTheValue)
     upper.value = lower.value = 1.0f;
     const float factor = 1.0f / (2.0f - std::cos (1.0f));
     EXPECT_EQ (upper.fillColour(),
-               juce::Colour (0, (juce::uint8) (int) (0xb8 * factor), (juce::uint8) (int) (0xf8 * factor)));
-    EXPECT_EQ (lower.fillColour().getRed(), (int) (255 * factor));
+               juce::Colour (0, static_cast<juce::uint8> (0xb8 * factor), static_cast<juce::uint8> (0xf8 * factor)));
+    EXPECT_EQ (lower.fillColour().getRed(), static_cast<int> (255 * factor));
     lower.value = -1.0f; // below the range: as an open wing
     EXPECT_EQ (lower.fillColour(), juce::Colour (Palette::white));
 
@@ -178,7 +177,7 @@ TEST_F (VeskalTest, LabelsShowNoteDeviationAndHertzWhenTheyChange)
 
 TEST_F (VeskalTest, LabelsSitInTheLowerCorners)
 {
-    const int c = (int) (0.18f * 200.0f);
+    const int c = static_cast<int> (0.18f * 200.0f);
     EXPECT_EQ (control->leftLabel->getBounds(), juce::Rectangle<int> (0, 200 - c, 100, c));
     EXPECT_EQ (control->rightLabel->getBounds(), juce::Rectangle<int> (300, 200 - c, 100, c));
     EXPECT_NEAR (control->labelFont.getHeight(), 0.3f * 0.18f * 200.0f, 0.01f);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 using namespace ostrel::test;
-using namespace ostrel::test::more;
 
 namespace
 {

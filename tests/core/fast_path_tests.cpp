@@ -118,7 +118,7 @@ TEST (DspFastPaths, OnePoleSmootherFollowsTheSteps)
 
 TEST (DspFastPaths, ChannelPairsFilterAsSingleChannels)
 {
-    for (const int type : { int (BiquadFilter::highPass), int (BiquadFilter::lowPass), int (BiquadFilter::peak) })
+    for (const int type : { BiquadFilter::highPass, BiquadFilter::lowPass, BiquadFilter::peak })
     {
         BiquadFilter apart (type), together (type);
         apart.prepare (2, 48000.0);
@@ -243,8 +243,9 @@ TEST (DspFastPaths, GroupsOfSamplesFollowTheSteps)
             const auto& c = filter.coefficients; // a0 is 1
             for (std::size_t i = pos; i < pos + n; ++i)
             {
-                const double y = double (c.b0) * x[i] + double (c.b1) * x1 + double (c.b2) * x2 - double (c.a1) * y1
-                                 - double (c.a2) * y2;
+                const double y = static_cast<double> (c.b0) * x[i] + static_cast<double> (c.b1) * x1
+                                 + static_cast<double> (c.b2) * x2 - static_cast<double> (c.a1) * y1
+                                 - static_cast<double> (c.a2) * y2;
                 x2 = x1;
                 x1 = x[i];
                 y2 = y1;

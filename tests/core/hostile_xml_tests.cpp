@@ -54,7 +54,7 @@ TEST (SafeXml, HostileDocumentsEndWithinTheirBytes)
         SCOPED_TRACE (doc.what);
         // A heap block of exactly the document's size, so that reading past it is caught.
         const auto size = doc.bytes.size();
-        std::unique_ptr<char[]> exact (new char[size]);
+        const auto exact = std::make_unique<char[]> (size);
         std::copy (doc.bytes.begin(), doc.bytes.end(), exact.get());
 
         const auto element = SafeXml::parse (exact.get(), size);

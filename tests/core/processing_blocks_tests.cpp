@@ -205,7 +205,7 @@ TEST (DspBiquadFilter, ResponsesOfEveryType)
 TEST (DspBiquadFilter, FiltersASineAtTheCutoff)
 {
     for (const float res : { -3.0f, 0.0f, 6.0f })
-        for (const int type : { int (BiquadFilter::lowPass), int (BiquadFilter::highPass) })
+        for (const int type : { BiquadFilter::lowPass, BiquadFilter::highPass })
         {
             BiquadFilter f (type);
             f.prepare (2, 48000.0);

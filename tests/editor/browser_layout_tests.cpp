@@ -1,9 +1,11 @@
-// Exact bounds of the save dialog, the categories selector and the pack panel at the sizes the
-// browser gives them (its panel at 0.8, 1 and 1.5 times the design's size) and a few odd ones.
+// Exact bounds of the browser, its dialogs, the categories selector and the pack panel at the sizes
+// the editor gives them (at 0.8, 1 and 1.5 times the design's size) and a few odd ones.
 // The figures are the layout as shipped: the rendered pictures depend on every pixel of it, so a
 // rewrite of the layout code has to reproduce them exactly.
 
 #include "editor/browser/CategoriesSelector.h"
+#include "editor/browser/ConfirmDialog.h"
+#include "editor/browser/PresetBrowser.h"
 #include "editor/browser/PresetPackInfoView.h"
 #include "editor/browser/SaveAsDialog.h"
 
@@ -265,4 +267,244 @@ TEST (BrowserLayout, PackPanelBoundsStayExact)
             return Rects { v.picture->getBounds(), v.webLinkButton->getBounds(), v.nameLabel->getBounds(),
                            v.countLabel->getBounds(), v.descriptionLabel->getBounds() };
         });
+}
+
+TEST (BrowserLayout, ConfirmDialogBoundsStayExact)
+{
+    ConfirmDialog dialog { nullptr };
+    auto parts = [] (ConfirmDialog& d)
+    {
+        return Rects { d.panel.toNearestInt(), d.message->getBounds(), d.confirmButton->getBounds(),
+                       d.cancelButton->getBounds() };
+    };
+    dialog.setMode (ConfirmDialog::overwriteMode);
+    expectLayout (
+        dialog,
+        { { 638, 260, { { 191, 104, 255, 52 }, { 191, 104, 255, 24 }, { 191, 132, 126, 23 }, { 319, 132, 126, 23 } } },
+          { 798, 324, { { 239, 129, 319, 64 }, { 239, 129, 319, 30 }, { 239, 164, 157, 28 }, { 400, 164, 157, 28 } } },
+          { 1197, 487, { { 359, 194, 478, 97 }, { 359, 194, 478, 46 }, { 359, 247, 236, 43 }, { 600, 247, 236, 43 } } },
+          { 780, 280, { { 234, 112, 311, 56 }, { 234, 112, 311, 26 }, { 234, 142, 154, 25 }, { 390, 142, 154, 25 } } },
+          { 101, 57, { { 30, 22, 40, 11 }, { 30, 22, 40, 5 }, { 30, 28, 19, 4 }, { 50, 28, 19, 4 } } } },
+        parts);
+    // A notice's lone button moves to the middle; the hidden cancel button keeps its place.
+    dialog.showNotice ("The preset could not be saved.");
+    expectLayout (
+        dialog,
+        { { 638, 260, { { 191, 104, 255, 52 }, { 191, 104, 255, 24 }, { 255, 132, 126, 23 }, { 319, 132, 126, 23 } } },
+          { 798, 324, { { 239, 129, 319, 64 }, { 239, 129, 319, 30 }, { 320, 164, 157, 28 }, { 400, 164, 157, 28 } } },
+          { 1197, 487, { { 359, 194, 478, 97 }, { 359, 194, 478, 46 }, { 480, 247, 236, 43 }, { 600, 247, 236, 43 } } },
+          { 780, 280, { { 234, 112, 311, 56 }, { 234, 112, 311, 26 }, { 312, 142, 154, 25 }, { 390, 142, 154, 25 } } },
+          { 101, 57, { { 30, 22, 40, 11 }, { 30, 22, 40, 5 }, { 41, 28, 19, 4 }, { 50, 28, 19, 4 } } } },
+        parts);
+}
+
+TEST (BrowserLayout, PresetBrowserBoundsStayExact)
+{
+    // Without packs the lists take the whole panel (the pack information is laid out but hidden);
+    // without categories the pack list reaches down to the search field.
+    struct BrowserCase
+    {
+        bool packs, withCategories;
+        std::vector<LayoutCase> sizes;
+    };
+    const std::vector<BrowserCase> cases {
+        { false,
+          false,
+          { { 664,
+              236,
+              { { 16, 5, 184, 225 },
+                { 16, 5, 216, 180 },
+                { 239, 5, 407, 203 },
+                { 16, 189, 216, 19 },
+                { 16, 211, 216, 0 },
+                { 16, 211, 156, 18 },
+                { 175, 211, 156, 18 },
+                { 335, 211, 156, 18 },
+                { 494, 211, 156, 18 } } },
+            { 830,
+              295,
+              { { 20, 6, 230, 282 },
+                { 20, 6, 270, 226 },
+                { 299, 6, 509, 254 },
+                { 20, 236, 270, 24 },
+                { 20, 265, 270, 0 },
+                { 20, 265, 195, 23 },
+                { 219, 265, 195, 23 },
+                { 419, 265, 195, 23 },
+                { 618, 265, 195, 23 } } },
+            { 1245,
+              443,
+              { { 30, 10, 346, 421 },
+                { 30, 10, 405, 338 },
+                { 449, 10, 765, 380 },
+                { 30, 355, 405, 36 },
+                { 30, 397, 405, 0 },
+                { 30, 397, 294, 34 },
+                { 329, 397, 294, 34 },
+                { 628, 397, 294, 34 },
+                { 927, 397, 294, 34 } } },
+            { 517,
+              301,
+              { { 14, 7, 140, 286 },
+                { 14, 7, 165, 229 },
+                { 188, 7, 314, 258 },
+                { 14, 241, 165, 24 },
+                { 14, 269, 165, 0 },
+                { 14, 269, 120, 23 },
+                { 138, 269, 120, 23 },
+                { 262, 269, 120, 23 },
+                { 386, 269, 120, 23 } } } } },
+        { false,
+          true,
+          { { 664,
+              236,
+              { { 16, 5, 184, 225 },
+                { 16, 5, 216, 114 },
+                { 239, 5, 407, 203 },
+                { 16, 123, 216, 19 },
+                { 16, 145, 216, 62 },
+                { 16, 211, 156, 18 },
+                { 175, 211, 156, 18 },
+                { 335, 211, 156, 18 },
+                { 494, 211, 156, 18 } } },
+            { 830,
+              295,
+              { { 20, 6, 230, 282 },
+                { 20, 6, 270, 143 },
+                { 299, 6, 509, 254 },
+                { 20, 153, 270, 24 },
+                { 20, 182, 270, 78 },
+                { 20, 265, 195, 23 },
+                { 219, 265, 195, 23 },
+                { 419, 265, 195, 23 },
+                { 618, 265, 195, 23 } } },
+            { 1245,
+              443,
+              { { 30, 10, 346, 421 },
+                { 30, 10, 405, 214 },
+                { 449, 10, 765, 380 },
+                { 30, 231, 405, 36 },
+                { 30, 273, 405, 117 },
+                { 30, 397, 294, 34 },
+                { 329, 397, 294, 34 },
+                { 628, 397, 294, 34 },
+                { 927, 397, 294, 34 } } },
+            { 517,
+              301,
+              { { 14, 7, 140, 286 },
+                { 14, 7, 165, 145 },
+                { 188, 7, 314, 258 },
+                { 14, 157, 165, 24 },
+                { 14, 185, 165, 79 },
+                { 14, 269, 120, 23 },
+                { 138, 269, 120, 23 },
+                { 262, 269, 120, 23 },
+                { 386, 269, 120, 23 } } } } },
+        { true,
+          false,
+          { { 664,
+              236,
+              { { 16, 5, 184, 225 },
+                { 207, 5, 149, 180 },
+                { 364, 5, 283, 203 },
+                { 207, 189, 149, 19 },
+                { 207, 211, 149, 0 },
+                { 207, 211, 108, 18 },
+                { 318, 211, 108, 18 },
+                { 430, 211, 108, 18 },
+                { 541, 211, 108, 18 } } },
+            { 830,
+              295,
+              { { 20, 6, 230, 282 },
+                { 259, 6, 186, 226 },
+                { 455, 6, 354, 254 },
+                { 259, 236, 186, 24 },
+                { 259, 265, 186, 0 },
+                { 259, 265, 135, 23 },
+                { 398, 265, 135, 23 },
+                { 538, 265, 135, 23 },
+                { 677, 265, 135, 23 } } },
+            { 1245,
+              443,
+              { { 30, 10, 346, 421 },
+                { 389, 10, 280, 338 },
+                { 682, 10, 531, 380 },
+                { 389, 355, 280, 36 },
+                { 389, 397, 280, 0 },
+                { 389, 397, 204, 34 },
+                { 598, 397, 204, 34 },
+                { 807, 397, 204, 34 },
+                { 1016, 397, 204, 34 } } },
+            { 517,
+              301,
+              { { 14, 7, 140, 286 },
+                { 163, 7, 112, 229 },
+                { 285, 7, 217, 258 },
+                { 163, 241, 112, 24 },
+                { 163, 269, 112, 0 },
+                { 163, 269, 82, 23 },
+                { 249, 269, 82, 23 },
+                { 336, 269, 82, 23 },
+                { 423, 269, 82, 23 } } } } },
+        { true,
+          true,
+          { { 664,
+              236,
+              { { 16, 5, 184, 225 },
+                { 207, 5, 149, 114 },
+                { 364, 5, 283, 203 },
+                { 207, 123, 149, 19 },
+                { 207, 145, 149, 62 },
+                { 207, 211, 108, 18 },
+                { 318, 211, 108, 18 },
+                { 430, 211, 108, 18 },
+                { 541, 211, 108, 18 } } },
+            { 830,
+              295,
+              { { 20, 6, 230, 282 },
+                { 259, 6, 186, 143 },
+                { 455, 6, 354, 254 },
+                { 259, 153, 186, 24 },
+                { 259, 182, 186, 78 },
+                { 259, 265, 135, 23 },
+                { 398, 265, 135, 23 },
+                { 538, 265, 135, 23 },
+                { 677, 265, 135, 23 } } },
+            { 1245,
+              443,
+              { { 30, 10, 346, 421 },
+                { 389, 10, 280, 214 },
+                { 682, 10, 531, 380 },
+                { 389, 231, 280, 36 },
+                { 389, 273, 280, 117 },
+                { 389, 397, 204, 34 },
+                { 598, 397, 204, 34 },
+                { 807, 397, 204, 34 },
+                { 1016, 397, 204, 34 } } },
+            { 517,
+              301,
+              { { 14, 7, 140, 286 },
+                { 163, 7, 112, 145 },
+                { 285, 7, 217, 258 },
+                { 163, 157, 112, 24 },
+                { 163, 185, 112, 79 },
+                { 163, 269, 82, 23 },
+                { 249, 269, 82, 23 },
+                { 336, 269, 82, 23 },
+                { 423, 269, 82, 23 } } } } },
+    };
+    for (const auto& c : cases)
+    {
+        PresetBrowser browser (c.withCategories ? categories : std::vector<juce::String> {}, c.packs);
+        SCOPED_TRACE (testing::Message() << "packs " << c.packs << ", categories " << c.withCategories);
+        expectLayout (browser, c.sizes,
+                      [] (PresetBrowser& b)
+                      {
+                          return Rects { b.packPanel->getBounds(),          b.packList->getBounds(),
+                                         b.presetList->getBounds(),         b.searchField->getBounds(),
+                                         b.categoriesSelector->getBounds(), b.saveButton->getBounds(),
+                                         b.saveAsButton->getBounds(),       b.deleteButton->getBounds(),
+                                         b.doneButton->getBounds() };
+                      });
+    }
 }

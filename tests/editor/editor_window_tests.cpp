@@ -29,7 +29,8 @@ TEST (EditorWindow, OpensAtTheReferenceSizeWithScaleLimitsAndFixedAspect)
 
     // The first opening writes the shared metrics and the window's own from the window height.
     const float unit = 330.0f / 360.0f;
-    for (const UIMetrics* m : { &editor.getUIMetrics(), (const UIMetrics*) &UIMetrics::shared() })
+    const UIMetrics* const metrics[] = { &editor.getUIMetrics(), &UIMetrics::shared() };
+    for (const UIMetrics* m : metrics)
     {
         EXPECT_FLOAT_EQ (m->referenceHeight, 330.0f);
         EXPECT_FLOAT_EQ (m->headerHeight, 35.0f * unit);
@@ -45,11 +46,11 @@ TEST (EditorWindow, OpensAtTheReferenceSizeWithScaleLimitsAndFixedAspect)
 
     // Header on top, the page right below it (no page selector with one page), overlays over
     // the content area.
-    const int headerHeight = (int) (35.0f * unit);
+    const int headerHeight = static_cast<int> (35.0f * unit);
     EXPECT_EQ (e.header().getBounds(), juce::Rectangle<int> (0, 0, 830, headerHeight));
     ASSERT_EQ (editor.design->pages.size(), 1u);
     EXPECT_EQ (editor.design->pages[0]->getBounds(),
-               juce::Rectangle<int> (0, headerHeight, 830, (int) (330.0f - 35.0f * unit)));
+               juce::Rectangle<int> (0, headerHeight, 830, static_cast<int> (330.0f - 35.0f * unit)));
     EXPECT_FALSE (editor.pageSelector->isShowing());
     EXPECT_EQ (editor.controlEditor->getBounds(), juce::Rectangle<int> (0, juce::roundToInt (35.0f * unit), 830,
                                                                         juce::roundToInt (330.0f - 35.0f * unit)));
@@ -78,8 +79,8 @@ TEST (EditorWindow, ReopensAtTheLastSizeWithItsOwnReferenceValues)
 
     // The layout scales by 397 / 330.
     const float a = 397.0f / 330.0f * own.headerHeight;
-    EXPECT_EQ (e.header().getHeight(), (int) a);
-    EXPECT_EQ (e.editor->design->pages[0]->getY(), (int) a);
+    EXPECT_EQ (e.header().getHeight(), static_cast<int> (a));
+    EXPECT_EQ (e.editor->design->pages[0]->getY(), static_cast<int> (a));
 
     // Controls read the window's metrics, not the shared ones.
     EXPECT_EQ (&UIMetrics::forComponent (e.control (CompressorParam::Threshold)), &own);
@@ -113,23 +114,26 @@ TEST (EditorWindow, AnySizeAHostSetsShowsTheDesignUndistortedAndCentred)
         EXPECT_NEAR (own.currentHeight, c.design.getHeight(), 0.01f) << size;
         const float headerHeight = c.design.getHeight() / own.referenceHeight * own.headerHeight;
         const auto header = e.header().getBounds();
-        EXPECT_EQ (header, juce::Rectangle<int> ((int) c.design.getX(), (int) c.design.getY(),
-                                                 (int) c.design.getWidth(), (int) headerHeight))
+        EXPECT_EQ (header,
+                   juce::Rectangle<int> (static_cast<int> (c.design.getX()), static_cast<int> (c.design.getY()),
+                                         static_cast<int> (c.design.getWidth()), static_cast<int> (headerHeight)))
             << size;
         const auto page = editor.design->pages[0]->getBounds();
         EXPECT_EQ (page.getX(), header.getX()) << size;
         EXPECT_EQ (page.getWidth(), header.getWidth()) << size;
-        EXPECT_EQ (page.getY(), header.getY() + (int) headerHeight) << size;
-        EXPECT_EQ (page.getHeight(), (int) (c.design.getHeight() - headerHeight)) << size;
+        EXPECT_EQ (page.getY(), header.getY() + static_cast<int> (headerHeight)) << size;
+        EXPECT_EQ (page.getHeight(), static_cast<int> (c.design.getHeight() - headerHeight)) << size;
         // Design width over height stays that of the design.
-        EXPECT_NEAR ((float) page.getWidth() / (float) (page.getBottom() - header.getY()), aspect, 0.02f) << size;
+        EXPECT_NEAR (static_cast<float> (page.getWidth()) / static_cast<float> (page.getBottom() - header.getY()),
+                     aspect, 0.02f)
+            << size;
         EXPECT_EQ (editor.controlEditor->getX(), header.getX()) << size;
         EXPECT_EQ (editor.controlEditor->getWidth(), juce::roundToInt (c.design.getWidth())) << size;
 
         // The window keeps the size the host set, and the next opening gets it.
         EXPECT_EQ (editor.getWidth(), c.width) << size;
-        EXPECT_FLOAT_EQ (e.processor().editorWidth, (float) c.width) << size;
-        EXPECT_FLOAT_EQ (e.processor().editorHeight, (float) c.height) << size;
+        EXPECT_FLOAT_EQ (e.processor().editorWidth, static_cast<float> (c.width)) << size;
+        EXPECT_FLOAT_EQ (e.processor().editorHeight, static_cast<float> (c.height)) << size;
 
         // Around the design the background shows.
         if (c.design.getY() >= 2.0f)
@@ -154,7 +158,8 @@ TEST (EditorWindow, ScreenshotOfTheWholeEditor)
     {
         for (int ch = 0; ch < 4; ++ch)
             for (int i = 0; i < 512; ++i)
-                buffer.setSample (ch, i, ch < 2 ? 0.5f * std::sin ((float) (block * 512 + i) * 0.05f) : 0.0f);
+                buffer.setSample (ch, i,
+                                  ch < 2 ? 0.5f * std::sin (static_cast<float> (block * 512 + i) * 0.05f) : 0.0f);
         proc.processBlock (buffer, midi);
     }
     for (int i = 0; i < 5; ++i)

@@ -106,9 +106,10 @@ TEST_F (HeaderTest, ButtonsReachTheEditor)
 {
     header.undoButton->setEnabled (true);
     header.redoButton->setEnabled (true);
-    for (auto* b : { (juce::Component*) header.previousButton.get(), (juce::Component*) header.nextButton.get(),
-                     (juce::Component*) header.randomiseButton.get(), (juce::Component*) header.undoButton.get(),
-                     (juce::Component*) header.redoButton.get() })
+    juce::Component* const buttons[] = { header.previousButton.get(), header.nextButton.get(),
+                                         header.randomiseButton.get(), header.undoButton.get(),
+                                         header.redoButton.get() };
+    for (auto* b : buttons)
         click (*b);
     EXPECT_EQ (log.events, (std::vector<std::string> { "previous", "next", "randomise", "undo", "redo" }));
 

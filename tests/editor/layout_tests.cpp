@@ -26,8 +26,9 @@ struct Units
 
 Units unitsOf (const Section& s, float widthUnits, float heightUnits)
 {
-    return { (float) s.content.getWidth() / widthUnits, ((float) s.content.getHeight() - s.titleHeight) / heightUnits,
-             (float) s.content.getX(), (float) s.content.getY() + s.titleHeight };
+    return { static_cast<float> (s.content.getWidth()) / widthUnits,
+             (static_cast<float> (s.content.getHeight()) - s.titleHeight) / heightUnits,
+             static_cast<float> (s.content.getX()), static_cast<float> (s.content.getY()) + s.titleHeight };
 }
 } // namespace
 
@@ -53,14 +54,13 @@ TEST (Layout, SourceAndCompressorCellsFollowTheirWeights)
 
     const auto& source = *design->sourceSection;
     const auto u = unitsOf (source, 3.0f, 3.0f);
-    EXPECT_EQ (
-        e.control (CompressorParam::LowPassFilterFrequency)->getBounds(),
-        juce::Rectangle<int> ((int) u.x0 - 0, (int) u.y0, (int) (3.0f * u.unitW + 1.0f), (int) (2.0f * u.unitH + 1.0f))
-            .withX (source.content.getX()));
-    const int bottomRow = (int) (u.y0 + 2.0f * u.unitH);
+    EXPECT_EQ (e.control (CompressorParam::LowPassFilterFrequency)->getBounds(),
+               juce::Rectangle<int> (static_cast<int> (u.x0), static_cast<int> (u.y0),
+                                     static_cast<int> (3.0f * u.unitW + 1.0f), static_cast<int> (2.0f * u.unitH + 1.0f))
+                   .withX (source.content.getX()));
+    const int bottomRow = static_cast<int> (u.y0 + 2.0f * u.unitH);
     int previousX = -1;
-    for (const int index :
-         { (int) CompressorParam::Sidechain, (int) CompressorParam::SourceGain, (int) CompressorParam::SourceListen })
+    for (const int index : { CompressorParam::Sidechain, CompressorParam::SourceGain, CompressorParam::SourceListen })
     {
         EXPECT_EQ (e.control (index)->getY(), bottomRow);
         EXPECT_GT (e.control (index)->getX(), previousX);
@@ -71,14 +71,14 @@ TEST (Layout, SourceAndCompressorCellsFollowTheirWeights)
     const auto c = unitsOf (compressor, 8.6f, 3.0f);
     auto* view = e.control (CompressorParam::CompressorView);
     auto* knee = e.control (CompressorParam::Knee);
-    EXPECT_EQ (view->getWidth(), (int) (4.0f * c.unitW + 1.0f));
-    EXPECT_EQ (view->getHeight(), (int) (2.35f * c.unitH + 1.0f));
-    EXPECT_EQ (view->getX(), (int) (c.x0 + 3.0f * c.unitW));
+    EXPECT_EQ (view->getWidth(), static_cast<int> (4.0f * c.unitW + 1.0f));
+    EXPECT_EQ (view->getHeight(), static_cast<int> (2.35f * c.unitH + 1.0f));
+    EXPECT_EQ (view->getX(), static_cast<int> (c.x0 + 3.0f * c.unitW));
     EXPECT_EQ (knee->getX(), view->getX());
-    EXPECT_EQ (knee->getY(), (int) (c.y0 + 2.35f * c.unitH));
-    EXPECT_EQ (knee->getHeight(), (int) (0.65f * c.unitH + 1.0f));
+    EXPECT_EQ (knee->getY(), static_cast<int> (c.y0 + 2.35f * c.unitH));
+    EXPECT_EQ (knee->getHeight(), static_cast<int> (0.65f * c.unitH + 1.0f));
     // The gain-reduction meter's column is 0.6 wide and ends the section.
-    EXPECT_EQ (e.control (CompressorParam::CompressionMeter)->getWidth(), (int) (0.6f * c.unitW + 1.0f));
+    EXPECT_EQ (e.control (CompressorParam::CompressionMeter)->getWidth(), static_cast<int> (0.6f * c.unitW + 1.0f));
 }
 
 TEST (Layout, SectionsUpperCaseTheirNamesAndHideAlternates)
@@ -147,14 +147,6 @@ class TwoPageDesign : public PluginDesign
 public:
     TwoPageDesign()
     {
-        sectionA = new Section ({ { { { CompressorParam::Sidechain, 1 }, { CompressorParam::SourceGain, 1 } }, 1.0f },
-                                  { { { CompressorParam::SourceListen, 2 } }, 1.0f } },
-                                "first", juce::Colour (0xff54bd61),
-                                { { CompressorParam::SourceListen, { CompressorParam::Threshold } } });
-        sectionB = new Section ({ { { { CompressorParam::LookAhead, 1 }, { CompressorParam::Ratio, 1 } }, 1.0f } },
-                                "second", juce::Colour (0xffffcc00), {});
-        pageA = new Page ({ { sectionA, 1.0f, 0, 1.0f } }, "A");
-        pageB = new Page ({ { sectionB, 1.0f, 0, 1.0f } }, "B");
         maker = juce::parseXML ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" "
                                 "height=\"10\" fill=\"#fff\"/></svg>");
 
@@ -163,15 +155,7 @@ public:
         visibilityRule.parameterIdentifier = "LookAhead";
         visibilityRule.groups = { { CompressorParam::SourceListen }, { CompressorParam::Threshold } };
     }
-    ~TwoPageDesign() override
-    {
-        delete pageA;
-        delete pageB;
-        delete sectionA;
-        delete sectionB;
-    }
-
-    std::vector<Page*> getPages() override { return { pageA, pageB }; }
+    std::vector<Page*> getPages() override { return { &pageA, &pageB }; }
     std::map<int, ControlDescription> getControlDescriptions() override
     {
         using T = ContainerType;
@@ -189,10 +173,18 @@ public:
     std::vector<EnableRule*> getEnableRules() override { return { &enableRule }; }
     std::vector<VisibilityRule*> getVisibilityRules() override { return { &visibilityRule }; }
 
-    Section* sectionA;
-    Section* sectionB;
-    Page* pageA;
-    Page* pageB;
+    // The pages after the sections they show, so that they go before them.
+    Section sectionA { { { { { CompressorParam::Sidechain, 1 }, { CompressorParam::SourceGain, 1 } }, 1.0f },
+                         { { { CompressorParam::SourceListen, 2 } }, 1.0f } },
+                       "first",
+                       juce::Colour (0xff54bd61),
+                       { { CompressorParam::SourceListen, { CompressorParam::Threshold } } } };
+    Section sectionB { { { { { CompressorParam::LookAhead, 1 }, { CompressorParam::Ratio, 1 } }, 1.0f } },
+                       "second",
+                       juce::Colour (0xffffcc00),
+                       {} };
+    Page pageA { { { &sectionA, 1.0f, 0, 1.0f } }, "A" };
+    Page pageB { { { &sectionB, 1.0f, 0, 1.0f } }, "B" };
     std::unique_ptr<juce::XmlElement> maker;
     EnableRule enableRule;
     VisibilityRule visibilityRule;
@@ -216,10 +208,10 @@ TEST (Layout, ADesignWithTwoPagesShowsThePageSelectorAndFollowsItsRules)
     EXPECT_TRUE (editor->pageSelector->isVisible());
     ASSERT_EQ (editor->pageSelector->buttons.size(), 2u);
     EXPECT_EQ (editor->pageSelector->getBounds(),
-               juce::Rectangle<int> (0, (int) (35.0f * unit), 830, (int) (25.0f * unit)));
-    EXPECT_EQ (design->pageA->getY(), (int) (60.0f * unit));
-    EXPECT_TRUE (design->pageA->isVisible());
-    EXPECT_FALSE (design->pageB->isVisible());
+               juce::Rectangle<int> (0, static_cast<int> (35.0f * unit), 830, static_cast<int> (25.0f * unit)));
+    EXPECT_EQ (design->pageA.getY(), static_cast<int> (60.0f * unit));
+    EXPECT_TRUE (design->pageA.isVisible());
+    EXPECT_FALSE (design->pageB.isVisible());
     EXPECT_EQ (editor->containers.count (CompressorParam::Knee), 0u); // unknown type: skipped
 
     // Enable rule: sidechain off dims the source gain; switching it on lifts that.
@@ -241,15 +233,15 @@ TEST (Layout, ADesignWithTwoPagesShowsThePageSelectorAndFollowsItsRules)
 
     // A page button shows only its page and is remembered by the processor for the next opening.
     editor->pageSelected (1);
-    EXPECT_FALSE (design->pageA->isVisible());
-    EXPECT_TRUE (design->pageB->isVisible());
+    EXPECT_FALSE (design->pageA.isVisible());
+    EXPECT_TRUE (design->pageB.isVisible());
     EXPECT_EQ (proc.currentPage, 1);
 
     editor.reset();
     editor = openEditor();
     design = dynamic_cast<TwoPageDesign*> (editor->design.get());
-    EXPECT_FALSE (design->pageA->isVisible());
-    EXPECT_TRUE (design->pageB->isVisible());
+    EXPECT_FALSE (design->pageA.isVisible());
+    EXPECT_TRUE (design->pageB.isVisible());
     EXPECT_TRUE (editor->pageSelector->buttons[1]->getToggleState());
     editor.reset();
 }
@@ -261,22 +253,7 @@ namespace
 class DropdownDesign : public PluginDesign
 {
 public:
-    DropdownDesign()
-    {
-        green = new Section ({ { { { CompressorParam::Threshold, 1 }, { CompressorParam::MakeUp, 1 } }, 1.0f } },
-                             "green", juce::Colour (0xff54bd61), {});
-        yellow = new Section ({ { { { CompressorParam::Ratio, 1 } }, 1.0f } }, "yellow", juce::Colour (0xffffcc00), {});
-        page = new Page ({ { green, 1.0f, 0, 1.0f }, { yellow, 1.0f, 0, 1.0f } }, "P");
-        maker = juce::parseXML ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>");
-    }
-    ~DropdownDesign() override
-    {
-        delete page;
-        delete green;
-        delete yellow;
-    }
-
-    std::vector<Page*> getPages() override { return { page }; }
+    std::vector<Page*> getPages() override { return { &page }; }
     std::map<int, ControlDescription> getControlDescriptions() override
     {
         using T = ContainerType;
@@ -286,10 +263,15 @@ public:
     }
     juce::XmlElement* getMakerLogo() override { return maker.get(); }
 
-    Section* green;
-    Section* yellow;
-    Page* page;
-    std::unique_ptr<juce::XmlElement> maker;
+    // The page after the sections it shows, so that it goes before them.
+    Section green { { { { { CompressorParam::Threshold, 1 }, { CompressorParam::MakeUp, 1 } }, 1.0f } },
+                    "green",
+                    juce::Colour (0xff54bd61),
+                    {} };
+    Section yellow { { { { { CompressorParam::Ratio, 1 } }, 1.0f } }, "yellow", juce::Colour (0xffffcc00), {} };
+    Page page { { { &green, 1.0f, 0, 1.0f }, { &yellow, 1.0f, 0, 1.0f } }, "P" };
+    std::unique_ptr<juce::XmlElement> maker { juce::parseXML (
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/>") };
 };
 } // namespace
 

@@ -70,7 +70,8 @@ TEST (ControlEditor, RightClickOpensOneRowAndReturnWritesTheTypedValue)
     EXPECT_FALSE (overlay.rows[1]->isVisible());
     // One entry: a centred panel a fifth of the width, three tenths of the height.
     const int w = overlay.getWidth(), h = overlay.getHeight();
-    const int dx = (int) ((float) w * -0.4f), dy = (int) ((float) h * -0.35f);
+    const int dx = static_cast<int> (static_cast<float> (w) * -0.4f),
+              dy = static_cast<int> (static_cast<float> (h) * -0.35f);
     EXPECT_EQ (overlay.panel, juce::Rectangle<int> (-dx, -dy, w + 2 * dx, h + 2 * dy));
     EXPECT_EQ (overlay.rows[0]->getBounds(), overlay.panel);
 
@@ -185,12 +186,13 @@ TEST (ControlEditor, TwoEntriesSideBySideAndDisplaySlotsDropped)
     EXPECT_LT (overlay.rows[0]->getX(), overlay.rows[1]->getX());
     EXPECT_EQ (overlay.rows[0]->getWidth(), overlay.panel.getWidth() / 2);
     saveArtefact (snapshot (*e.editor), "control-editor-two-rows", "editor");
-    const int dx = (int) ((float) overlay.getWidth() * -0.2f);
+    const int dx = static_cast<int> (static_cast<float> (overlay.getWidth()) * -0.2f);
     EXPECT_EQ (overlay.panel.getWidth(), overlay.getWidth() + 2 * dx);
 
     // Resizing the editor while open re-lays the panel.
     e.resize (996, 396);
-    EXPECT_EQ (overlay.panel.getWidth(), overlay.getWidth() + 2 * (int) ((float) overlay.getWidth() * -0.2f));
+    EXPECT_EQ (overlay.panel.getWidth(),
+               overlay.getWidth() + 2 * static_cast<int> (static_cast<float> (overlay.getWidth()) * -0.2f));
     EXPECT_EQ (overlay.rows[1]->getRight(), overlay.panel.getX() + overlay.panel.getWidth() / 2 * 2);
 
     // More entries than rows: the first two are edited.
@@ -262,7 +264,7 @@ TEST (AboutOverlay, ShowsTheProductLogoNameVersionAndLink)
 
     about.setVisible (true);
     const int H = about.getHeight();
-    const int N = (int) (0.18f * (float) H);
+    const int N = static_cast<int> (0.18f * static_cast<float> (H));
     EXPECT_EQ (about.logoButton->getWidth(), N);
     EXPECT_EQ (about.logoButton->getHeight(), N);
     EXPECT_NEAR (about.logoButton->getBounds().getCentreX(), about.infoPanel->getWidth() / 2, 1);
@@ -272,12 +274,12 @@ TEST (AboutOverlay, ShowsTheProductLogoNameVersionAndLink)
     // A press on the logo does nothing; a press beside the panel hides the box.
     e.window->leftClick (*about.logoButton, { 5.0f, 5.0f });
     EXPECT_TRUE (about.isVisible());
-    e.window->leftClick (about, { 1.0f, (float) H / 2.0f });
+    e.window->leftClick (about, { 1.0f, static_cast<float> (H) / 2.0f });
     EXPECT_FALSE (about.isVisible());
 
     // It scales with the editor.
     e.resize (1245, 495);
-    EXPECT_EQ (about.logoButton->getWidth(), (int) (0.18f * (float) about.getHeight()));
+    EXPECT_EQ (about.logoButton->getWidth(), static_cast<int> (0.18f * static_cast<float> (about.getHeight())));
 }
 
 TEST (AboutOverlay, WithoutAProductLogoShowsTheAboutImage)

@@ -37,7 +37,7 @@ protected:
 
 TEST_F (PresetActions, NextAndPreviousWrapAround)
 {
-    const int n = (int) list.size();
+    const int n = static_cast<int> (list.size());
     e.editor->presetSelected (n - 1);
     EXPECT_EQ (proc().presets.currentPreset, list.back());
     EXPECT_EQ (shown(), list.back()->name);
@@ -258,7 +258,7 @@ TEST_F (PresetActions, FiltersRefreshTheHeaderAndKeepTheSelectedRow)
     e.editor->searchTextChanged (selected->name.substring (1, 4).toLowerCase());
     auto filtered = proc().presets.getFilteredPresets();
     EXPECT_EQ (e.header().presetList, filtered);
-    EXPECT_EQ (filtered[(std::size_t) proc().presets.currentPresetIndex], selected);
+    EXPECT_EQ (filtered[static_cast<std::size_t> (proc().presets.currentPresetIndex)], selected);
 
     e.editor->searchTextChanged ({});
     e.editor->categoriesSelected ({ "no such category" });

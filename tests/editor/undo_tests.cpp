@@ -39,7 +39,7 @@ public:
         const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
         e.window->press (c, centre, left);
         for (int step = 1; step <= 8; ++step)
-            e.window->drag (c, centre + juce::Point<float> (0.0f, distance * (float) step / 8.0f), left);
+            e.window->drag (c, centre + juce::Point<float> (0.0f, distance * static_cast<float> (step) / 8.0f), left);
         e.window->release (c, centre + juce::Point<float> (0.0f, distance));
     }
 
