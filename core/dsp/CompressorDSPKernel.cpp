@@ -111,6 +111,8 @@ void CompressorDSPKernel::prepareBlocks()
     dryWet->prepare (channels, sampleRate);
     outputDelay->prepare (channels, sampleRate);
     dryWet->crossfade = false;
+    // Preparation may set ramps at their targets at once: every block buffer is refilled.
+    rampsAtRestFor = 0;
 
     // Audio is not running while the host prepares: the chosen look-ahead is taken over here.
     lookAheadChanged.store (false, std::memory_order_relaxed);
@@ -209,7 +211,7 @@ void CompressorDSPKernel::processBypassed (std::size_t numSamples)
 
 void CompressorDSPKernel::process (std::size_t numSamples, int, int)
 {
-    pickUpRamps();
+    rampsPickedUp = pickUpRamps();
     takeOverLookAhead();
 
     compressor->makeUp.mode = makeUpMode.load (std::memory_order_relaxed);
@@ -257,13 +259,10 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
           valueOf (CompressorParam::LowPassFilterResonance) });
 
     // Level, static curve, envelope and smoothing, make-up, look-ahead.
-    CompressorParameters dynamics;
-    dynamics.threshold = valueOf (CompressorParam::Threshold);
-    dynamics.attack = valueOf (CompressorParam::Attack);
-    dynamics.release = valueOf (CompressorParam::Release);
-    dynamics.lookAheadSamples = lookAheadSamples;
-    dynamics.ratio = valueOf (CompressorParam::Ratio);
-    dynamics.knee = valueOf (CompressorParam::Knee);
+    // Every member given (no zeroing of the record first: a microcoded fill on every block).
+    const CompressorParameters dynamics { valueOf (CompressorParam::Threshold), valueOf (CompressorParam::Attack),
+                                          valueOf (CompressorParam::Release), lookAheadSamples,
+                                          valueOf (CompressorParam::Ratio), valueOf (CompressorParam::Knee) };
     compressor->meterReduction = shown;
     compressor->processDynamics (detectorBuffers, mainInput, mainBuffers, dryBuffers, n, dynamics);
     // The detector's level is measured linked; the display shows each channel.
@@ -306,13 +305,19 @@ bool CompressorDSPKernel::displaysShown (std::size_t n) noexcept
 
 void CompressorDSPKernel::fillRampBlocks (std::size_t n) noexcept
 {
+    // Most blocks change no parameter: every buffer then still holds its constant for n samples.
+    if (! rampsPickedUp && rampsAtRestFor == n)
+        return;
+
+    bool atRest = true;
     for (const auto& slot : rampSlots)
     {
         steady[slot.index] = slot.ramp->remaining == 0;
         bool changed = false;
         slot.entry->buffer = slot.ramp->fillBlock (n, changed);
-        slot.entry->changed = changed;
+        atRest = atRest && slot.ramp->remaining == 0 && slot.ramp->holdsConstant;
     }
+    rampsAtRestFor = atRest ? n : 0;
 }
 
 ParamValue CompressorDSPKernel::valueOf (int index) const noexcept

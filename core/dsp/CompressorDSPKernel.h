@@ -112,6 +112,10 @@ private:
     std::vector<RampSlot> rampSlots;
     // Per parameter index: its ramp was at rest for the current stretch.
     bool steady[CompressorParam::count] {};
+    // A ramp was started at the start of this block; the length of the last stretch after which
+    // every ramp was at rest with its buffer holding its constant (0: not so).
+    bool rampsPickedUp = true;
+    std::size_t rampsAtRestFor = 0;
 
     // Samples processed since the display reader last marked a read, and whether the display
     // work ran in the last stretch.

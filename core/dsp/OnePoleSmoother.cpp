@@ -28,19 +28,16 @@ void OnePoleSmoother::setCoefficient (float c) noexcept
 namespace
 {
 // Eight lanes of single precision (GCC and Clang vector extensions): one AVX register where the
-// processor has AVX2, two SSE registers otherwise. Never passed across a call boundary, so the
-// vector ABI note does not concern us.
-#pragma GCC diagnostic ignored "-Wpsabi"
+// processor has AVX2, two SSE registers otherwise. Passed by reference only, so no vector type
+// crosses a call boundary by value.
 typedef float Lanes __attribute__ ((vector_size (32)));
 
-inline Lanes load (const float* p) noexcept
+inline void load (Lanes& v, const float* p) noexcept
 {
-    Lanes v;
     __builtin_memcpy (&v, p, sizeof (v));
-    return v;
 }
 
-inline void store (float* p, Lanes v) noexcept
+inline void store (float* p, const Lanes& v) noexcept
 {
     __builtin_memcpy (p, &v, sizeof (v));
 }
@@ -55,7 +52,8 @@ float runChunks (const float (&weights)[OnePoleSmoother::chunk][OnePoleSmoother:
                  float s) noexcept
 {
     constexpr std::size_t chunk = OnePoleSmoother::chunk;
-    const Lanes fromPrevious = load (carry);
+    Lanes fromPrevious;
+    load (fromPrevious, carry);
     const float lastFromPrevious = carry[chunk - 1];
     for (std::size_t c = 0; c < chunks; ++c)
     {
@@ -64,7 +62,10 @@ float runChunks (const float (&weights)[OnePoleSmoother::chunk][OnePoleSmoother:
         static_assert (chunk == 8, "the tree below sums eight terms");
         Lanes terms[chunk];
         for (std::size_t j = 0; j < chunk; ++j)
-            terms[j] = load (weights[j]) * x[j];
+        {
+            load (terms[j], weights[j]);
+            terms[j] *= x[j];
+        }
         const Lanes inputs =
             ((terms[0] + terms[1]) + (terms[2] + terms[3])) + ((terms[4] + terms[5]) + (terms[6] + terms[7]));
         store (out + c * chunk, inputs + fromPrevious * s);

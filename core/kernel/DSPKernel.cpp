@@ -82,17 +82,18 @@ int DSPKernel::drawRandom()
     return randomSource().draw();
 }
 
-void DSPKernel::pickUpRamps() noexcept
+bool DSPKernel::pickUpRamps() noexcept
 {
     // Read before the visit: a target posted while it runs moves the count again, so the next
     // block visits once more.
     const auto posted = rampsPosted.load (std::memory_order_acquire);
     if (posted == rampsPostedSeen)
-        return;
+        return false;
     rampsPostedSeen = posted;
     const auto L = parameterList->rampSamples;
     for (auto* ramp : ramps)
         ramp->pickUp (L);
+    return true;
 }
 
 void DSPKernel::process (std::size_t, int, int)

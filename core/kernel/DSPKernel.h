@@ -78,7 +78,8 @@ public:
     static constexpr std::size_t maxBlockSize = blockLimit;
 
 protected:
-    void pickUpRamps() noexcept;
+    // Starts the ramps whose targets were posted since the last block; false when there were none.
+    bool pickUpRamps() noexcept;
     // Audio thread: value i of a slot's display array, when the slot has one.
     void publish (int index, int i, float value) noexcept
     {
@@ -125,7 +126,6 @@ public:
     struct Entry
     {
         float* buffer = nullptr;
-        bool changed = false;
     };
 
     ParameterBufferList() = default;
