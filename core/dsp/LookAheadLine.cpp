@@ -10,17 +10,19 @@ void LookAheadLine::process (const float* const* input, float* const* dry, float
         float* const d = dry[c];
         float* const m = main[c];
         line.processInto (input[c], n, static_cast<std::size_t> (c), delay,
-                          [d, m, gain, makeUp] (const float* delayed, std::size_t offset, std::size_t count)
+                          [d, m, gain, makeUp] (const float* delayed, std::size_t offset, std::size_t count) noexcept
                           {
-                              float* const dryAt = d + offset;
-                              float* const mainAt = m + offset;
-                              const float* const g = gain + offset;
+                              // Five separate buffers: no overlap checks in the loops.
+                              float* __restrict const dryAt = d + offset;
+                              float* __restrict const mainAt = m + offset;
+                              const float* __restrict const g = gain + offset;
+                              const float* __restrict const from = delayed;
                               if (makeUp != nullptr)
                               {
-                                  const float* const u = makeUp + offset;
+                                  const float* __restrict const u = makeUp + offset;
                                   for (std::size_t i = 0; i < count; ++i)
                                   {
-                                      const float x = delayed[i];
+                                      const float x = from[i];
                                       dryAt[i] = x;
                                       mainAt[i] = x * g[i] * u[i];
                                   }
@@ -29,7 +31,7 @@ void LookAheadLine::process (const float* const* input, float* const* dry, float
                               {
                                   for (std::size_t i = 0; i < count; ++i)
                                   {
-                                      const float x = delayed[i];
+                                      const float x = from[i];
                                       dryAt[i] = x;
                                       mainAt[i] = x * g[i];
                                   }

@@ -28,19 +28,9 @@ void OnePoleSmoother::setCoefficient (float c) noexcept
 namespace
 {
 // Eight lanes of single precision (GCC and Clang vector extensions): one AVX register where the
-// processor has AVX2, two SSE registers otherwise. Passed by reference only, so no vector type
-// crosses a call boundary by value.
-typedef float Lanes __attribute__ ((vector_size (32)));
-
-inline void load (Lanes& v, const float* p) noexcept
-{
-    __builtin_memcpy (&v, p, sizeof (v));
-}
-
-inline void store (float* p, const Lanes& v) noexcept
-{
-    __builtin_memcpy (p, &v, sizeof (v));
-}
+// processor has AVX2, two SSE registers otherwise. The weight tables are read through it in place
+// (they are aligned for it), so no vector crosses a call boundary.
+typedef float Lanes __attribute__ ((vector_size (32), __may_alias__));
 
 // The chunks, compiled for AVX2 as well (chosen when the library is loaded; no FMA, so both give
 // the same results). Returns the value after the last chunk.
@@ -52,23 +42,18 @@ float runChunks (const float (&weights)[OnePoleSmoother::chunk][OnePoleSmoother:
                  float s) noexcept
 {
     constexpr std::size_t chunk = OnePoleSmoother::chunk;
-    Lanes fromPrevious;
-    load (fromPrevious, carry);
+    static_assert (chunk == 8, "one vector of lanes per chunk, and the tree below sums eight terms");
+    const auto* rows = reinterpret_cast<const Lanes*> (&weights[0][0]);
+    const Lanes fromPrevious = *reinterpret_cast<const Lanes*> (&carry[0]);
     const float lastFromPrevious = carry[chunk - 1];
     for (std::size_t c = 0; c < chunks; ++c)
     {
         const float* x = input + c * chunk;
         // The inputs' part first, summed as a tree so that the adds overlap: it does not wait on s.
-        static_assert (chunk == 8, "the tree below sums eight terms");
-        Lanes terms[chunk];
-        for (std::size_t j = 0; j < chunk; ++j)
-        {
-            load (terms[j], weights[j]);
-            terms[j] *= x[j];
-        }
-        const Lanes inputs =
-            ((terms[0] + terms[1]) + (terms[2] + terms[3])) + ((terms[4] + terms[5]) + (terms[6] + terms[7]));
-        store (out + c * chunk, inputs + fromPrevious * s);
+        const Lanes inputs = ((rows[0] * x[0] + rows[1] * x[1]) + (rows[2] * x[2] + rows[3] * x[3]))
+                             + ((rows[4] * x[4] + rows[5] * x[5]) + (rows[6] * x[6] + rows[7] * x[7]));
+        const Lanes y = inputs + fromPrevious * s;
+        __builtin_memcpy (out + c * chunk, &y, sizeof (y));
         // The last value again as a scalar (the same operations as its lane): the next chunk
         // waits on one multiply and one add instead of the vector's and a lane extraction.
         s = inputs[chunk - 1] + lastFromPrevious * s;
