@@ -177,7 +177,9 @@ void CompressorDSPKernel::discreteParameterChanged (int index, float v)
 
 void CompressorDSPKernel::takeOverLookAhead()
 {
-    if (lookAheadChanged.exchange (false, std::memory_order_acq_rel))
+    // A plain load first: the exchange (a locked instruction) only when there is a change.
+    if (lookAheadChanged.load (std::memory_order_acquire)
+        && lookAheadChanged.exchange (false, std::memory_order_acq_rel))
     {
         lookAheadIndex = requestedLookAhead.load (std::memory_order_acquire);
         updateLookAhead();
@@ -261,8 +263,8 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     // Level, static curve, envelope and smoothing, make-up, look-ahead.
     // Every member given (no zeroing of the record first: a microcoded fill on every block).
     const CompressorParameters dynamics { valueOf (CompressorParam::Threshold), valueOf (CompressorParam::Attack),
-                                          valueOf (CompressorParam::Release), lookAheadSamples,
-                                          valueOf (CompressorParam::Ratio), valueOf (CompressorParam::Knee) };
+                                          valueOf (CompressorParam::Release),   lookAheadSamples,
+                                          valueOf (CompressorParam::Ratio),     valueOf (CompressorParam::Knee) };
     compressor->meterReduction = shown;
     compressor->processDynamics (detectorBuffers, mainInput, mainBuffers, dryBuffers, n, dynamics);
     // The detector's level is measured linked; the display shows each channel.

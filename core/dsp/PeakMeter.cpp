@@ -106,7 +106,8 @@ void PeakMeter::measure (const float* const* sources, int count, std::size_t num
         const std::size_t run = std::min (k - written, tileLength - offset);
         float* dst = ring + w;
         store (dst, skipped + written, run);
-        peaks[tile] = run == tileLength ? largestOf<tileLength> (dst) : largestOf<tileLength> (ring + tile * tileLength);
+        peaks[tile] =
+            run == tileLength ? largestOf<tileLength> (dst) : largestOf<tileLength> (ring + tile * tileLength);
         written += run;
         w = (w + run) % windowLength;
     }

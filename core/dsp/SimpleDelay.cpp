@@ -65,5 +65,7 @@ void SimpleDelay::store (DelayLine& line, const float* input, std::size_t k) noe
     const std::size_t first = std::min (k, size - w);
     vec::copy (input, line.samples + w, first);
     vec::copy (input + first, line.samples, k - first);
-    line.writePosition = (w + k) % size;
+    // k is at most size: one wrap at most, without a division.
+    const std::size_t next = w + k;
+    line.writePosition = next >= size ? next - size : next;
 }

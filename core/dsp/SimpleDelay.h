@@ -73,7 +73,8 @@ void SimpleDelay::processInto (const float* input, std::size_t numSamples, std::
         const auto w = static_cast<std::size_t> (line.writePosition);
         store (line, input + p, k);
 
-        const std::size_t r = (w + size - d) % size;
+        // (w + size - d) modulo size, without a division: d < size and w < size.
+        const std::size_t r = w >= d ? w - d : w + size - d;
         const std::size_t first = std::min (k, size - r);
         take (static_cast<const float*> (line.samples + r), p, first);
         if (first < k)
