@@ -21,14 +21,30 @@ StaticCurve::StaticCurve()
 
 namespace
 {
-// The static curve's gain change for level x, as the exponent of e: exp of it is the linear gain.
-inline float curveExponent (float x, float T, float R, float W) noexcept
+// One setting of the curve, with its divisions done: a block of steady settings does them once.
+struct CurveShape
 {
-    const float d = x - T;
-    const float above = T + d / R;
-    const float t = d + W;
-    const float inKnee = x + (1.0f / R - 1.0f) * t * t / (4.0f * (W > 1.0e-6f ? W : 1.0e-6f));
-    const float y = d < -W ? x : (d > W ? above : inKnee);
+    CurveShape (float threshold, float ratio, float knee) noexcept
+        : T (threshold),
+          W (knee),
+          slope (1.0f / ratio),
+          kneeScale ((slope - 1.0f) / (4.0f * (knee > 1.0e-6f ? knee : 1.0e-6f)))
+    {
+    }
+
+    float T, W;
+    float slope;     // 1 / ratio: the curve's slope above the knee
+    float kneeScale; // (1 / ratio - 1) / (4 knee): the knee's quadratic
+};
+
+// The static curve's gain change for level x, as the exponent of e: exp of it is the linear gain.
+inline float curveExponent (float x, const CurveShape& c) noexcept
+{
+    const float d = x - c.T;
+    const float above = c.T + d * c.slope;
+    const float t = d + c.W;
+    const float inKnee = x + c.kneeScale * t * t;
+    const float y = d < -c.W ? x : (d > c.W ? above : inKnee);
     // An infinite detector level gives inf - inf: it asks for the deepest reduction rather than
     // letting a NaN into the envelope, where it would stay.
     float change = y - x;
@@ -50,7 +66,7 @@ void StaticCurve::process (const float* x, float* out, std::size_t numSamples, c
         // for a few samples after a change), so the curve is evaluated once per run of equal
         // levels. Each value is the one the per-sample path gives for that level.
         // The runs' exponents are gathered first and taken through one block exponential.
-        const float T = threshold.value, R = ratio.value, W = knee.value;
+        const CurveShape shape (threshold.value, ratio.value, knee.value);
         float* gains = scratch[0];
         float* lengths = scratch[1]; // whole numbers below 2^24: exact as floats
         std::size_t runs = 0;
@@ -58,7 +74,7 @@ void StaticCurve::process (const float* x, float* out, std::size_t numSamples, c
         {
             const float level = x[i];
             const std::size_t j = i + 1 + vec::leadingEqual (x + i + 1, level, n - i - 1);
-            gains[runs] = curveExponent (level, T, R, W);
+            gains[runs] = curveExponent (level, shape);
             lengths[runs] = static_cast<float> (j - i);
             ++runs;
             i = j;
@@ -72,8 +88,11 @@ void StaticCurve::process (const float* x, float* out, std::size_t numSamples, c
         std::size_t at = 0;
         for (std::size_t r = 0; r < runs; ++r)
         {
+            // Runs are short in short blocks: a plain loop rather than a call each.
             const auto length = static_cast<std::size_t> (lengths[r]);
-            juce::FloatVectorOperations::fill (out + at, gains[r], length);
+            const float g = gains[r];
+            for (std::size_t i = 0; i < length; ++i)
+                out[at + i] = g;
             at += length;
         }
         return;
@@ -83,6 +102,6 @@ void StaticCurve::process (const float* x, float* out, std::size_t numSamples, c
     const float* R = ratio.valuesFor (n, scratch[1]);
     const float* W = knee.valuesFor (n, scratch[2]);
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = curveExponent (x[i], T[i], R[i], W[i]);
+        out[i] = curveExponent (x[i], CurveShape (T[i], R[i], W[i]));
     vec::exp (out, out, n);
 }
