@@ -114,3 +114,27 @@ BENCHMARK (vectorDecibelsInThreePasses)->Arg (32)->Arg (2048);
 BENCHMARK (vectorDecibelsOf)->Arg (32)->Arg (2048);
 BENCHMARK (vectorExpInTwoPasses)->Arg (32)->Arg (2048);
 BENCHMARK (vectorExpOfScaled)->Arg (32)->Arg (2048);
+
+namespace
+{
+// The envelope's walk over a block of runs of one value (argument: the run length).
+void vectorLeadingEqualPerSample (benchmark::State& state)
+{
+    const auto run = static_cast<std::size_t> (state.range (0));
+    std::vector<float> x (2048);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float> (i / run);
+    perSample (state, x,
+               [] (const float* in, float* out, std::size_t n)
+               {
+                   for (std::size_t i = 0; i < n;)
+                   {
+                       const std::size_t j = i + 1 + vec::leadingEqual (in + i + 1, in[i], n - i - 1);
+                       out[i] = static_cast<float> (j - i);
+                       i = j;
+                   }
+               });
+}
+} // namespace
+
+BENCHMARK (vectorLeadingEqualPerSample)->Arg (3)->Arg (40)->Arg (2048);

@@ -19,6 +19,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#include <immintrin.h>
+#endif
 
 // The kernels are inlined into loops compiled for other processor levels, which GCC does only for
 // functions that must be inlined.
@@ -137,6 +140,7 @@ OSTREL_KERNEL float clampKernel (float v, float lo, float hi) noexcept
 #endif
 #if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
 #define OSTREL_WIDEST_LOOP __attribute__ ((target ("arch=x86-64-v4,prefer-vector-width=512")))
+#define OSTREL_WIDEST 1
 namespace
 {
 const bool widestAvailable = []
@@ -147,6 +151,7 @@ const bool widestAvailable = []
 } // namespace
 #else
 #define OSTREL_WIDEST_LOOP
+#define OSTREL_WIDEST 0
 constexpr bool widestAvailable = false;
 #endif
 
@@ -173,7 +178,9 @@ void copy (const float* src, float* dst, std::size_t n) noexcept
         std::memmove (dst, src, n * sizeof (float));
 }
 
-std::size_t leadingEqual (const float* src, float value, std::size_t n) noexcept
+namespace
+{
+std::size_t leadingEqualNarrow (const float* src, float value, std::size_t n) noexcept
 {
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -190,6 +197,49 @@ std::size_t leadingEqual (const float* src, float value, std::size_t n) noexcept
     while (i < n && src[i] == value)
         ++i;
     return i;
+}
+
+#if OSTREL_WIDEST
+// As above, with thirty-two at a time in the middle of long runs. The end of a run is found by
+// branches the processor predicts (a position computed from a comparison's mask would make the
+// caller's next search wait for this one, which costs more on the runs of one sample that a moving
+// level gives).
+OSTREL_WIDEST_LOOP std::size_t leadingEqualWidest (const float* src, float value, std::size_t n) noexcept
+{
+    constexpr std::size_t eight = 8, sixteen = 16;
+    const __m256 v8 = _mm256_set1_ps (value);
+    const __m512 v16 = _mm512_set1_ps (value);
+    const auto allEight = [&] (std::size_t at)
+    { return _mm256_cmp_ps_mask (_mm256_loadu_ps (src + at), v8, _CMP_EQ_OQ) == 0xff; };
+    std::size_t i = 0;
+    if (n >= eight && allEight (0))
+    {
+        i = eight;
+        for (; i + 2 * sixteen <= n; i += 2 * sixteen)
+        {
+            const __mmask16 first = _mm512_cmp_ps_mask (_mm512_loadu_ps (src + i), v16, _CMP_EQ_OQ);
+            const __mmask16 second = _mm512_cmp_ps_mask (_mm512_loadu_ps (src + i + sixteen), v16, _CMP_EQ_OQ);
+            if ((first & second) != 0xffff)
+                break;
+        }
+        for (; i + eight <= n && allEight (i); i += eight)
+        {
+        }
+    }
+    while (i < n && src[i] == value)
+        ++i;
+    return i;
+}
+#endif
+} // namespace
+
+std::size_t leadingEqual (const float* src, float value, std::size_t n) noexcept
+{
+#if OSTREL_WIDEST
+    if (widestAvailable)
+        return leadingEqualWidest (src, value, n);
+#endif
+    return leadingEqualNarrow (src, value, n);
 }
 
 void addC (const float* src, float c, float* dst, std::size_t n) noexcept

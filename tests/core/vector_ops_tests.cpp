@@ -283,3 +283,27 @@ TEST (VectorOps, FusedPassesGiveTheBitsOfTheSeparatePasses)
         EXPECT_EQ (differingBits (inPlace, separate), 0) << "scale " << scale << ", in place";
     }
 }
+
+TEST (VectorOps, LeadingEqualCountsTheRunAtTheStart)
+{
+    // Runs of every length in blocks around the vector widths, followed by a value that differs
+    // (a NaN, a neighbouring float); -0 matches 0 and a NaN matches nothing.
+    const std::size_t lengths[] = { 0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 70 };
+    for (const std::size_t n : lengths)
+        for (std::size_t run = 0; run <= n; ++run)
+            for (const float after : { notANumber, std::nextafter (0.5f, 1.0f), -0.5f })
+            {
+                std::vector<float> x (n + 1, after); // one past the end that would match
+                for (std::size_t i = 0; i < run; ++i)
+                    x[i] = 0.5f;
+                x[n] = 0.5f;
+                EXPECT_EQ (vec::leadingEqual (x.data(), 0.5f, n), run) << "n " << n << ", after " << after;
+            }
+
+    std::vector<float> zeros (40, -0.0f);
+    EXPECT_EQ (vec::leadingEqual (zeros.data(), 0.0f, zeros.size()), zeros.size());
+    zeros[21] = denormal;
+    EXPECT_EQ (vec::leadingEqual (zeros.data(), 0.0f, zeros.size()), 21u);
+    const std::vector<float> nans (40, notANumber);
+    EXPECT_EQ (vec::leadingEqual (nans.data(), notANumber, nans.size()), 0u);
+}
