@@ -266,14 +266,17 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
                                           valueOf (CompressorParam::Release),   lookAheadSamples,
                                           valueOf (CompressorParam::Ratio),     valueOf (CompressorParam::Knee) };
     compressor->meterReduction = shown;
-    compressor->processDynamics (detectorBuffers, mainInput, mainBuffers, dryBuffers, n, dynamics);
+    const bool mixed = mixInLookAhead (n);
+    compressor->processDynamics (detectorBuffers, mainInput, mainBuffers, dryBuffers, n, dynamics,
+                                 mixed ? LookAheadMix { out, dryWet->dryGain[0], dryWet->wetGain[0] }
+                                       : LookAheadMix {});
     // The detector's level is measured linked; the display shows each channel.
     if (shown)
         for (int c = 0; c < channels; ++c)
             sourceMeter->process (detectorBuffers[c], n, static_cast<std::size_t> (c), {});
 
     applyOutputGain (channels, n, shown);
-    mixOrListen (out, channels, n);
+    mixOrListen (out, channels, n, mixed);
     if (shown)
         publishDisplays (channels);
 }
@@ -358,12 +361,24 @@ void CompressorDSPKernel::applyOutputGain (int channels, std::size_t n, bool met
     }
 }
 
-void CompressorDSPKernel::mixOrListen (float* const* out, int channels, std::size_t n) noexcept
+bool CompressorDSPKernel::mixInLookAhead (std::size_t n) noexcept
+{
+    // The mix is one pair of gains and nothing comes between the gain and the mix (no output gain
+    // to apply, no listening): the look-ahead's pass writes the output itself.
+    const ParamValue gain = valueOf (CompressorParam::OutputGain);
+    if (listen.load (std::memory_order_relaxed) || gain.useBuffer || gain.value != 0.0f
+        || ! steady[CompressorParam::DryWet])
+        return false;
+    dryWet->computeGains (blockOf (CompressorParam::DryWet)[0], n);
+    return true;
+}
+
+void CompressorDSPKernel::mixOrListen (float* const* out, int channels, std::size_t n, bool mixed) noexcept
 {
     // Listening, the output is the detector (source gain and filters, no look-ahead, no output
     // gain); otherwise the linear mix of the delayed dry signal and the compressed one.
     const bool listening = listen.load (std::memory_order_relaxed);
-    if (! listening)
+    if (! listening && ! mixed)
     {
         if (steady[CompressorParam::DryWet])
             dryWet->computeGains (blockOf (CompressorParam::DryWet)[0], n);
@@ -376,7 +391,7 @@ void CompressorDSPKernel::mixOrListen (float* const* out, int channels, std::siz
             continue;
         if (listening)
             vec::copy (detectorBuffers[c], out[c], n);
-        else
+        else if (! mixed)
             dryWet->apply (dryBuffers[c], mainBuffers[c], out[c], n);
 
         // At the longest look-ahead there is nothing to add. The line's history is not needed

@@ -94,7 +94,10 @@ private:
     // Whether an editor reads the display values lately; meters restart when it comes back.
     bool displaysShown (std::size_t n) noexcept;
     void applyOutputGain (int channels, std::size_t n, bool metered) noexcept;
-    void mixOrListen (float* const* out, int channels, std::size_t n) noexcept;
+    // Whether the look-ahead's pass can write the mixed output (its gains are then in place).
+    bool mixInLookAhead (std::size_t n) noexcept;
+    // mixed: the look-ahead's pass has written the mix already; the output delay still follows.
+    void mixOrListen (float* const* out, int channels, std::size_t n, bool mixed) noexcept;
     void publishDisplays (int channels) noexcept;
 
     // A ramped parameter's block for the current stretch: a constant while its ramp is at rest,

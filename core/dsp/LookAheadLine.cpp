@@ -1,42 +1,52 @@
 #include "core/dsp/LookAheadLine.h"
 
-void LookAheadLine::process (const float* const* input, float* const* dry, float* const* main, int channels,
-                             std::size_t n, int delaySamples, const float* gain, const float* makeUp) noexcept
+namespace
 {
-    // The delayed samples are read once, straight from the line, into both outputs.
+// One piece of delayed samples: the dry copy, the gain (and make-up) applied, and the mix where
+// asked. The buffers are all separate, so the loop needs no overlap checks.
+template <bool withMakeUp, bool withMix>
+void applyGain (const float* __restrict from, float* __restrict dry, float* __restrict main,
+                const float* __restrict gain, const float* __restrict makeUp, float* __restrict out, float dryGain,
+                float wetGain, std::size_t count) noexcept
+{
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const float x = from[i];
+        const float m = withMakeUp ? x * gain[i] * makeUp[i] : x * gain[i];
+        dry[i] = x;
+        main[i] = m;
+        if (withMix)
+            out[i] = x * dryGain + m * wetGain;
+    }
+}
+} // namespace
+
+void LookAheadLine::process (const float* const* input, float* const* dry, float* const* main, int channels,
+                             std::size_t n, int delaySamples, const float* gain, const float* makeUp,
+                             const LookAheadMix& mix) noexcept
+{
+    // The delayed samples are read once, straight from the line, into every output.
     const SimpleDelayParameters delay { delaySamples };
     for (int c = 0; c < channels; ++c)
     {
         float* const d = dry[c];
         float* const m = main[c];
-        line.processInto (input[c], n, static_cast<std::size_t> (c), delay,
-                          [d, m, gain, makeUp] (const float* delayed, std::size_t offset, std::size_t count) noexcept
-                          {
-                              // Five separate buffers: no overlap checks in the loops.
-                              float* __restrict const dryAt = d + offset;
-                              float* __restrict const mainAt = m + offset;
-                              const float* __restrict const g = gain + offset;
-                              const float* __restrict const from = delayed;
-                              if (makeUp != nullptr)
-                              {
-                                  const float* __restrict const u = makeUp + offset;
-                                  for (std::size_t i = 0; i < count; ++i)
-                                  {
-                                      const float x = from[i];
-                                      dryAt[i] = x;
-                                      mainAt[i] = x * g[i] * u[i];
-                                  }
-                              }
-                              else
-                              {
-                                  for (std::size_t i = 0; i < count; ++i)
-                                  {
-                                      const float x = from[i];
-                                      dryAt[i] = x;
-                                      mainAt[i] = x * g[i];
-                                  }
-                              }
-                          });
+        float* const out = mix.out != nullptr ? mix.out[c] : nullptr;
+        line.processInto (
+            input[c], n, static_cast<std::size_t> (c), delay,
+            [=, &mix] (const float* delayed, std::size_t at, std::size_t count) noexcept
+            {
+                const float* const u = makeUp != nullptr ? makeUp + at : nullptr;
+                float* const o = out != nullptr ? out + at : nullptr;
+                if (u != nullptr && o != nullptr)
+                    applyGain<true, true> (delayed, d + at, m + at, gain + at, u, o, mix.dryGain, mix.wetGain, count);
+                else if (u != nullptr)
+                    applyGain<true, false> (delayed, d + at, m + at, gain + at, u, o, 0.0f, 0.0f, count);
+                else if (o != nullptr)
+                    applyGain<false, true> (delayed, d + at, m + at, gain + at, u, o, mix.dryGain, mix.wetGain, count);
+                else
+                    applyGain<false, false> (delayed, d + at, m + at, gain + at, u, o, 0.0f, 0.0f, count);
+            });
     }
 }
 

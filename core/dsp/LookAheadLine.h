@@ -2,6 +2,16 @@
 
 #include "core/dsp/SimpleDelay.h"
 
+// The dry/wet mix taken in the look-ahead's pass, when it holds one pair of gains and nothing comes
+// between the gain and the mix: out[c] = dry[c] x dryGain + main[c] x wetGain (channels whose out
+// is null are left out). out[c] may be the input (the line has stored the input first).
+struct LookAheadMix
+{
+    float* const* out = nullptr;
+    float dryGain = 1.0f;
+    float wetGain = 0.0f;
+};
+
 // The look-ahead stage: the main signal is delayed by the look-ahead, so the gain computed from
 // the undelayed detector arrives early; the delayed signal is also the dry path. The gain and
 // make-up are applied to it in the same pass.
@@ -16,9 +26,10 @@ public:
     void reset() { line.reset(); }
 
     // dry[c] = input[c] delayed by delaySamples; main[c] = dry[c] x gain x makeUp (makeUp may be
-    // null: no make-up). input[c] may be main[c].
+    // null: no make-up); with a mix, its output too. input[c] may be main[c].
     void process (const float* const* input, float* const* dry, float* const* main, int channels, std::size_t n,
-                  int delaySamples, const float* gain, const float* makeUp) noexcept;
+                  int delaySamples, const float* gain, const float* makeUp,
+                  const LookAheadMix& mix = LookAheadMix {}) noexcept;
     // Only the delay, from input to output (which may be the input): the bypassed path.
     void delayOnly (const float* input, float* output, int channel, std::size_t n, int delaySamples) noexcept;
 
