@@ -19,6 +19,15 @@ inline double keep (double z) noexcept
     return std::isfinite (z) && std::fabs (z) >= tiny ? z : 0.0f;
 }
 
+// Memory that has decayed far below audibility is cleared, so that a silent input never leaves the
+// filter computing on denormal numbers; memory that a non-finite input poisoned is cleared too, so
+// one bad sample cannot silence the filter for good. The input alone drives the memory back up.
+inline void keepMemory (double* m) noexcept
+{
+    for (int i = 0; i < 4; ++i)
+        m[i] = keep (m[i]);
+}
+
 // One section over buffer[0 .. n) in place; c holds b0 b1 b2 a1 a2, m the memory x1 x2 y1 y2.
 void runSection (const double* c, double* m, float* buffer, std::size_t n) noexcept
 {
@@ -39,14 +48,21 @@ void runSection (const double* c, double* m, float* buffer, std::size_t n) noexc
         buffer[i] = static_cast<float> (y);
     }
 
-    // Memory that has decayed far below audibility is cleared, so that a silent input never
-    // leaves the filter computing on denormal numbers; memory that a non-finite input
-    // poisoned is cleared too, so one bad sample cannot silence the filter for good. The
-    // input alone drives the memory back up.
-    m[0] = keep (x1);
-    m[1] = keep (x2);
-    m[2] = keep (y1);
-    m[3] = keep (y2);
+    m[0] = x1;
+    m[1] = x2;
+    m[2] = y1;
+    m[3] = y2;
+    keepMemory (m);
+}
+
+// The end of a call whose groups took every sample: only the memory's clearing is left, without
+// the call into the steps.
+inline void finish (const double* c, double* m, float* buffer, std::size_t n) noexcept
+{
+    if (n > 0)
+        runSection (c, m, buffer, n);
+    else
+        keepMemory (m);
 }
 } // namespace
 
@@ -477,7 +493,7 @@ void BiquadCascade::runAlone (bool inGroups, float* buffer, std::size_t n) noexc
     {
         const std::size_t done = groups (weights, memory.data(), buffer, n);
         // The last samples of the call (fewer than a group) one at a time.
-        runSection (coefficients.data(), memory.data(), buffer + done, n - done);
+        finish (coefficients.data(), memory.data(), buffer + done, n - done);
         return;
     }
     for (int s = 0; s < numSections; ++s)
@@ -500,8 +516,8 @@ void BiquadCascade::processPair (BiquadCascade& first, float* firstBuffer, Biqua
     }
     const std::size_t done = groupsOfPair (first.weights, first.memory.data(), firstBuffer, second.weights,
                                            second.memory.data(), secondBuffer, n);
-    runSection (first.coefficients.data(), first.memory.data(), firstBuffer + done, n - done);
-    runSection (second.coefficients.data(), second.memory.data(), secondBuffer + done, n - done);
+    finish (first.coefficients.data(), first.memory.data(), firstBuffer + done, n - done);
+    finish (second.coefficients.data(), second.memory.data(), secondBuffer + done, n - done);
 }
 
 void BiquadCascade::processPairInSeries (BiquadCascade& firstStageLeft, BiquadCascade& firstStageRight,
