@@ -318,6 +318,8 @@ void CompressorDSPKernel::fillRampBlocks (std::size_t n) noexcept
     for (const auto& slot : rampSlots)
     {
         steady[slot.index] = slot.ramp->remaining == 0;
+        // A ramp at rest fills its buffer with its end value.
+        steadyValue[slot.index] = slot.ramp->end;
         bool changed = false;
         slot.entry->buffer = slot.ramp->fillBlock (n, changed);
         atRest = atRest && slot.ramp->remaining == 0 && slot.ramp->holdsConstant;
@@ -327,7 +329,7 @@ void CompressorDSPKernel::fillRampBlocks (std::size_t n) noexcept
 
 ParamValue CompressorDSPKernel::valueOf (int index) const noexcept
 {
-    return steady[index] ? ParamValue::constant (blockOf (index)[0]) : ParamValue::perSample (blockOf (index));
+    return steady[index] ? ParamValue::constant (steadyValue[index]) : ParamValue::perSample (blockOf (index));
 }
 
 void CompressorDSPKernel::takeMainInput (float* const* in, const float** mainInput, int channels,
@@ -369,7 +371,7 @@ bool CompressorDSPKernel::mixInLookAhead (std::size_t n) noexcept
     if (listen.load (std::memory_order_relaxed) || gain.useBuffer || gain.value != 0.0f
         || ! steady[CompressorParam::DryWet])
         return false;
-    dryWet->computeGains (blockOf (CompressorParam::DryWet)[0], n);
+    dryWet->computeGains (steadyValue[CompressorParam::DryWet], n);
     return true;
 }
 
@@ -381,7 +383,7 @@ void CompressorDSPKernel::mixOrListen (float* const* out, int channels, std::siz
     if (! listening && ! mixed)
     {
         if (steady[CompressorParam::DryWet])
-            dryWet->computeGains (blockOf (CompressorParam::DryWet)[0], n);
+            dryWet->computeGains (steadyValue[CompressorParam::DryWet], n);
         else
             dryWet->computeGains (blockOf (CompressorParam::DryWet), n);
     }

@@ -115,6 +115,9 @@ private:
     std::vector<RampSlot> rampSlots;
     // Per parameter index: its ramp was at rest for the current stretch.
     bool steady[CompressorParam::count] {};
+    // Per parameter index: the value of a steady ramp (what its buffer holds), kept beside the
+    // flags so that a stage's settings cost no walk to the buffers.
+    float steadyValue[CompressorParam::count] {};
     // A ramp was started at the start of this block; the length of the last stretch after which
     // every ramp was at rest with its buffer holding its constant (0: not so).
     bool rampsPickedUp = true;
