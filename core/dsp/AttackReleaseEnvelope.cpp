@@ -70,7 +70,7 @@ float AttackReleaseEnvelope::follow (const float* target, float* out, std::size_
     while (i < n)
     {
         const float g = target[i];
-        const std::size_t j = i + 1 + vec::leadingEqual (target + i + 1, g, n - i - 1);
+        const std::size_t j = i + vec::runLength (target + i, n - i);
         s = j - i >= shortRun ? approach (g, out + i, j - i, a, r, s)
                               : stepTowards (target + i, out + i, j - i, a, r, s);
         i = j;

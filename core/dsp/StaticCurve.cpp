@@ -73,7 +73,7 @@ void StaticCurve::process (const float* x, float* out, std::size_t numSamples, c
         for (std::size_t i = 0; i < n;)
         {
             const float level = x[i];
-            const std::size_t j = i + 1 + vec::leadingEqual (x + i + 1, level, n - i - 1);
+            const std::size_t j = i + vec::runLength (x + i, n - i);
             gains[runs] = curveExponent (level, shape);
             lengths[runs] = static_cast<float> (j - i);
             ++runs;

@@ -23,6 +23,15 @@ void divC (const float* src, float c, float* dst, std::size_t n) noexcept;
 // has no such search; eight lanes at a time, it ends the envelopes' long steady runs quickly.
 std::size_t leadingEqual (const float* src, float value, std::size_t n) noexcept;
 
+// The length of the run of src[0] at the start of src[0 .. n), n at least 1. A run of one (a
+// ramping value, sample after sample) ends without the call.
+inline std::size_t runLength (const float* src, std::size_t n) noexcept
+{
+    if (n < 2 || ! (src[1] == src[0]))
+        return 1;
+    return 2 + leadingEqual (src + 2, src[0], n - 2);
+}
+
 // dst[i] = clamp (src[i], lo, hi); a NaN stays NaN and -0 stays -0. The framework's clip turns a
 // NaN into hi and -0 into +0 (its min/max pick the second operand), which would change the output.
 void clamp (const float* src, float lo, float hi, float* dst, std::size_t n) noexcept;

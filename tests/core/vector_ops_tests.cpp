@@ -306,4 +306,16 @@ TEST (VectorOps, LeadingEqualCountsTheRunAtTheStart)
     EXPECT_EQ (vec::leadingEqual (zeros.data(), 0.0f, zeros.size()), 21u);
     const std::vector<float> nans (40, notANumber);
     EXPECT_EQ (vec::leadingEqual (nans.data(), notANumber, nans.size()), 0u);
+
+    // The run of the first value, at least that value itself: what the run-length stages walk by.
+    for (const std::size_t n : lengths)
+        for (std::size_t run = 1; run <= n; ++run)
+        {
+            std::vector<float> x (n + 1, 0.25f);
+            for (std::size_t i = 0; i < run; ++i)
+                x[i] = 0.5f;
+            x[n] = 0.5f;
+            EXPECT_EQ (vec::runLength (x.data(), n), run) << "n " << n;
+        }
+    EXPECT_EQ (vec::runLength (nans.data(), nans.size()), 1u) << "a NaN is a run of its own";
 }
