@@ -35,9 +35,13 @@ const float* DetectorLevel::process (float* const* detector, int channels, std::
             level = meter.levels[0];
         }
 
+        // The ramp belongs to the audio thread alone: a new level starts it at once, without the
+        // posting that carries a parameter's value over from another thread.
         if (level != ramp->target.load (std::memory_order_relaxed))
-            ramp->post (level);
-        ramp->pickUp (rampLength);
+        {
+            ramp->start (level, rampLength, false);
+            ++restarts;
+        }
         ramp->fillInto (levels + p, k);
     }
     return levels;

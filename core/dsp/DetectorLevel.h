@@ -31,6 +31,8 @@ public:
     // The peak of the detector channels linked (channel 0 of the meter, no offset).
     PeakMeter meter { false };
     std::unique_ptr<ParameterRamp> ramp;
+    // How often the level moved to a new value (for tests and diagnostics).
+    std::uint64_t restarts = 0;
 
 private:
     AlignedBuffer levels;

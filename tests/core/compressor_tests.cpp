@@ -262,11 +262,11 @@ TEST (DspCompressor, LevelRampRestartsOnlyWhenTheLevelChanges)
     BlockRig rig;
     const auto p = settings (-20, 4, 6);
     rig.run (constant (256, 0.5f), p);
-    const auto counter = rig.compressor.level.ramp->changeCounter.load();
+    const auto counter = rig.compressor.level.restarts;
     rig.run (constant (2560, 0.5f), p);
-    EXPECT_EQ (rig.compressor.level.ramp->changeCounter.load(), counter);
+    EXPECT_EQ (rig.compressor.level.restarts, counter);
     rig.run (constant (256, 0.9f), p);
-    EXPECT_EQ (rig.compressor.level.ramp->changeCounter.load(), counter + 1);
+    EXPECT_EQ (rig.compressor.level.restarts, counter + 1);
 }
 
 TEST (DspCompressor, LookAheadDelaysMainAndDryWhileTheDetectorIsNot)
