@@ -150,10 +150,11 @@ bool BiquadLanes::faster (const BiquadCascade& firstStageLeft, const BiquadCasca
                           const BiquadCascade& secondStageLeft, const BiquadCascade& secondStageRight,
                           std::size_t n) noexcept
 {
-    // Measured on a processor with AVX-512: the groups' set-up (about 50 ns for the four) is paid
-    // back by their speed from about 32 samples on; a call on new taps runs in lanes faster up to
-    // the length at which the cascade works out new weights.
-    constexpr std::size_t shortCall = 32;
+    // Measured on a processor with AVX-512: a step of the four lanes costs about 2.5 ns, a frame of
+    // the groups about 1.5 ns once their set-up (about 50 ns for the four) is paid, which at 32
+    // samples the whole processor no longer gains back; a call on new taps runs in lanes faster
+    // up to the length at which the cascade works out new weights.
+    constexpr std::size_t shortCall = 16;
     constexpr std::size_t callThatPaysForWeights = 128;
     if (n <= shortCall)
         return true;
