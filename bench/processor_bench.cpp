@@ -143,7 +143,10 @@ void smootherPerSample (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (detectorFiltersPerFrame)->ArgNames ({ "block", "swept" })->ArgsProduct ({ { 32, 2048 }, { 0, 1 } });
+// Blocks 32 to 256 span the lengths at which a call moves from stepping to groups.
+BENCHMARK (detectorFiltersPerFrame)
+    ->ArgNames ({ "block", "swept" })
+    ->ArgsProduct ({ { 32, 64, 128, 256, 2048 }, { 0, 1 } });
 BENCHMARK (smootherPerSample)->Arg (32)->Arg (2048);
 BENCHMARK (processorPerFrame)
     ->ArgNames ({ "rate", "block" })

@@ -1,5 +1,7 @@
 #include "core/dsp/BiquadFilter.h"
 
+#include "core/platform/BiquadLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -155,8 +157,14 @@ void BiquadFilter::processChannelsInSeries (BiquadFilter& first, BiquadFilterPar
         return;
     }
 
-    vec::BiquadCascade::processPairInSeries (*firstLeft, *firstRight, *secondLeft, *secondRight, buffers[0], buffers[1],
-                                             numSamples);
+    // A short call, or one on new taps, runs the four recursions as the lanes of one vector, which
+    // sets up next to nothing; a longer one in groups, whose set-up its length pays for.
+    if (vec::BiquadLanes::faster (*firstLeft, *firstRight, *secondLeft, *secondRight, numSamples))
+        vec::BiquadLanes::processPairInSeries (*firstLeft, *firstRight, *secondLeft, *secondRight, buffers[0],
+                                               buffers[1], numSamples);
+    else
+        vec::BiquadCascade::processPairInSeries (*firstLeft, *firstRight, *secondLeft, *secondRight, buffers[0],
+                                                 buffers[1], numSamples);
     for (auto* filter : { &first, &second })
         for (std::size_t c = 0; c < 2; ++c)
             filter->states[filter->stateIndex (c, 0)]->chunkProcessed();

@@ -69,7 +69,9 @@ public:
                           BiquadFilterParameters params);
     // first.processChannels (firstParams), then second.processChannels (secondParams), over the
     // same buffers. Two channels through two single-section filters that each keep one set of
-    // coefficients for the call run in one loop, the stages overlapping.
+    // coefficients for the call run in one loop, the stages overlapping: a very short call (or one
+    // on new coefficients) steps the four recursions side by side, sample by sample, and so agrees
+    // with the filters one after the other within double rounding rather than bit for bit.
     static void processChannelsInSeries (BiquadFilter& first, BiquadFilterParameters firstParams, BiquadFilter& second,
                                          BiquadFilterParameters secondParams, float* const* buffers, std::size_t count,
                                          std::size_t numSamples);

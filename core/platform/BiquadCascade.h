@@ -66,6 +66,8 @@ public:
     };
 
 private:
+    friend class BiquadLanes; // runs four one-section cascades as the lanes of one vector
+
     void updateGroupWeights() noexcept;
     // Whether a call of n samples runs in groups (the taps have held for a call, or the call is
     // long; the weights are then made current). Called once per call.

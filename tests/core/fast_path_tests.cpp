@@ -146,8 +146,9 @@ TEST (DspFastPaths, ChannelPairsFilterAsSingleChannels)
 }
 
 // The detector's high- and low-pass run in one loop; the result is that of one filter after the
-// other, sample for sample, whether the settings hold still or ramp, and over calls of any length
-// (including a single sample and an empty call).
+// other, sample for sample, whether the settings hold still or ramp, over calls long enough for
+// the groups and over single samples (and an empty call). Short calls that step all four
+// recursions side by side have tests of their own.
 TEST (DspFastPaths, FiltersInSeriesMatchOneAfterTheOther)
 {
     struct Case

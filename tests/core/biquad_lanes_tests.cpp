@@ -1,0 +1,145 @@
+// The four detector recursions run as the lanes of one vector must give, bit for bit, what stepping
+// each cascade alone gives: outputs and the memory left for the next call.
+#include "core/dsp/BiquadFilter.h"
+#include "core/platform/BiquadCascade.h"
+#include "core/platform/BiquadLanes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+// One section stepped one sample at a time in double precision, the memory cleared at the end of
+// a call where it decayed below 1e-30 or went non-finite.
+struct SteppedSection
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+
+    void setTaps (const float* t)
+    {
+        b0 = t[0];
+        b1 = t[1];
+        b2 = t[2];
+        a1 = t[4];
+        a2 = t[5];
+    }
+
+    void run (float* buffer, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const double x = buffer[i];
+            const double partial = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
+            const double y = partial - a1 * y1;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            buffer[i] = static_cast<float> (y);
+        }
+        for (double* m : { &x1, &x2, &y1, &y2 })
+            *m = std::isfinite (*m) && std::fabs (*m) >= 1.0e-30 ? *m : 0.0;
+    }
+};
+
+std::uint32_t bitsOf (float v)
+{
+    std::uint32_t b;
+    std::memcpy (&b, &v, sizeof (b));
+    return b;
+}
+
+// Taps (b0 b1 b2 a0 a1 a2) of the detector's filters at 48 kHz.
+std::vector<float> tapsOf (int type, float frequency)
+{
+    BiquadCoefficients c;
+    c.sampleRate = 48000.0f;
+    BiquadFilter::computeCoefficients (c, frequency, -3.0f, 0.0f, type);
+    return { c.b0, c.b1, c.b2, 1.0f, c.a1, c.a2 };
+}
+
+// Noise with a NaN in the left channel and an infinity in the right, then a long silence in which
+// the memory decays through the denormal range to the flush.
+constexpr std::size_t soundLength = 600;
+constexpr std::size_t totalLength = 12000;
+
+std::vector<float> testSignal (std::uint32_t seed, std::size_t badSample, float badValue)
+{
+    std::vector<float> s (totalLength, 0.0f);
+    for (std::size_t i = 0; i < soundLength; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        s[i] = static_cast<float> (static_cast<double> (seed >> 8) / 8388608.0 - 1.0);
+    }
+    s[badSample] = badValue;
+    return s;
+}
+
+TEST (BiquadLanes, MatchStepByStepCascadesBitForBit)
+{
+    const std::size_t callLengths[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 31, 32, 33, 64, 200 };
+    const std::vector<float> left = testSignal (1, 150, std::numeric_limits<float>::quiet_NaN());
+    const std::vector<float> right = testSignal (2, 333, std::numeric_limits<float>::infinity());
+
+    for (const std::size_t callLength : callLengths)
+    {
+        SCOPED_TRACE (::testing::Message() << "calls of " << callLength);
+        vec::BiquadCascade lanes[4]; // first stage left, right; second stage left, right
+        SteppedSection stepped[4];
+        std::vector<float> laneLeft (left), laneRight (right), refLeft (left), refRight (right);
+
+        std::size_t call = 0;
+        for (std::size_t p = 0; p < totalLength; p += callLength, ++call)
+        {
+            const std::size_t n = std::min (callLength, totalLength - p);
+            // The taps sweep on some calls and hold on others.
+            const float sweep = static_cast<float> (call / 3 % 50);
+            const auto highPass = tapsOf (BiquadFilter::highPass, 80.0f + 10.0f * sweep);
+            const auto lowPass = tapsOf (BiquadFilter::lowPass, 9000.0f - 100.0f * sweep);
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto& taps = k < 2 ? highPass : lowPass;
+                lanes[k].setTaps (taps.data());
+                stepped[k].setTaps (taps.data());
+            }
+
+            vec::BiquadLanes::processPairInSeries (lanes[0], lanes[1], lanes[2], lanes[3], laneLeft.data() + p,
+                                                   laneRight.data() + p, n);
+            stepped[0].run (refLeft.data() + p, n);
+            stepped[1].run (refRight.data() + p, n);
+            stepped[2].run (refLeft.data() + p, n);
+            stepped[3].run (refRight.data() + p, n);
+
+            for (std::size_t i = p; i < p + n; ++i)
+            {
+                ASSERT_EQ (bitsOf (laneLeft[i]), bitsOf (refLeft[i]))
+                    << "left sample " << i << ": " << laneLeft[i] << " instead of " << refLeft[i];
+                ASSERT_EQ (bitsOf (laneRight[i]), bitsOf (refRight[i]))
+                    << "right sample " << i << ": " << laneRight[i] << " instead of " << refRight[i];
+            }
+            for (int k = 0; k < 4; ++k)
+            {
+                float memory[vec::BiquadCascade::delayPerSection];
+                lanes[k].getDelayLine (memory);
+                const double expected[] = { stepped[k].x1, stepped[k].x2, stepped[k].y1, stepped[k].y2 };
+                for (int j = 0; j < vec::BiquadCascade::delayPerSection; ++j)
+                    ASSERT_EQ (bitsOf (memory[j]), bitsOf (static_cast<float> (expected[j])))
+                        << "cascade " << k << ", memory " << j << " after sample " << p + n;
+            }
+        }
+
+        // The bad samples poisoned a call's outputs but not the filters for good, and the silence
+        // decayed to a cleared memory.
+        EXPECT_TRUE (std::isnan (refLeft[150]));
+        EXPECT_TRUE (std::isfinite (refLeft[soundLength - 1]) && std::isfinite (refRight[soundLength - 1]));
+        for (const auto& s : stepped)
+            EXPECT_TRUE (s.x1 == 0.0 && s.x2 == 0.0 && s.y1 == 0.0 && s.y2 == 0.0);
+    }
+}
+} // namespace
