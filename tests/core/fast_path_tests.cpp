@@ -156,11 +156,12 @@ TEST (DspFastPaths, FiltersInSeriesMatchOneAfterTheOther)
         const char* what;
         bool ramped;
         std::size_t callLength;
+        bool held = false; // one frequency for the whole signal: the taps never change
     };
-    const Case cases[] = { { "steady, 512", false, 512 },
-                           { "steady, single samples", false, 1 },
-                           { "ramped, 300", true, 300 },
-                           { "steady, 1000", false, 1000 } };
+    const Case cases[] = { { "steady, 512", false, 512 },   { "steady, single samples", false, 1 },
+                           { "ramped, 300", true, 300 },    { "steady, 1000", false, 1000 },
+                           { "held, 32", false, 32, true }, { "held, 61", false, 61, true },
+                           { "held, 64", false, 64, true } };
     for (const auto& k : cases)
     {
         BiquadFilter firstApart (BiquadFilter::highPass), secondApart (BiquadFilter::lowPass);
@@ -189,7 +190,8 @@ TEST (DspFastPaths, FiltersInSeriesMatchOneAfterTheOther)
                 return k.ramped ? BiquadFilterParameters { ParamValue::perSample (hz.data() + pos),
                                                            ParamValue::perSample (resonance.data() + pos),
                                                            ParamValue::constant (0.0f) }
-                                : BiquadFilterParameters { ParamValue::constant (hz[std::min (pos, hz.size() - 1)]),
+                                : BiquadFilterParameters { ParamValue::constant (
+                                                               hz[k.held ? 0 : std::min (pos, hz.size() - 1)]),
                                                            ParamValue::constant (-3.0f), ParamValue::constant (0.0f) };
             };
             float* apart[2] = { a[0].data() + pos, a[1].data() + pos };
