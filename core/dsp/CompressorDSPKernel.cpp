@@ -351,25 +351,27 @@ void CompressorDSPKernel::takeMainInput (float* const* in, const float** mainInp
 void CompressorDSPKernel::applyOutputGain (int channels, std::size_t n, bool metered) noexcept
 {
     // The output meter sees the compressed signal with its gain, before the mix.
-    const ParamValue gain = valueOf (CompressorParam::OutputGain);
-    // 0 dB held still (the usual setting) leaves the samples as they are.
-    const bool unity = ! gain.useBuffer && gain.value == 0.0f;
+    const bool unity = outputGainIsUnity();
     for (int c = 0; c < channels; ++c)
     {
         if (! unity)
-            outputGain->process (mainBuffers[c], n, { gain });
+            outputGain->process (mainBuffers[c], n, { valueOf (CompressorParam::OutputGain) });
         if (metered)
             outputMeter->process (mainBuffers[c], n, static_cast<std::size_t> (c), {});
     }
+}
+
+bool CompressorDSPKernel::outputGainIsUnity() const noexcept
+{
+    // 0 dB held still (the usual setting) leaves the samples as they are.
+    return steady[CompressorParam::OutputGain] && steadyValue[CompressorParam::OutputGain] == 0.0f;
 }
 
 bool CompressorDSPKernel::mixInLookAhead (std::size_t n) noexcept
 {
     // The mix is one pair of gains and nothing comes between the gain and the mix (no output gain
     // to apply, no listening): the look-ahead's pass writes the output itself.
-    const ParamValue gain = valueOf (CompressorParam::OutputGain);
-    if (listen.load (std::memory_order_relaxed) || gain.useBuffer || gain.value != 0.0f
-        || ! steady[CompressorParam::DryWet])
+    if (listen.load (std::memory_order_relaxed) || ! outputGainIsUnity() || ! steady[CompressorParam::DryWet])
         return false;
     dryWet->computeGains (steadyValue[CompressorParam::DryWet], n);
     return true;

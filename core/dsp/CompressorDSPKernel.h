@@ -94,6 +94,8 @@ private:
     // Whether an editor reads the display values lately; meters restart when it comes back.
     bool displaysShown (std::size_t n) noexcept;
     void applyOutputGain (int channels, std::size_t n, bool metered) noexcept;
+    // The output gain is held at 0 dB for the current stretch: there is nothing to apply.
+    bool outputGainIsUnity() const noexcept;
     // Whether the look-ahead's pass can write the mixed output (its gains are then in place).
     bool mixInLookAhead (std::size_t n) noexcept;
     // mixed: the look-ahead's pass has written the mix already; the output delay still follows.
