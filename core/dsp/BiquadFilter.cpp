@@ -20,13 +20,12 @@ void BiquadFilter::prepare (int channels, double rate)
     states.clear();
     const int count = std::max (channels, 0) * std::max (sectionsToAllocate, 1);
     for (int i = 0; i < count; ++i)
-        states.push_back (std::make_unique<CascadeBiquadState>());
+        states.push_back (std::make_unique<BiquadSectionState>());
 }
 
 void BiquadFilter::reset()
 {
-    for (auto& s : states)
-        s->reset();
+    // The memory is kept (see BiquadSectionState).
 }
 
 std::size_t BiquadFilter::stateIndex (std::size_t channel, int section) const noexcept
@@ -39,7 +38,7 @@ vec::BiquadCascade* BiquadFilter::currentCascadeAt (std::size_t channel, int sec
     const std::size_t index = stateIndex (channel, section);
     if (index >= states.size())
         return nullptr;
-    auto* state = static_cast<CascadeBiquadState*> (states[index].get());
+    auto* state = states[index].get();
     if (state->tapsVersion != coefficientUpdates)
     {
         const auto& c = coefficients;
@@ -91,10 +90,7 @@ void BiquadFilter::process (float* buffer, std::size_t numSamples, std::size_t c
                     [&] (int s, std::size_t p, std::size_t k)
                     {
                         if (auto* cascade = currentCascadeAt (channel, s))
-                        {
                             cascade->process (buffer + p, k);
-                            states[stateIndex (channel, s)]->chunkProcessed();
-                        }
                     });
 }
 
@@ -117,8 +113,6 @@ void BiquadFilter::processChannels (float* const* buffers, std::size_t count, st
                         if (left == nullptr || right == nullptr)
                             return;
                         vec::BiquadCascade::processPair (*left, buffers[0] + p, *right, buffers[1] + p, k);
-                        for (std::size_t c = 0; c < 2; ++c)
-                            states[stateIndex (c, s)]->chunkProcessed();
                     });
 }
 
@@ -165,9 +159,6 @@ void BiquadFilter::processChannelsInSeries (BiquadFilter& first, BiquadFilterPar
     else
         vec::BiquadCascade::processPairInSeries (*firstLeft, *firstRight, *secondLeft, *secondRight, buffers[0],
                                                  buffers[1], numSamples);
-    for (auto* filter : { &first, &second })
-        for (std::size_t c = 0; c < 2; ++c)
-            filter->states[filter->stateIndex (c, 0)]->chunkProcessed();
 }
 
 void BiquadFilter::settleAt (std::size_t channel, float input, BiquadFilterParameters params)

@@ -14,24 +14,10 @@ struct BiquadCoefficients
     float a1 = 0.0f, a2 = 0.0f, b0 = 0.0f, b1 = 0.0f, b2 = 0.0f;
 };
 
-// Per-channel, per-section filter memory.
-class BiquadState
+// One channel's section: its memory, held by our own biquad cascade. A reset keeps it: the detector
+// filters must not start over (and click) when the look-ahead changes.
+struct BiquadSectionState
 {
-public:
-    virtual ~BiquadState() = default;
-    virtual void reset() = 0;
-    // Called after each filtered stretch.
-    virtual void chunkProcessed() = 0;
-};
-
-// Filter memory held by our own biquad cascade. A reset keeps it: the detector filters must not
-// start over (and click) when the look-ahead changes.
-class CascadeBiquadState : public BiquadState
-{
-public:
-    void reset() override {}
-    void chunkProcessed() override {}
-
     vec::BiquadCascade cascade { 1 };
     // The filter's coefficient count when the cascade was last given its taps: while it matches,
     // the taps are current and need not be handed over again. No taps yet at first.
@@ -83,7 +69,7 @@ public:
     // Fills a1, a2, b0, b1, b2 from c.sampleRate and the inputs; a type outside 0-7 leaves c as it was.
     static void computeCoefficients (BiquadCoefficients& c, float frequency, float resonanceDb, float gainDb, int type);
 
-    std::vector<std::unique_ptr<BiquadState>> states; // channel c, section s at c + s * numChannels
+    std::vector<std::unique_ptr<BiquadSectionState>> states; // channel c, section s at c + s * numChannels
     std::int32_t type;
     std::int32_t sectionsPerChannel = 1;
     std::int32_t sectionsToAllocate = 1;

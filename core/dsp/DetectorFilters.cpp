@@ -16,6 +16,7 @@ DetectorFilters::DetectorFilters()
 void DetectorFilters::prepare (int channels, double rate)
 {
     sampleRate = rate;
+    frequencyLimit = static_cast<float> (rate / 2.1);
     highPass.prepare (channels, rate);
     lowPass.prepare (channels, rate);
 }
@@ -49,7 +50,7 @@ void DetectorFilters::process (float* const* detector, int channels, std::size_t
     if (! hp.on && ! lp.on)
         return;
 
-    const float limit = static_cast<float> (sampleRate / 2.1);
+    const float limit = frequencyLimit;
     const auto count = static_cast<std::size_t> (channels);
     const auto settingsOf = [n, limit] (const Settings& s, Frequency& f) -> BiquadFilterParameters {
         return { f.of (s.note, n, limit), s.resonance, ParamValue::constant (0.0f) };

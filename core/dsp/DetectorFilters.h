@@ -45,4 +45,6 @@ private:
 
     Frequency highPassHz, lowPassHz;
     double sampleRate = 44100.0;
+    // The highest frequency either filter takes at this rate (rate / 2.1), worked out when prepared.
+    float frequencyLimit = static_cast<float> (44100.0 / 2.1);
 };
