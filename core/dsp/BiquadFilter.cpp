@@ -164,23 +164,22 @@ void BiquadFilter::processChannelsInSeries (BiquadFilter& first, BiquadFilterPar
 void BiquadFilter::settleAt (std::size_t channel, float input, BiquadFilterParameters params)
 {
     updateCoefficients (params.frequency.at (0), params.resonance.at (0), params.gain.at (0));
-    const auto& c = coefficients;
-    // In double: for a low cutoff 1 + a1 + a2 is a small difference of large terms.
-    const auto dcGain = static_cast<float> ((static_cast<double> (c.b0) + c.b1 + c.b2) / (1.0 + c.a1 + c.a2));
-
     float x = input;
     const int sections = std::min (sectionsPerChannel, sectionsToAllocate);
     for (int s = 0; s < sections; ++s)
-    {
         if (auto* cascade = currentCascadeAt (channel, s))
-        {
-            // At rest on x: the last inputs are x, the last outputs dcGain x.
-            const float y = std::isfinite (dcGain) ? dcGain * x : x;
-            const float memory[vec::BiquadCascade::delayPerSection] = { x, x, y, y };
-            cascade->setDelayLine (memory);
-            x = y;
-        }
-    }
+            x = restAt (*cascade, coefficients, x);
+}
+
+float BiquadFilter::restAt (vec::BiquadCascade& cascade, const BiquadCoefficients& c, float x) noexcept
+{
+    // In double: for a low cutoff 1 + a1 + a2 is a small difference of large terms.
+    const auto dcGain = static_cast<float> ((static_cast<double> (c.b0) + c.b1 + c.b2) / (1.0 + c.a1 + c.a2));
+    // At rest on x: the last inputs are x, the last outputs dcGain x.
+    const float y = std::isfinite (dcGain) ? dcGain * x : x;
+    const float memory[vec::BiquadCascade::delayPerSection] = { x, x, y, y };
+    cascade.setDelayLine (memory);
+    return y;
 }
 
 void BiquadFilter::computeCoefficients (BiquadCoefficients& c, float f, float r, float g, int filterType)

@@ -65,6 +65,9 @@ public:
     // Sets the memory of a channel's sections to the steady state of a constant input, so that
     // the filter starts at rest on that value instead of rising from zero.
     void settleAt (std::size_t channel, float input, BiquadFilterParameters params);
+    // Sets one section's memory to its steady state for the constant input x under coefficients
+    // c; returns the section's steady output.
+    static float restAt (vec::BiquadCascade& cascade, const BiquadCoefficients& c, float x) noexcept;
 
     // Fills a1, a2, b0, b1, b2 from c.sampleRate and the inputs; a type outside 0-7 leaves c as it was.
     static void computeCoefficients (BiquadCoefficients& c, float frequency, float resonanceDb, float gainDb, int type);

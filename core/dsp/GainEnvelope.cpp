@@ -6,7 +6,6 @@
 #include "core/platform/VectorOps.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 float GainEnvelope::CoefficientCache::of (float milliseconds, double r) noexcept
@@ -33,13 +32,8 @@ void GainEnvelope::prepare (double rate)
     BiquadFilter::computeCoefficients (c, smoothingHz, smoothingResonanceDb, 0.0f, BiquadFilter::lowPass);
     const float taps[vec::BiquadCascade::tapsPerSection] = { c.b0, c.b1, c.b2, 1.0f, c.a1, c.a2 };
     smoother.setTaps (taps);
-
-    // At rest on the envelope: the last inputs are it, the last outputs it times the DC gain
-    // (in double: for a low cutoff 1 + a1 + a2 is a small difference of large terms).
-    const auto dcGain = static_cast<float> ((static_cast<double> (c.b0) + c.b1 + c.b2) / (1.0 + c.a1 + c.a2));
-    const float y = std::isfinite (dcGain) ? dcGain * state : state;
-    const float memory[vec::BiquadCascade::delayPerSection] = { state, state, y, y };
-    smoother.setDelayLine (memory);
+    // At rest on the envelope reached so far.
+    BiquadFilter::restAt (smoother, c, state);
 }
 
 float* GainEnvelope::process (const float* target, std::size_t n, float attackMs, float releaseMs) noexcept
