@@ -55,14 +55,12 @@ void runSection (const double* c, double* m, float* buffer, std::size_t n) noexc
     keepMemory (m);
 }
 
-// The end of a call whose groups took every sample: only the memory's clearing is left, without
-// the call into the steps.
+// The samples a call's groups left (fewer than a group), one at a time. When the groups took every
+// sample, they settled the memory themselves as they stored it.
 inline void finish (const double* c, double* m, float* buffer, std::size_t n) noexcept
 {
     if (n > 0)
         runSection (c, m, buffer, n);
-    else
-        keepMemory (m);
 }
 } // namespace
 
@@ -263,12 +261,13 @@ struct GroupChannel
 #endif
     }
 
-    inline void store() const noexcept
+    // last: the groups took the call's last sample, so the memory is settled as it is stored
+    // (stored and then read back in another width, it would wait on the store).
+    inline void store (bool last) const noexcept
     {
-        memory[0] = x1;
-        memory[1] = x2;
-        memory[2] = y1[0];
-        memory[3] = y2[0];
+        const double values[4] = { x1, x2, y1[0], y2[0] };
+        for (int i = 0; i < 4; ++i)
+            memory[i] = last ? keep (values[i]) : values[i];
     }
 
     const BiquadCascade::GroupWeights& weights;
@@ -327,7 +326,7 @@ inline __attribute__ ((always_inline)) std::size_t groupsWith (const BiquadCasca
             channel.group (chunk.samples + i, buffer + p + i);
         done += k;
     }
-    channel.store();
+    channel.store (done == n);
     return done;
 }
 
@@ -352,8 +351,8 @@ inline __attribute__ ((always_inline)) std::size_t groupsOfPairWith (const Biqua
         }
         done += k;
     }
-    first.store();
-    second.store();
+    first.store (done == n);
+    second.store (done == n);
     return done;
 }
 
@@ -425,12 +424,11 @@ struct OctetChannel
         y2 = __builtin_shuffle (sum, Lanes8 { 6, 6, 6, 6, 6, 6, 6, 6 });
     }
 
-    OSTREL_OCTET_TARGET inline void store() const noexcept
+    OSTREL_OCTET_TARGET inline void store (bool last) const noexcept
     {
-        memory[0] = x1;
-        memory[1] = x2;
-        memory[2] = _mm512_cvtsd_f64 (y1);
-        memory[3] = _mm512_cvtsd_f64 (y2);
+        const double values[4] = { x1, x2, _mm512_cvtsd_f64 (y1), _mm512_cvtsd_f64 (y2) };
+        for (int i = 0; i < 4; ++i)
+            memory[i] = last ? keep (values[i]) : values[i];
     }
 
     double* memory;
