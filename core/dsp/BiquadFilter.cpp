@@ -95,7 +95,7 @@ void BiquadFilter::process (float* buffer, std::size_t numSamples, std::size_t c
 }
 
 void BiquadFilter::processChannels (float* const* buffers, std::size_t count, std::size_t numSamples,
-                                    BiquadFilterParameters params)
+                                    const BiquadFilterParameters& params)
 {
     count = std::min (count, static_cast<std::size_t> (std::max (numChannels, 0)));
     if (count != 2)
@@ -123,8 +123,8 @@ bool BiquadFilter::isSingleStretch (std::size_t numSamples, const BiquadFilterPa
     return oneStretch && std::min (sectionsPerChannel, sectionsToAllocate) == 1;
 }
 
-void BiquadFilter::processChannelsInSeries (BiquadFilter& first, BiquadFilterParameters firstParams,
-                                            BiquadFilter& second, BiquadFilterParameters secondParams,
+void BiquadFilter::processChannelsInSeries (BiquadFilter& first, const BiquadFilterParameters& firstParams,
+                                            BiquadFilter& second, const BiquadFilterParameters& secondParams,
                                             float* const* buffers, std::size_t count, std::size_t numSamples)
 {
     const bool fused = count >= 2 && first.numChannels == 2 && second.numChannels == 2 && numSamples > 0

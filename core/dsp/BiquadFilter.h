@@ -52,15 +52,15 @@ public:
     // Channels 0 .. count - 1 (buffers[c] for channel c) with the same inputs: the result of one
     // process call per channel, with two channels filtered side by side in one loop.
     void processChannels (float* const* buffers, std::size_t count, std::size_t numSamples,
-                          BiquadFilterParameters params);
+                          const BiquadFilterParameters& params);
     // first.processChannels (firstParams), then second.processChannels (secondParams), over the
     // same buffers. Two channels through two single-section filters that each keep one set of
     // coefficients for the call run in one loop, the stages overlapping: a very short call (or one
     // on new coefficients) steps the four recursions side by side, sample by sample, and so agrees
     // with the filters one after the other within double rounding rather than bit for bit.
-    static void processChannelsInSeries (BiquadFilter& first, BiquadFilterParameters firstParams, BiquadFilter& second,
-                                         BiquadFilterParameters secondParams, float* const* buffers, std::size_t count,
-                                         std::size_t numSamples);
+    static void processChannelsInSeries (BiquadFilter& first, const BiquadFilterParameters& firstParams,
+                                         BiquadFilter& second, const BiquadFilterParameters& secondParams,
+                                         float* const* buffers, std::size_t count, std::size_t numSamples);
 
     // Sets the memory of a channel's sections to the steady state of a constant input, so that
     // the filter starts at rest on that value instead of rising from zero.
