@@ -79,12 +79,17 @@ void StaticCurve::process (const float* x, float* out, std::size_t numSamples, c
             ++runs;
             i = j;
         }
-        // A block in which the level held still has one run: the scalar form (the same bits)
-        // spares the block loop's set-up.
-        if (runs == 1)
+        // A block in which the level held still has one run: the gain of the last block's last
+        // run when that was the same level on the same settings, or else the scalar form (the
+        // same bits), which spares the block loop's set-up.
+        if (runs == 1 && held.matches (x[0], threshold.value, ratio.value, knee.value))
+            gains[0] = held.gain;
+        else if (runs == 1)
             gains[0] = vec::expScalar (gains[0]);
         else
             vec::exp (gains, gains, runs);
+        if (runs > 0)
+            held = { x[n - 1], threshold.value, ratio.value, knee.value, gains[runs - 1] };
         std::size_t at = 0;
         for (std::size_t r = 0; r < runs; ++r)
         {

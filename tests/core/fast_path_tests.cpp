@@ -50,6 +50,32 @@ TEST (DspFastPaths, SteadyCurveGivesThePerSampleGains)
     }
 }
 
+// A level held over many blocks keeps its gain from block to block; a new setting of any of the
+// curve's parameters, or a new level, gives the gain the per-sample path gives.
+TEST (DspFastPaths, SteadyCurveFollowsEachNewSettingOnAHeldLevel)
+{
+    struct Block
+    {
+        float level, T, R, W;
+    };
+    const Block blocks[] = { { -12, -20, 4, 6 }, { -12, -20, 4, 6 }, { -12, -30, 4, 6 }, { -12, -30, 4, 6 },
+                             { -12, -30, 8, 6 }, { -12, -30, 8, 0 }, { -12, -30, 8, 0 }, { -5, -30, 8, 0 },
+                             { -5, -30, 8, 0 },  { -12, -20, 4, 6 } };
+    StaticCurve held;
+    for (const auto& k : blocks)
+    {
+        const Signal level (32, k.level), T (32, k.T), R (32, k.R), W (32, k.W);
+        Signal steady (32), perSample (32);
+        held.process (level.data(), steady.data(), 32, ParamValue::constant (k.T), ParamValue::constant (k.R),
+                      ParamValue::constant (k.W));
+        StaticCurve fresh;
+        fresh.process (level.data(), perSample.data(), 32, ParamValue::perSample (T.data()),
+                       ParamValue::perSample (R.data()), ParamValue::perSample (W.data()));
+        EXPECT_EQ (steady, perSample) << "level " << k.level << ", threshold " << k.T << ", ratio " << k.R << ", knee "
+                                      << k.W;
+    }
+}
+
 TEST (DspFastPaths, EnvelopeClosedFormFollowsTheSteps)
 {
     // The steps themselves, as the envelope is defined.
