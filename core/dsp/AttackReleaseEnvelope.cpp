@@ -10,10 +10,9 @@
 
 namespace
 {
-// Runs shorter than this are stepped sample by sample: the closed form's setup would cost more.
+// Runs shorter than this are stepped sample by sample: the closed form's chunks would cost more.
 constexpr std::size_t shortRun = 16;
-// The closed form's chunk: the values of one chunk do not wait on each other.
-constexpr std::size_t approachChunk = 16;
+constexpr std::size_t approachChunk = AttackReleaseEnvelope::approachChunk;
 
 float stepTowards (const float* target, float* out, std::size_t n, float a, float r, float s) noexcept
 {
@@ -56,13 +55,36 @@ float approachChunks (float g, float* out, std::size_t n, const float (&powers)[
 }
 } // namespace
 
+AttackReleaseEnvelope::Decay AttackReleaseEnvelope::Decay::of (float coefficient) noexcept
+{
+    // A step never overshoots its target: a coefficient of 1 or more arrives at once.
+    Decay d;
+    d.coefficient = coefficient < 1.0f ? coefficient : 1.0f;
+    // q^1 .. q^16 as a tree of products (four multiplies deep rather than sixteen in a row).
+    constexpr std::size_t chunk = approachChunk;
+    double q[chunk];
+    q[0] = 1.0 - static_cast<double> (d.coefficient);
+    q[1] = q[0] * q[0];
+    q[2] = q[1] * q[0];
+    q[3] = q[1] * q[1];
+    for (std::size_t k = 4; k < 8; ++k)
+        q[k] = q[3] * q[k - 4];
+    for (std::size_t k = 8; k < chunk; ++k)
+        q[k] = q[7] * q[k - 8];
+    for (std::size_t k = 0; k < chunk; ++k)
+        d.powers[k] = static_cast<float> (q[k]);
+    return d;
+}
+
 float AttackReleaseEnvelope::follow (const float* target, float* out, std::size_t n, float attackCoefficient,
                                      float releaseCoefficient, float state) noexcept
 {
-    // A step never overshoots its target: a coefficient of 1 or more arrives at once.
-    const float a = attackCoefficient < 1.0f ? attackCoefficient : 1.0f;
-    const float r = releaseCoefficient < 1.0f ? releaseCoefficient : 1.0f;
+    return follow (target, out, n, Decay::of (attackCoefficient), Decay::of (releaseCoefficient), state);
+}
 
+float AttackReleaseEnvelope::follow (const float* target, float* out, std::size_t n, const Decay& attack,
+                                     const Decay& release, float state) noexcept
+{
     // The target is mostly a constant gain with a short ramp wherever the detector level moved:
     // long runs of one target take the closed form, the rest is stepped.
     float s = state;
@@ -71,33 +93,20 @@ float AttackReleaseEnvelope::follow (const float* target, float* out, std::size_
     {
         const float g = target[i];
         const std::size_t j = i + vec::runLength (target + i, n - i);
-        s = j - i >= shortRun ? approach (g, out + i, j - i, a, r, s)
-                              : stepTowards (target + i, out + i, j - i, a, r, s);
+        s = j - i >= shortRun ? approach (g, out + i, j - i, attack, release, s)
+                              : stepTowards (target + i, out + i, j - i, attack.coefficient, release.coefficient, s);
         i = j;
     }
     return s;
 }
 
-float AttackReleaseEnvelope::approach (float g, float* out, std::size_t n, float a, float r, float s) noexcept
+float AttackReleaseEnvelope::approach (float g, float* out, std::size_t n, const Decay& attack, const Decay& release,
+                                       float s) noexcept
 {
     // With one target the envelope never crosses it (a coefficient is at most 1), so one
     // coefficient serves the whole run, and after k steps from s the envelope stands at
     // g + (s - g) q^k with q = 1 - coefficient.
-    const float c = g < s ? a : r;
-    constexpr std::size_t chunk = approachChunk;
-    // q^1 .. q^16 as a tree of products (four multiplies deep rather than sixteen in a row).
-    double q[chunk];
-    q[0] = 1.0 - static_cast<double> (c);
-    q[1] = q[0] * q[0];
-    q[2] = q[1] * q[0];
-    q[3] = q[1] * q[1];
-    for (std::size_t k = 4; k < 8; ++k)
-        q[k] = q[3] * q[k - 4];
-    for (std::size_t k = 8; k < chunk; ++k)
-        q[k] = q[7] * q[k - 8];
-    float powers[chunk];
-    for (std::size_t k = 0; k < chunk; ++k)
-        powers[k] = static_cast<float> (q[k]);
+    const float (&powers)[approachChunk] = g < s ? attack.powers : release.powers;
 
     // A target at or below the floor holds the envelope at 0 from the moment it reaches the floor,
     // as the steps would; above it the floor is never applied (and the loop has no select).

@@ -8,15 +8,15 @@
 #include <algorithm>
 #include <limits>
 
-float GainEnvelope::CoefficientCache::of (float milliseconds, double r) noexcept
+const AttackReleaseEnvelope::Decay& GainEnvelope::CoefficientCache::of (float milliseconds, double r) noexcept
 {
     if (milliseconds != time || r != rate)
     {
         time = milliseconds;
         rate = r;
-        coefficient = timeConstantCoefficient (milliseconds, r);
+        decay = AttackReleaseEnvelope::Decay::of (timeConstantCoefficient (milliseconds, r));
     }
-    return coefficient;
+    return decay;
 }
 
 GainEnvelope::GainEnvelope() : envelope (ProcessBlock::maxBlockSize)
@@ -38,13 +38,12 @@ void GainEnvelope::prepare (double rate)
 
 float* GainEnvelope::process (const float* target, std::size_t n, float attackMs, float releaseMs) noexcept
 {
-    const float attackCoefficient = attack.of (attackMs, sampleRate);
-    const float releaseCoefficient = release.of (releaseMs, sampleRate);
+    const auto& attackDecay = attack.of (attackMs, sampleRate);
+    const auto& releaseDecay = release.of (releaseMs, sampleRate);
     for (std::size_t p = 0; p < n; p += stretch)
     {
         const std::size_t k = std::min (stretch, n - p);
-        state =
-            AttackReleaseEnvelope::follow (target + p, envelope + p, k, attackCoefficient, releaseCoefficient, state);
+        state = AttackReleaseEnvelope::follow (target + p, envelope + p, k, attackDecay, releaseDecay, state);
     }
 
     // The filter's small overshoot must not turn a deep reduction into a negative gain (an

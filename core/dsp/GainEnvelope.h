@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dsp/AttackReleaseEnvelope.h"
 #include "core/platform/AlignedBuffer.h"
 #include "core/platform/BiquadCascade.h"
 
@@ -30,15 +31,15 @@ public:
     float state = 1.0f;
 
 private:
-    // The coefficient of the time asked for last (at the rate it was asked at): settings that
-    // hold still cost no division per call.
+    // The coefficient of the time asked for last (at the rate it was asked at) with its closed
+    // form's factors: settings that hold still cost no division and no powers per call.
     struct CoefficientCache
     {
-        float of (float milliseconds, double rate) noexcept;
+        const AttackReleaseEnvelope::Decay& of (float milliseconds, double rate) noexcept;
 
         float time = std::numeric_limits<float>::quiet_NaN();
         double rate = 0.0;
-        float coefficient = 1.0f;
+        AttackReleaseEnvelope::Decay decay = AttackReleaseEnvelope::Decay::of (1.0f);
     };
 
     CoefficientCache attack, release;
