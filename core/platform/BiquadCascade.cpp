@@ -386,6 +386,7 @@ struct OctetChannel
 {
     OSTREL_OCTET_TARGET OctetChannel (const BiquadCascade::GroupWeights& w, double* m) noexcept
         : memory (m),
+          weights (w),
           x1 (m[0]),
           x2 (m[1]),
           y1 (_mm512_set1_pd (m[2])),
@@ -393,8 +394,6 @@ struct OctetChannel
     {
         for (int j = 0; j < octet; ++j)
             input[j] = _mm512_loadu_pd (w.input[j]);
-        x1Weights = _mm512_loadu_pd (w.x1);
-        x2Weights = _mm512_loadu_pd (w.x2);
         y1Weights = _mm512_loadu_pd (w.y1);
         y2Weights = _mm512_loadu_pd (w.y2);
         carry();
@@ -402,7 +401,8 @@ struct OctetChannel
 
     OSTREL_OCTET_TARGET inline void carry() noexcept
     {
-        fromMemory = _mm512_fmadd_pd (x1Weights, _mm512_set1_pd (x1), _mm512_mul_pd (x2Weights, _mm512_set1_pd (x2)));
+        fromMemory = _mm512_fmadd_pd (_mm512_loadu_pd (weights.x1), _mm512_set1_pd (x1),
+                                      _mm512_mul_pd (_mm512_loadu_pd (weights.x2), _mm512_set1_pd (x2)));
     }
 
     OSTREL_OCTET_TARGET inline void group (const double* u, float* out) noexcept
@@ -432,10 +432,11 @@ struct OctetChannel
     }
 
     double* memory;
+    const BiquadCascade::GroupWeights& weights; // the memory terms' weights, read as needed
     double x1, x2;
     __m512d y1, y2;
     __m512d input[octet];
-    __m512d x1Weights, x2Weights, y1Weights, y2Weights;
+    __m512d y1Weights, y2Weights;
     __m512d fromMemory;
 };
 
