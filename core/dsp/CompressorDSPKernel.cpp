@@ -268,7 +268,7 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     compressor->meterReduction = shown;
     const bool mixed = mixInLookAhead (n);
     compressor->processDynamics (detectorBuffers, mainInput, mainBuffers, dryBuffers, n, dynamics,
-                                 mixed ? LookAheadMix { out, dryWet->dryGain[0], dryWet->wetGain[0] }
+                                 mixed ? LookAheadMix { out, dryWet->dryGain[0], dryWet->wetGain[0], shown }
                                        : LookAheadMix {});
     // The detector's level is measured linked; the display shows each channel.
     if (shown)

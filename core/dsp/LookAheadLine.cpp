@@ -2,9 +2,11 @@
 
 namespace
 {
-// One piece of delayed samples: the dry copy, the gain (and make-up) applied, and the mix where
-// asked. The buffers are all separate, so the loop needs no overlap checks.
-template <bool withMakeUp, bool withMix>
+// One piece of delayed samples: the gain (and make-up) applied, and the mix where asked. Without a
+// mix the dry copy and the compressed signal are the outputs; with one, only the mix is, and the
+// compressed signal only where a meter reads it. The buffers are all separate, so the loop needs
+// no overlap checks.
+template <bool withMakeUp, bool withMix, bool keepsCompressed>
 void applyGain (const float* __restrict from, float* __restrict dry, float* __restrict main,
                 const float* __restrict gain, const float* __restrict makeUp, float* __restrict out, float dryGain,
                 float wetGain, std::size_t count) noexcept
@@ -13,8 +15,10 @@ void applyGain (const float* __restrict from, float* __restrict dry, float* __re
     {
         const float x = from[i];
         const float m = withMakeUp ? x * gain[i] * makeUp[i] : x * gain[i];
-        dry[i] = x;
-        main[i] = m;
+        if (! withMix)
+            dry[i] = x;
+        if (! withMix || keepsCompressed)
+            main[i] = m;
         if (withMix)
             out[i] = x * dryGain + m * wetGain;
     }
@@ -38,14 +42,28 @@ void LookAheadLine::process (const float* const* input, float* const* dry, float
             {
                 const float* const u = makeUp != nullptr ? makeUp + at : nullptr;
                 float* const o = out != nullptr ? out + at : nullptr;
-                if (u != nullptr && o != nullptr)
-                    applyGain<true, true> (delayed, d + at, m + at, gain + at, u, o, mix.dryGain, mix.wetGain, count);
-                else if (u != nullptr)
-                    applyGain<true, false> (delayed, d + at, m + at, gain + at, u, o, 0.0f, 0.0f, count);
-                else if (o != nullptr)
-                    applyGain<false, true> (delayed, d + at, m + at, gain + at, u, o, mix.dryGain, mix.wetGain, count);
+                const float dg = mix.dryGain, wg = mix.wetGain;
+                if (o == nullptr)
+                {
+                    if (u != nullptr)
+                        applyGain<true, false, true> (delayed, d + at, m + at, gain + at, u, o, 0.0f, 0.0f, count);
+                    else
+                        applyGain<false, false, true> (delayed, d + at, m + at, gain + at, u, o, 0.0f, 0.0f, count);
+                }
+                else if (mix.keepsCompressed)
+                {
+                    if (u != nullptr)
+                        applyGain<true, true, true> (delayed, d + at, m + at, gain + at, u, o, dg, wg, count);
+                    else
+                        applyGain<false, true, true> (delayed, d + at, m + at, gain + at, u, o, dg, wg, count);
+                }
                 else
-                    applyGain<false, false> (delayed, d + at, m + at, gain + at, u, o, 0.0f, 0.0f, count);
+                {
+                    if (u != nullptr)
+                        applyGain<true, true, false> (delayed, d + at, m + at, gain + at, u, o, dg, wg, count);
+                    else
+                        applyGain<false, true, false> (delayed, d + at, m + at, gain + at, u, o, dg, wg, count);
+                }
             });
     }
 }

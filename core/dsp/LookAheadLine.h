@@ -10,6 +10,9 @@ struct LookAheadMix
     float* const* out = nullptr;
     float dryGain = 1.0f;
     float wetGain = 0.0f;
+    // Whether main[c] is read after the pass (by a meter). Once mixed, nothing reads the dry
+    // signal, and main[c] only when this says so: their stores are left out otherwise.
+    bool keepsCompressed = true;
 };
 
 // The look-ahead stage: the main signal is delayed by the look-ahead, so the gain computed from
@@ -26,7 +29,8 @@ public:
     void reset() { line.reset(); }
 
     // dry[c] = input[c] delayed by delaySamples; main[c] = dry[c] x gain x makeUp (makeUp may be
-    // null: no make-up); with a mix, its output too. input[c] may be main[c].
+    // null: no make-up). With a mix, its output instead of dry[c] (and of main[c], unless the mix
+    // keeps it). input[c] may be main[c].
     void process (const float* const* input, float* const* dry, float* const* main, int channels, std::size_t n,
                   int delaySamples, const float* gain, const float* makeUp,
                   const LookAheadMix& mix = LookAheadMix {}) noexcept;
