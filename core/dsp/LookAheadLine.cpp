@@ -1,3 +1,9 @@
+// Contraction stays off: where the processor has FMA, a fused multiply-add would round the mix
+// differently from the plain build.
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 #include "core/dsp/LookAheadLine.h"
 
 namespace
@@ -7,9 +13,14 @@ namespace
 // compressed signal only where a meter reads it. The buffers are all separate, so the loop needs
 // no overlap checks.
 template <bool withMakeUp, bool withMix, bool keepsCompressed>
-void applyGain (const float* __restrict from, float* __restrict dry, float* __restrict main,
-                const float* __restrict gain, const float* __restrict makeUp, float* __restrict out, float dryGain,
-                float wetGain, std::size_t count) noexcept
+#if defined(__GNUC__)
+inline
+    __attribute__ ((always_inline))
+#endif
+    void
+    applyGainTo (const float* __restrict from, float* __restrict dry, float* __restrict main,
+                 const float* __restrict gain, const float* __restrict makeUp, float* __restrict out, float dryGain,
+                 float wetGain, std::size_t count) noexcept
 {
     for (std::size_t i = 0; i < count; ++i)
     {
@@ -21,6 +32,40 @@ void applyGain (const float* __restrict from, float* __restrict dry, float* __re
             main[i] = m;
         if (withMix)
             out[i] = x * dryGain + m * wetGain;
+    }
+}
+
+// The pass sits between the make-up and the next block's detector work, which does not wait on
+// it: where the processor has AVX2 or AVX-512 it is compiled for them (chosen when the library is
+// loaded; contraction is off, so every version gives the same results), and its fewer
+// instructions leave the processor room to start on what follows while the make-up finishes.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && ! defined(__clang__)
+__attribute__ ((target_clones ("arch=x86-64-v4", "avx2", "default")))
+#endif
+void applyGain (const float* from, float* dry, float* main, const float* gain, const float* makeUp, float* out,
+                const LookAheadMix& mix, std::size_t count) noexcept
+{
+    const float dg = mix.dryGain, wg = mix.wetGain;
+    if (out == nullptr)
+    {
+        if (makeUp != nullptr)
+            applyGainTo<true, false, true> (from, dry, main, gain, makeUp, out, 0.0f, 0.0f, count);
+        else
+            applyGainTo<false, false, true> (from, dry, main, gain, makeUp, out, 0.0f, 0.0f, count);
+    }
+    else if (mix.keepsCompressed)
+    {
+        if (makeUp != nullptr)
+            applyGainTo<true, true, true> (from, dry, main, gain, makeUp, out, dg, wg, count);
+        else
+            applyGainTo<false, true, true> (from, dry, main, gain, makeUp, out, dg, wg, count);
+    }
+    else
+    {
+        if (makeUp != nullptr)
+            applyGainTo<true, true, false> (from, dry, main, gain, makeUp, out, dg, wg, count);
+        else
+            applyGainTo<false, true, false> (from, dry, main, gain, makeUp, out, dg, wg, count);
     }
 }
 } // namespace
@@ -36,35 +81,12 @@ void LookAheadLine::process (const float* const* input, float* const* dry, float
         float* const d = dry[c];
         float* const m = main[c];
         float* const out = mix.out != nullptr ? mix.out[c] : nullptr;
-        line.processInto (
-            input[c], n, static_cast<std::size_t> (c), delay,
-            [=, &mix] (const float* delayed, std::size_t at, std::size_t count) noexcept
-            {
-                const float* const u = makeUp != nullptr ? makeUp + at : nullptr;
-                float* const o = out != nullptr ? out + at : nullptr;
-                const float dg = mix.dryGain, wg = mix.wetGain;
-                if (o == nullptr)
-                {
-                    if (u != nullptr)
-                        applyGain<true, false, true> (delayed, d + at, m + at, gain + at, u, o, 0.0f, 0.0f, count);
-                    else
-                        applyGain<false, false, true> (delayed, d + at, m + at, gain + at, u, o, 0.0f, 0.0f, count);
-                }
-                else if (mix.keepsCompressed)
-                {
-                    if (u != nullptr)
-                        applyGain<true, true, true> (delayed, d + at, m + at, gain + at, u, o, dg, wg, count);
-                    else
-                        applyGain<false, true, true> (delayed, d + at, m + at, gain + at, u, o, dg, wg, count);
-                }
-                else
-                {
-                    if (u != nullptr)
-                        applyGain<true, true, false> (delayed, d + at, m + at, gain + at, u, o, dg, wg, count);
-                    else
-                        applyGain<false, true, false> (delayed, d + at, m + at, gain + at, u, o, dg, wg, count);
-                }
-            });
+        line.processInto (input[c], n, static_cast<std::size_t> (c), delay,
+                          [=, &mix] (const float* delayed, std::size_t at, std::size_t count) noexcept
+                          {
+                              applyGain (delayed, d + at, m + at, gain + at, makeUp != nullptr ? makeUp + at : nullptr,
+                                         out != nullptr ? out + at : nullptr, mix, count);
+                          });
     }
 }
 
