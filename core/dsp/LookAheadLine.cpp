@@ -6,6 +6,13 @@
 
 #include "core/dsp/LookAheadLine.h"
 
+// GCC inlines into a function compiled for another processor level only what must be inlined.
+#if defined(__GNUC__)
+#define OSTREL_INLINE_INTO_CLONES inline __attribute__ ((always_inline))
+#else
+#define OSTREL_INLINE_INTO_CLONES inline
+#endif
+
 namespace
 {
 // One piece of delayed samples: the gain (and make-up) applied, and the mix where asked. Without a
@@ -13,14 +20,10 @@ namespace
 // compressed signal only where a meter reads it. The buffers are all separate, so the loop needs
 // no overlap checks.
 template <bool withMakeUp, bool withMix, bool keepsCompressed>
-#if defined(__GNUC__)
-inline
-    __attribute__ ((always_inline))
-#endif
-    void
-    applyGainTo (const float* __restrict from, float* __restrict dry, float* __restrict main,
-                 const float* __restrict gain, const float* __restrict makeUp, float* __restrict out, float dryGain,
-                 float wetGain, std::size_t count) noexcept
+OSTREL_INLINE_INTO_CLONES void applyGainTo (const float* __restrict from, float* __restrict dry, float* __restrict main,
+                                            const float* __restrict gain, const float* __restrict makeUp,
+                                            float* __restrict out, float dryGain, float wetGain,
+                                            std::size_t count) noexcept
 {
     for (std::size_t i = 0; i < count; ++i)
     {
