@@ -26,6 +26,7 @@ void Compressor::processDynamics (float* const* detector, const float* const* in
                                   const LookAheadMix& mix) noexcept
 {
     const std::size_t n = std::min (numSamples, ProcessBlock::maxBlockSize);
+    lookAhead.storeAhead (input, channels, n, p.lookAheadSamples);
     const float* levelDb = level.process (detector, channels, n);
     curve.process (levelDb, targetGain, n, p.threshold, p.ratio, p.knee);
     float* gain = envelope.process (targetGain, n, p.attack.at (0), p.release.at (0));
