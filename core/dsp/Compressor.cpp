@@ -29,9 +29,6 @@ void Compressor::processDynamics (float* const* detector, const float* const* in
     const float* levelDb = level.process (detector, channels, n);
     curve.process (levelDb, targetGain, n, p.threshold, p.ratio, p.knee);
     float* gain = envelope.process (targetGain, n, p.attack.at (0), p.release.at (0));
-    // The line takes the input while the make-up's logarithm and exponential are under way: the
-    // copy waits on nothing, and there it fills time the processor would otherwise spend waiting.
-    lookAhead.storeAhead (input, channels, n, p.lookAheadSamples);
     const float* makeUpGain = makeUp.process (gain, n, p.threshold, p.ratio);
     lookAhead.process (input, dry, main, channels, n, p.lookAheadSamples, gain, makeUpGain, mix);
 

@@ -6,8 +6,6 @@
 
 #include "core/dsp/LookAheadLine.h"
 
-#include <algorithm>
-
 // GCC inlines into a function compiled for another processor level only what must be inlined.
 #if defined(__GNUC__)
 #define OSTREL_INLINE_INTO_CLONES inline __attribute__ ((always_inline))
@@ -86,26 +84,13 @@ void LookAheadLine::process (const float* const* input, float* const* dry, float
         float* const d = dry[c];
         float* const m = main[c];
         float* const out = mix.out != nullptr ? mix.out[c] : nullptr;
-        const auto take = [=, &mix] (const float* delayed, std::size_t at, std::size_t count) noexcept
-        {
-            applyGain (delayed, d + at, m + at, gain + at, makeUp != nullptr ? makeUp + at : nullptr,
-                       out != nullptr ? out + at : nullptr, mix, count);
-        };
-        const auto channel = static_cast<std::size_t> (c);
-        if (c < 2 && storedAhead[c])
-        {
-            storedAhead[c] = false;
-            line.takeStored (n, channel, delay, take);
-        }
-        else
-            line.processInto (input[c], n, channel, delay, take);
+        line.processInto (input[c], n, static_cast<std::size_t> (c), delay,
+                          [=, &mix] (const float* delayed, std::size_t at, std::size_t count) noexcept
+                          {
+                              applyGain (delayed, d + at, m + at, gain + at, makeUp != nullptr ? makeUp + at : nullptr,
+                                         out != nullptr ? out + at : nullptr, mix, count);
+                          });
     }
-}
-
-void LookAheadLine::storeAhead (const float* const* input, int channels, std::size_t n, int delaySamples) noexcept
-{
-    for (int c = 0; c < std::min (channels, 2); ++c)
-        storedAhead[c] = line.storeAhead (input[c], n, static_cast<std::size_t> (c), { delaySamples });
 }
 
 void LookAheadLine::delayOnly (const float* input, float* output, int channel, std::size_t n, int delaySamples) noexcept

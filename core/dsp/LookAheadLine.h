@@ -24,17 +24,9 @@ public:
     // The longest look-ahead plus a block fit the line.
     static constexpr std::uint64_t capacity = 5000;
 
-    void prepare (int channels, double rate)
-    {
-        line.prepare (channels, rate);
-        storedAhead[0] = storedAhead[1] = false;
-    }
+    void prepare (int channels, double rate) { line.prepare (channels, rate); }
     // Clears the history: the delayed signal starts from silence.
-    void reset()
-    {
-        line.reset();
-        storedAhead[0] = storedAhead[1] = false;
-    }
+    void reset() { line.reset(); }
 
     // dry[c] = input[c] delayed by delaySamples; main[c] = dry[c] x gain x makeUp (makeUp may be
     // null: no make-up). With a mix, its output instead of dry[c] (and of main[c], unless the mix
@@ -42,16 +34,8 @@ public:
     void process (const float* const* input, float* const* dry, float* const* main, int channels, std::size_t n,
                   int delaySamples, const float* gain, const float* makeUp,
                   const LookAheadMix& mix = LookAheadMix {}) noexcept;
-    // The input of the coming process call into the line, ahead of the dynamics stages: the copy
-    // does not wait on them, and left to the gain pass it would stand between the make-up and the
-    // next block's work. Calls too long for the line beside the delay are stored by process.
-    void storeAhead (const float* const* input, int channels, std::size_t n, int delaySamples) noexcept;
     // Only the delay, from input to output (which may be the input): the bypassed path.
     void delayOnly (const float* input, float* output, int channel, std::size_t n, int delaySamples) noexcept;
 
     SimpleDelay line { capacity };
-
-private:
-    // Per channel: the coming call's input is in the line already.
-    bool storedAhead[2] { false, false };
 };

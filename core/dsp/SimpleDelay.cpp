@@ -52,18 +52,6 @@ void SimpleDelay::process (const float* input, float* output, std::size_t numSam
                  { vec::copy (delayed, output + offset, count); });
 }
 
-bool SimpleDelay::storeAhead (const float* input, std::size_t numSamples, std::size_t channel,
-                              SimpleDelayParameters params) noexcept
-{
-    if (channel >= lines.size())
-        return false;
-    DelayLine& line = *lines[channel];
-    if (numSamples > static_cast<std::size_t> (line.capacity) - heldDelay (line, params))
-        return false;
-    store (line, input, numSamples);
-    return true;
-}
-
 std::size_t SimpleDelay::heldDelay (const DelayLine& line, SimpleDelayParameters params) const noexcept
 {
     const auto size = static_cast<std::int64_t> (line.capacity);

@@ -44,15 +44,6 @@ public:
     void processInto (const float* input, std::size_t numSamples, std::size_t channel, SimpleDelayParameters params,
                       Take&& take) noexcept;
 
-    // The same in two steps, for a caller with other work between them: storeAhead stores the
-    // call's input, when the whole call fits the line beside the delay (numSamples at most
-    // capacity - delay; false, and nothing stored, otherwise); takeStored then hands the delayed
-    // samples of that call over as processInto does.
-    bool storeAhead (const float* input, std::size_t numSamples, std::size_t channel,
-                     SimpleDelayParameters params) noexcept;
-    template <typename Take>
-    void takeStored (std::size_t numSamples, std::size_t channel, SimpleDelayParameters params, Take&& take) noexcept;
-
     std::uint64_t capacity;
     std::vector<std::unique_ptr<DelayLine>> lines;
 
@@ -60,24 +51,7 @@ private:
     // Stores one stretch (at most size - delay samples) at the write position.
     static void store (DelayLine& line, const float* input, std::size_t k) noexcept;
     std::size_t heldDelay (const DelayLine& line, SimpleDelayParameters params) const noexcept;
-    // Hands over the k samples d behind a stretch stored from w on, as take (delayed, offset, count).
-    template <typename Take>
-    static void handOver (const DelayLine& line, std::size_t w, std::size_t d, std::size_t offset, std::size_t k,
-                          Take& take) noexcept;
 };
-
-template <typename Take>
-void SimpleDelay::handOver (const DelayLine& line, std::size_t w, std::size_t d, std::size_t offset, std::size_t k,
-                            Take& take) noexcept
-{
-    const std::size_t size = static_cast<std::size_t> (line.capacity);
-    // (w + size - d) modulo size, without a division: d < size and w < size.
-    const std::size_t r = w >= d ? w - d : w + size - d;
-    const std::size_t first = std::min (k, size - r);
-    take (static_cast<const float*> (line.samples + r), offset, first);
-    if (first < k)
-        take (static_cast<const float*> (line.samples), offset + first, k - first);
-}
 
 template <typename Take>
 void SimpleDelay::processInto (const float* input, std::size_t numSamples, std::size_t channel,
@@ -98,23 +72,13 @@ void SimpleDelay::processInto (const float* input, std::size_t numSamples, std::
         const std::size_t k = std::min (stretch, numSamples - p);
         const auto w = static_cast<std::size_t> (line.writePosition);
         store (line, input + p, k);
-        handOver (line, w, d, p, k, take);
+
+        // (w + size - d) modulo size, without a division: d < size and w < size.
+        const std::size_t r = w >= d ? w - d : w + size - d;
+        const std::size_t first = std::min (k, size - r);
+        take (static_cast<const float*> (line.samples + r), p, first);
+        if (first < k)
+            take (static_cast<const float*> (line.samples), p + first, k - first);
     }
-    line.lastCount = numSamples;
-}
-
-template <typename Take>
-void SimpleDelay::takeStored (std::size_t numSamples, std::size_t channel, SimpleDelayParameters params,
-                              Take&& take) noexcept
-{
-    if (channel >= lines.size())
-        return;
-
-    DelayLine& line = *lines[channel];
-    const std::size_t size = static_cast<std::size_t> (line.capacity);
-    const std::size_t d = heldDelay (line, params);
-    // Where the stored call began (numSamples at most size: no division).
-    const auto w = static_cast<std::size_t> (line.writePosition);
-    handOver (line, w >= numSamples ? w - numSamples : w + size - numSamples, d, 0, numSamples, take);
     line.lastCount = numSamples;
 }

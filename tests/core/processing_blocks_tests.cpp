@@ -2,7 +2,6 @@
 #include "core/dsp/BufferRoutines.h"
 #include "core/dsp/DryWet.h"
 #include "core/dsp/Gain.h"
-#include "core/dsp/LookAheadLine.h"
 #include "core/dsp/PeakMeter.h"
 #include "core/dsp/SimpleDelay.h"
 
@@ -153,60 +152,6 @@ TEST (DspSimpleDelay, ResetClearsTheHistory)
     Signal y (100, 0.0f);
     delay.process (y.data(), y.size(), 0, { 50 });
     EXPECT_EQ (peak (y, 0, y.size()), 0.0f);
-}
-
-// The look-ahead's input stored ahead of its gain pass gives the pass's outputs bit for bit, for
-// calls that fit the line beside the delay and for those too long to store ahead, and a reset
-// between the two steps leaves nothing stored.
-TEST (DspLookAheadLine, InputStoredAheadGivesTheSameOutputs)
-{
-    struct Case
-    {
-        int delay;
-        std::size_t callLength;
-    };
-    const Case cases[] = { { 239, 32 }, { 0, 64 }, { 959, 4041 }, { 959, 4096 }, { 4999, 1 }, { 4000, 1500 } };
-    for (const auto& k : cases)
-    {
-        LookAheadLine oneStep, twoSteps;
-        oneStep.prepare (2, 48000.0);
-        twoSteps.prepare (2, 48000.0);
-        std::mt19937 rng (3);
-        std::uniform_real_distribution<float> amp (-1.0f, 1.0f);
-        for (int call = 0; call < 6; ++call)
-        {
-            Channels in (2, Signal (k.callLength));
-            Signal gain (k.callLength), makeUp (k.callLength);
-            for (std::size_t i = 0; i < k.callLength; ++i)
-            {
-                in[0][i] = amp (rng);
-                in[1][i] = amp (rng);
-                gain[i] = 0.5f + 0.5f * amp (rng);
-                makeUp[i] = 1.0f + amp (rng);
-            }
-            const float* input[2] = { in[0].data(), in[1].data() };
-            Channels dry (4, Signal (k.callLength)), main (4, Signal (k.callLength));
-            float* dryOf[2][2] = { { dry[0].data(), dry[1].data() }, { dry[2].data(), dry[3].data() } };
-            float* mainOf[2][2] = { { main[0].data(), main[1].data() }, { main[2].data(), main[3].data() } };
-
-            if (call == 3)
-                oneStep.reset();
-            oneStep.process (input, dryOf[0], mainOf[0], 2, k.callLength, k.delay, gain.data(), makeUp.data());
-            twoSteps.storeAhead (input, 2, k.callLength, k.delay);
-            // A reset between the steps drops what was stored ahead: the pass stores its input itself.
-            if (call == 3)
-                twoSteps.reset();
-            twoSteps.process (input, dryOf[1], mainOf[1], 2, k.callLength, k.delay, gain.data(), makeUp.data());
-            for (std::size_t c = 0; c < 2; ++c)
-                for (std::size_t i = 0; i < k.callLength; ++i)
-                {
-                    ASSERT_EQ (dry[2 + c][i], dry[c][i]) << "delay " << k.delay << ", calls of " << k.callLength
-                                                         << ", call " << call << ", sample " << i;
-                    ASSERT_EQ (main[2 + c][i], main[c][i]) << "delay " << k.delay << ", calls of " << k.callLength
-                                                           << ", call " << call << ", sample " << i;
-                }
-        }
-    }
 }
 
 // Responses of the eight types at the frequencies where the designs are defined.
