@@ -6,12 +6,7 @@
 
 #include "core/dsp/LookAheadLine.h"
 
-// GCC inlines into a function compiled for another processor level only what must be inlined.
-#if defined(__GNUC__)
-#define OSTREL_INLINE_INTO_CLONES inline __attribute__ ((always_inline))
-#else
-#define OSTREL_INLINE_INTO_CLONES inline
-#endif
+#include "core/platform/InlineIntoClones.h"
 
 namespace
 {

@@ -1,5 +1,7 @@
 #include "core/platform/BiquadCascade.h"
 
+#include "core/platform/InlineIntoClones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -313,8 +315,8 @@ struct alignas (32) Chunk
 // below, each compiled for its processors (hence a forced inline: GCC inlines across such targets
 // only then).
 template <typename Channel>
-inline __attribute__ ((always_inline)) std::size_t groupsWith (const BiquadCascade::GroupWeights& w, double* m,
-                                                               float* buffer, std::size_t n) noexcept
+OSTREL_INLINE_INTO_CLONES std::size_t groupsWith (const BiquadCascade::GroupWeights& w, double* m, float* buffer,
+                                                  std::size_t n) noexcept
 {
     Channel channel (w, m);
     Chunk chunk;
@@ -331,9 +333,9 @@ inline __attribute__ ((always_inline)) std::size_t groupsWith (const BiquadCasca
 }
 
 template <typename Channel>
-inline __attribute__ ((always_inline)) std::size_t groupsOfPairWith (const BiquadCascade::GroupWeights& w0, double* m0,
-                                                                     float* b0, const BiquadCascade::GroupWeights& w1,
-                                                                     double* m1, float* b1, std::size_t n) noexcept
+OSTREL_INLINE_INTO_CLONES std::size_t groupsOfPairWith (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
+                                                        const BiquadCascade::GroupWeights& w1, double* m1, float* b1,
+                                                        std::size_t n) noexcept
 {
     // Two independent recursions in one loop: while one waits on its memory, the other computes.
     Channel first (w0, m0), second (w1, m1);

@@ -1,5 +1,7 @@
 #include "core/platform/BiquadLanes.h"
 
+#include "core/platform/InlineIntoClones.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -34,7 +36,7 @@ struct FourLanes
 // Lanes 0 and 1 from a where the first stage is live (else from b), lanes 2 and 3 from a where the
 // second stage is.
 template <bool firstLive, bool secondLive>
-inline __attribute__ ((always_inline)) Quad live (Quad a, Quad b) noexcept
+OSTREL_INLINE_INTO_CLONES Quad live (Quad a, Quad b) noexcept
 {
     return __builtin_shufflevector (a, b, firstLive ? 0 : 4, firstLive ? 1 : 5, secondLive ? 2 : 6, secondLive ? 3 : 7);
 }
@@ -44,7 +46,7 @@ inline __attribute__ ((always_inline)) Quad live (Quad a, Quad b) noexcept
 // computes it (the operations and their order are those of a single cascade's step); a lane that
 // is not live keeps its memory. Returns the four outputs rounded to single precision.
 template <bool firstLive, bool secondLive>
-inline __attribute__ ((always_inline)) Floats step (FourLanes& s, Pair fresh) noexcept
+OSTREL_INLINE_INTO_CLONES Floats step (FourLanes& s, Pair fresh) noexcept
 {
     const Quad x = __builtin_shufflevector (fresh, s.held[0], 0, 1, 2, 3);
     const Quad partial = s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 - s.a2 * s.y2;
@@ -64,7 +66,7 @@ inline __attribute__ ((always_inline)) Floats step (FourLanes& s, Pair fresh) no
 
 // Memory that has decayed far below audibility or that a non-finite input poisoned is cleared, as
 // the cascade clears its own after every call.
-inline __attribute__ ((always_inline)) Quad kept (Quad z) noexcept
+OSTREL_INLINE_INTO_CLONES Quad kept (Quad z) noexcept
 {
     const Quad tiny = { 1.0e-30, 1.0e-30, 1.0e-30, 1.0e-30 };
     constexpr double most = std::numeric_limits<double>::max();

@@ -9,6 +9,8 @@
 
 #include "core/platform/VectorOps.h"
 
+#include "core/platform/InlineIntoClones.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -23,21 +25,13 @@
 #include <immintrin.h>
 #endif
 
-// The kernels are inlined into loops compiled for other processor levels, which GCC does only for
-// functions that must be inlined.
-#if defined(__GNUC__)
-#define OSTREL_KERNEL inline __attribute__ ((always_inline))
-#else
-#define OSTREL_KERNEL inline
-#endif
-
 namespace vec
 {
 namespace
 {
 // exp: x = k ln2 + r with |r| <= ln2 / 2, e^r by a degree-6 polynomial, 2^k put into the exponent
 // bits. Branch-free so that the loops below vectorise.
-OSTREL_KERNEL float expKernel (float x) noexcept
+OSTREL_INLINE_INTO_CLONES float expKernel (float x) noexcept
 {
     constexpr float hi = 88.72283935546875f;
     constexpr float lo = -87.33654785156250f;
@@ -77,7 +71,7 @@ OSTREL_KERNEL float expKernel (float x) noexcept
 }
 
 // log: x = m 2^e with m in [sqrt(1/2), sqrt(2)), ln m by the series in s = (m - 1) / (m + 1).
-OSTREL_KERNEL float logKernel (float x) noexcept
+OSTREL_INLINE_INTO_CLONES float logKernel (float x) noexcept
 {
     std::uint32_t bits;
     std::memcpy (&bits, &x, sizeof (float));
@@ -114,12 +108,12 @@ OSTREL_KERNEL float logKernel (float x) noexcept
     return x != x ? x : result;
 }
 
-OSTREL_KERNEL float log10Kernel (float x) noexcept
+OSTREL_INLINE_INTO_CLONES float log10Kernel (float x) noexcept
 {
     return logKernel (x) * 0.434294481903252f;
 }
 
-OSTREL_KERNEL float clampKernel (float v, float lo, float hi) noexcept
+OSTREL_INLINE_INTO_CLONES float clampKernel (float v, float lo, float hi) noexcept
 {
     // v < lo ? lo : (v > hi ? hi : v), each select in the operand order of the processors' min and
     // max (the second operand when either is NaN), so that each is one instruction
