@@ -1,3 +1,4 @@
+#include "MusicLikeSignal.h"
 #include "core/dsp/BiquadFilter.h"
 #include "core/dsp/PeakMeter.h"
 #include "core/processor/CompressorProcessor.h"
@@ -5,7 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -13,10 +16,48 @@
 #include <vector>
 
 // Cost per stereo frame of the whole plug-in processor, as a host drives it: filters on, look-ahead
-// 5 ms, a moving signal that keeps the compressor working, in place on a stereo main bus with a
-// stereo sidechain bus present. Arguments: sample rate, block size.
+// 5 ms, in place on a stereo main bus with a stereo sidechain bus present. Arguments: sample rate,
+// block size, signal: 0 music (the music-like signal the peer bench plays too, on which the goals
+// are measured), 1 a 220 Hz tone whose level swings slowly by 30 dB (a signal that lets the
+// compressor hold one level for long stretches, kept to compare with), 2 silence.
 namespace
 {
+enum BenchSignal
+{
+    music = 0,
+    tone = 1,
+    silence = 2
+};
+
+// The main pair of each signal (the sidechain stays silent), made once per rate and kept: the
+// benchmark body runs many times.
+const juce::AudioBuffer<float>& benchSignal (int which, double rate)
+{
+    static std::map<std::pair<int, double>, juce::AudioBuffer<float>> made;
+    auto& signal = made[{ which, rate }];
+    if (signal.getNumSamples() > 0)
+        return signal;
+    if (which == music)
+    {
+        signal = musiclike::signal (rate);
+        return signal;
+    }
+    const int length = static_cast<int> (rate);
+    signal.setSize (2, length);
+    signal.clear();
+    if (which == tone)
+        for (int i = 0; i < length; ++i)
+        {
+            const double t = i / rate;
+            const auto env = static_cast<float> (
+                std::pow (10.0, (-30.0 + 30.0 * (0.5 + 0.5 * std::sin (2.0 * 3.14159 * 3.0 * t))) / 20.0));
+            const auto x = env * static_cast<float> (std::sin (2.0 * 3.14159 * 220.0 * t));
+            signal.setSample (0, i, x);
+            signal.setSample (1, i, x);
+        }
+    return signal;
+}
+
 void setReal (CompressorProcessor& p, const char* name, float value)
 {
     if (auto* param = p.parameterState.getParameter (name))
@@ -28,6 +69,8 @@ void processorPerFrame (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto rate = static_cast<double> (state.range (0));
     const auto block = static_cast<int> (state.range (1));
+    const auto& source = benchSignal (static_cast<int> (state.range (2)), rate);
+    const int length = source.getNumSamples();
 
     auto p = std::make_unique<CompressorProcessor>();
     p->prepareToPlay (rate, block);
@@ -40,19 +83,6 @@ void processorPerFrame (benchmark::State& state)
     setReal (*p, "Ratio", 4.0f);
     setReal (*p, "MakeUp", 2.0f);
     setReal (*p, "CompressorParamEnum::DryWet", 80.0f);
-
-    // A second of programme-like material: a tone whose level swings by 30 dB.
-    const int length = static_cast<int> (rate);
-    juce::AudioBuffer<float> source (4, length);
-    for (int i = 0; i < length; ++i)
-    {
-        const double t = i / rate;
-        const auto env = static_cast<float> (
-            std::pow (10.0, (-30.0 + 30.0 * (0.5 + 0.5 * std::sin (2.0 * 3.14159 * 3.0 * t))) / 20.0));
-        const auto s = env * static_cast<float> (std::sin (2.0 * 3.14159 * 220.0 * t));
-        for (int c = 0; c < 4; ++c)
-            source.setSample (c, i, c < 2 ? s : 0.0f);
-    }
 
     // The sidechain stays silent and the processor never writes it: only the main bus, which is
     // processed in place, is refilled for each block.
@@ -149,8 +179,8 @@ BENCHMARK (detectorFiltersPerFrame)
     ->ArgsProduct ({ { 32, 64, 128, 256, 2048 }, { 0, 1 } });
 BENCHMARK (smootherPerSample)->Arg (32)->Arg (2048);
 BENCHMARK (processorPerFrame)
-    ->ArgNames ({ "rate", "block" })
-    ->ArgsProduct ({ { 44100, 48000 }, { 32, 128, 512, 2048 } })
+    ->ArgNames ({ "rate", "block", "signal" })
+    ->ArgsProduct ({ { 44100, 48000 }, { 32, 64, 128, 512, 2048 }, { music, tone, silence } })
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (peakMeterPerCall)->Arg (32)->Arg (128)->Arg (1024)->Arg (4096);
 
@@ -160,7 +190,8 @@ namespace
 constexpr double goalFixedPerBlockNs = 150.0; // block-32 cost less 32 frames at the 2048 rate
 constexpr double goalPerFrameAt2048Ns = 6.0;
 
-// Keeps the per-frame figure of every processor run beside the usual console output.
+// Keeps the per-frame figure of every processor run (every repetition) beside the usual console
+// output.
 class GoalReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -175,39 +206,95 @@ public:
                 && run.run_type == Run::RT_Iteration)
             {
                 // per_frame is a rate counter inverted: seconds per frame.
-                const double ns = counter->second.value * 1.0e9;
-                auto& best = perFrameNs[name];
-                best = best > 0.0 ? std::min (best, ns) : ns;
+                auto& runsOfName = perFrameNs[name];
+                const auto index = static_cast<std::size_t> (std::max<int64_t> (0, run.repetition_index));
+                if (runsOfName.size() <= index)
+                    runsOfName.resize (index + 1, -1.0);
+                runsOfName[index] = counter->second.value * 1.0e9;
             }
         }
     }
 
-    std::map<std::string, double> perFrameNs;
-};
-
-void printGoals (const GoalReporter& reporter)
-{
-    const auto find = [&reporter] (int rate, int block)
+    // The runs of one processor benchmark, by repetition (-1 where one is missing).
+    std::vector<double> find (int rate, int block, int signal) const
     {
-        const auto key = "processorPerFrame/rate:" + std::to_string (rate) + "/block:" + std::to_string (block);
-        for (const auto& [name, ns] : reporter.perFrameNs)
+        const auto key = "processorPerFrame/rate:" + std::to_string (rate) + "/block:" + std::to_string (block)
+                         + "/signal:" + std::to_string (signal);
+        for (const auto& [name, ns] : perFrameNs)
             if (name.rfind (key, 0) == 0 && (name.size() == key.size() || name[key.size()] == '/'))
                 return ns;
-        return -1.0;
-    };
-
-    std::printf ("\nIn-process figures (whole processor, both detector filters on, 5 ms look-ahead):\n");
-    for (const int rate : { 44100, 48000 })
-    {
-        const double at32 = find (rate, 32), at2048 = find (rate, 2048);
-        if (at32 < 0.0 || at2048 < 0.0)
-            continue;
-        const double fixedPerBlock = 32.0 * at32 - 32.0 * at2048;
-        std::printf (
-            "%d Hz: fixed cost per block %.0f ns (goal <= %.0f: %s); per frame at 2048 %.2f ns (goal <= %.1f: %s)\n",
-            rate, fixedPerBlock, goalFixedPerBlockNs, fixedPerBlock <= goalFixedPerBlockNs ? "met" : "missed", at2048,
-            goalPerFrameAt2048Ns, at2048 <= goalPerFrameAt2048Ns ? "met" : "missed");
+        return {};
     }
+
+private:
+    std::map<std::string, std::vector<double>> perFrameNs;
+};
+
+// "12.3 (12.1–12.9)": the median of the runs and their spread.
+std::string spread (std::vector<double> values, int precision)
+{
+    values.erase (std::remove_if (values.begin(), values.end(), [] (double v) { return v < 0.0; }), values.end());
+    if (values.empty())
+        return "n/a";
+    std::sort (values.begin(), values.end());
+    const auto n = values.size();
+    const double median = n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    char text[96];
+    std::snprintf (text, sizeof (text), "%.*f (%.*f–%.*f)", precision, median, precision, values.front(), precision,
+                   values.back());
+    return text;
+}
+
+double medianOf (std::vector<double> values)
+{
+    values.erase (std::remove_if (values.begin(), values.end(), [] (double v) { return v < 0.0; }), values.end());
+    if (values.empty())
+        return -1.0;
+    std::sort (values.begin(), values.end());
+    const auto n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// The in-process table, Markdown: per frame at 32 and 2048 and the fixed cost per block (the
+// block-32 time less 32 frames at the 2048 rate, repetition by repetition: run with
+// --benchmark_repetitions=N --benchmark_enable_random_interleaving=true so that the pairs are taken
+// alike), with the goals on the music-like signal.
+void printGoals (const GoalReporter& reporter)
+{
+    const char* signalNames[] = { "music-like", "slow tone", "silence" };
+    std::string rows;
+    for (const int signal : { music, tone, silence })
+        for (const int rate : { 44100, 48000 })
+        {
+            const auto at32 = reporter.find (rate, 32, signal), at2048 = reporter.find (rate, 2048, signal);
+            if (at32.empty() || at2048.empty())
+                continue;
+            std::vector<double> fixed;
+            for (std::size_t i = 0; i < std::min (at32.size(), at2048.size()); ++i)
+                if (at32[i] >= 0.0 && at2048[i] >= 0.0)
+                    fixed.push_back (std::max (0.0, 32.0 * (at32[i] - at2048[i])));
+            char text[512];
+            const double fixedMedian = medianOf (fixed), perFrameMedian = medianOf (at2048);
+            const bool goals = signal == music;
+            std::snprintf (text, sizeof (text), "| %s | %g kHz | %s | %s%s | %s%s |\n", signalNames[signal],
+                           rate / 1000.0, spread (at32, 1).c_str(), spread (at2048, 2).c_str(),
+                           ! goals                                  ? ""
+                           : perFrameMedian <= goalPerFrameAt2048Ns ? " met"
+                                                                    : " **missed**",
+                           spread (fixed, 0).c_str(),
+                           ! goals                              ? ""
+                           : fixedMedian <= goalFixedPerBlockNs ? " met"
+                                                                : " **missed**");
+            rows += text;
+        }
+    if (rows.empty())
+        return;
+    std::printf ("\n### In-process\n\nThe whole processor (both detector filters on, 5 ms look-ahead), median "
+                 "(min–max) of the repetitions; goals on the music-like signal: at most %.0f ns per frame at "
+                 "2048, a fixed cost of at most %.0f ns per block.\n\n"
+                 "| signal | rate | ns per frame at 32 | ns per frame at 2048 | fixed ns per block |\n"
+                 "|---|---|---|---|---|\n%s",
+                 goalPerFrameAt2048Ns, goalFixedPerBlockNs, rows.c_str());
 }
 } // namespace
 

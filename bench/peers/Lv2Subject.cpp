@@ -62,11 +62,12 @@ const char* Lv2World::unmapCallback (LV2_URID_Unmap_Handle handle, LV2_URID urid
 }
 
 Lv2Subject::Lv2Subject (Lv2World& world, std::string name, std::string pluginUri,
-                        std::vector<std::pair<std::string, float>> controlSettings)
+                        std::vector<std::pair<std::string, float>> controlSettings, Lv2AutomationPorts ports)
     : lv2 (world),
       displayName (std::move (name)),
       uri (std::move (pluginUri)),
-      controls (std::move (controlSettings))
+      controls (std::move (controlSettings)),
+      automationPorts (std::move (ports))
 {
 }
 
@@ -103,6 +104,9 @@ std::string Lv2Subject::prepare (double sampleRate, int blockSize)
     maxBlockValue = nominalBlockValue = blockSize;
     sequenceSizeValue = static_cast<int32_t> (atomBufferBytes);
 
+    sequenceType = lv2.map (LV2_ATOM__Sequence);
+    chunkType = lv2.map (LV2_ATOM__Chunk);
+    thresholdPort = attackPort = nullptr;
     const auto intType = lv2.map (LV2_ATOM__Int);
     const auto floatType = lv2.map (LV2_ATOM__Float);
     options = {
@@ -201,12 +205,10 @@ std::string Lv2Subject::prepare (double sampleRate, int blockSize)
 
     for (const auto& [symbol, value] : controls)
     {
-        const Node symbolNode (lilv_new_string (world, symbol.c_str()));
-        const auto* port = lilv_plugin_get_port_by_symbol (plugin, symbolNode.node);
-        const auto index = port != nullptr ? lilv_port_get_index (plugin, port) : 0u;
-        if (port == nullptr || kinds[index] != Kind::controlIn)
+        const auto index = controlInput (symbol);
+        if (index < 0)
             return displayName + " has no control input \"" + symbol + "\"";
-        controlValues[index] = value;
+        controlValues[static_cast<size_t> (index)] = value;
     }
 
     latencyPort =
@@ -216,14 +218,50 @@ std::string Lv2Subject::prepare (double sampleRate, int blockSize)
     return {};
 }
 
-void Lv2Subject::process (const float* left, const float* right, int n)
+int Lv2Subject::controlInput (const std::string& symbol) const
+{
+    const Node symbolNode (lilv_new_string (lv2.world(), symbol.c_str()));
+    const auto* port = lilv_plugin_get_port_by_symbol (plugin, symbolNode.node);
+    const auto index = port != nullptr ? lilv_port_get_index (plugin, port) : 0u;
+    return port != nullptr && kinds[index] == Kind::controlIn ? static_cast<int> (index) : -1;
+}
+
+std::string Lv2Subject::prepareAutomation (const std::vector<AutomationPoint>& points)
+{
+    if (instance == nullptr)
+        return displayName + " is not prepared";
+    const auto threshold = controlInput (automationPorts.threshold);
+    const auto attack = controlInput (automationPorts.attack);
+    if (threshold < 0 || attack < 0)
+        return displayName + " has no control inputs \"" + automationPorts.threshold + "\" and \""
+               + automationPorts.attack + "\"";
+    thresholdPort = &controlValues[static_cast<size_t> (threshold)];
+    attackPort = &controlValues[static_cast<size_t> (attack)];
+    thresholdValues.clear();
+    attackValues.clear();
+    for (const auto& point : points)
+    {
+        thresholdValues.push_back (automationPorts.thresholdAsGain ? std::pow (10.0f, point.thresholdDb / 20.0f)
+                                                                   : point.thresholdDb);
+        attackValues.push_back (point.attackMs * automationPorts.attackPerMs);
+    }
+    return {};
+}
+
+void Lv2Subject::process (const float* left, const float* right, int n, int change)
 {
     const auto bytes = static_cast<size_t> (n) * sizeof (float);
     std::memcpy (inputs[0].data(), left, bytes);
     std::memcpy (inputs[1].data(), right, bytes);
 
+    // Automation reaches an LV2 plug-in as new values in its control ports before the run.
+    if (change >= 0)
+    {
+        *thresholdPort = thresholdValues[static_cast<size_t> (change)];
+        *attackPort = attackValues[static_cast<size_t> (change)];
+    }
+
     // An empty event sequence in, room for events out, as a host sets up before every cycle.
-    const auto sequenceType = lv2.map (LV2_ATOM__Sequence);
     for (const auto a : atomInPorts)
     {
         auto* seq = reinterpret_cast<LV2_Atom_Sequence*> (atoms[a].data());
@@ -232,7 +270,6 @@ void Lv2Subject::process (const float* left, const float* right, int n)
         seq->body.unit = 0;
         seq->body.pad = 0;
     }
-    const auto chunkType = lv2.map (LV2_ATOM__Chunk);
     for (const auto a : atomOutPorts)
     {
         auto* atom = reinterpret_cast<LV2_Atom*> (atoms[a].data());

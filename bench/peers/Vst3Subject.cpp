@@ -16,11 +16,13 @@ namespace
 {
 using namespace Steinberg;
 
-// A DAW's parameter-change lists on a block without automation: nothing comes in, nothing the
-// plug-in reports is kept. (COM-style interfaces have no virtual destructor by design.)
+// A DAW's parameter-change lists, set up before the run and never grown during it: on a block
+// without automation nothing comes in; on an automated block one point at the block's start for
+// each automated parameter. Nothing the plug-in reports is kept. (COM-style interfaces have no
+// virtual destructor by design.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class NoParameterChanges final : public Vst::IParameterChanges
+class OnePointQueue final : public Vst::IParamValueQueue
 {
 public:
     tresult PLUGIN_API queryInterface (const TUID, void** object) override
@@ -31,13 +33,50 @@ public:
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 
-    int32 PLUGIN_API getParameterCount() override { return 0; }
-    Vst::IParamValueQueue* PLUGIN_API getParameterData (int32) override { return nullptr; }
+    Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    int32 PLUGIN_API getPointCount() override { return 1; }
+    tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset, Vst::ParamValue& pointValue) override
+    {
+        if (index != 0)
+            return kResultFalse;
+        sampleOffset = 0;
+        pointValue = value;
+        return kResultOk;
+    }
+    tresult PLUGIN_API addPoint (int32, Vst::ParamValue, int32& index) override
+    {
+        index = 0;
+        return kResultFalse;
+    }
+
+    Vst::ParamID id = 0;
+    Vst::ParamValue value = 0.0;
+};
+
+class BlockParameterChanges final : public Vst::IParameterChanges
+{
+public:
+    tresult PLUGIN_API queryInterface (const TUID, void** object) override
+    {
+        *object = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    int32 PLUGIN_API getParameterCount() override { return count; }
+    Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
+    {
+        return index >= 0 && index < count ? &queues[index] : nullptr;
+    }
     Vst::IParamValueQueue* PLUGIN_API addParameterData (const Vst::ParamID&, int32& index) override
     {
         index = 0;
         return nullptr;
     }
+
+    OnePointQueue queues[2];
+    int32 count = 0;
 };
 #pragma GCC diagnostic pop
 
@@ -57,7 +96,7 @@ Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
 struct Vst3Subject::Direct
 {
     Vst::IAudioProcessor* processor = nullptr;
-    NoParameterChanges inChanges, outChanges;
+    BlockParameterChanges inChanges, outChanges;
     Vst::ProcessContext context {};
     Vst::AudioBusBuffers busIn[2] {};
     Vst::AudioBusBuffers busOut[1] {};
@@ -89,6 +128,8 @@ std::string Vst3Subject::prepare (double sampleRate, int blockSize)
 {
     // A fresh instance for every configuration, as for the LV2 peers.
     direct.reset();
+    thresholdValues.clear();
+    attackValues.clear();
     if (const auto error = host.load (bundle, sampleRate, blockSize); error.isNotEmpty())
         return error.toStdString();
     host.prepare (sampleRate, blockSize);
@@ -162,14 +203,52 @@ std::string Vst3Subject::prepare (double sampleRate, int blockSize)
     return {};
 }
 
-void Vst3Subject::process (const float* left, const float* right, int n)
+std::string Vst3Subject::prepareAutomation (const std::vector<AutomationPoint>& points)
+{
+    if (direct == nullptr)
+        return displayName + " is not prepared";
+    auto& queues = direct->inChanges.queues;
+    const char* names[] = { "Threshold", "Attack" };
+    for (int q = 0; q < 2; ++q)
+    {
+        auto* parameter = dynamic_cast<juce::HostedAudioProcessorParameter*> (host.findParameter (names[q]));
+        if (parameter == nullptr)
+            return displayName + " has no parameter \"" + names[q] + "\"";
+        queues[q].id = static_cast<Vst::ParamID> (parameter->getParameterID().getLargeIntValue());
+        auto& values = q == 0 ? thresholdValues : attackValues;
+        values.clear();
+        for (const auto& point : points)
+        {
+            // The plug-in's own parsing of the real value, as a host's automation lane stores it.
+            const auto value = parameter->getValueForText (juce::String (q == 0 ? point.thresholdDb : point.attackMs));
+            if (! (value >= 0.0f && value <= 1.0f))
+                return displayName + " does not take " + names[q] + " "
+                       + std::to_string (q == 0 ? point.thresholdDb : point.attackMs);
+            values.push_back (value);
+        }
+    }
+    return {};
+}
+
+void Vst3Subject::process (const float* left, const float* right, int n, int change)
 {
     // The host's side of a block: the main input into the host's own buffers, the sidechain
-    // silent (cleared once), then one call of the plug-in's process with separate output buffers.
+    // silent (cleared once), any automated values into the parameter changes, then one call of
+    // the plug-in's process with separate output buffers.
     std::memcpy (direct->mainIn[0], left, static_cast<std::size_t> (n) * sizeof (float));
     std::memcpy (direct->mainIn[1], right, static_cast<std::size_t> (n) * sizeof (float));
 
     auto& d = *direct;
+    if (change >= 0)
+    {
+        d.inChanges.queues[0].value = thresholdValues[static_cast<std::size_t> (change)];
+        d.inChanges.queues[1].value = attackValues[static_cast<std::size_t> (change)];
+        d.inChanges.count = 2;
+    }
+    else
+    {
+        d.inChanges.count = 0;
+    }
     d.data.numSamples = n;
     d.processor->process (d.data);
     d.context.projectTimeSamples += n;

@@ -18,7 +18,9 @@ class IAudioProcessor;
 // host's own input and output buffers (main bus stereo, sidechain bus fed silence). The framework's
 // hosting layer is only used to load, set and prepare the plug-in: its per-block work is a host's
 // cost, as lilv's is for the LV2 peers. `texts` are set in real units, parsed by the plug-in;
-// `normalised` are set directly (switches and choices).
+// `normalised` are set directly (switches and choices). Automation reaches the plug-in as a DAW
+// sends it, in the parameter changes of the process call: one point at the block's start for each
+// of Threshold and Attack, by the parameters' VST3 identifiers, values already normalised.
 class Vst3Subject final : public BenchSubject
 {
 public:
@@ -28,7 +30,8 @@ public:
 
     std::string name() const override { return displayName; }
     std::string prepare (double sampleRate, int blockSize) override;
-    void process (const float* left, const float* right, int n) override;
+    std::string prepareAutomation (const std::vector<AutomationPoint>& points) override;
+    void process (const float* left, const float* right, int n, int change) override;
     const float* output (int channel) const override { return outputs.getReadPointer (channel); }
     int latency() const override { return host.latency(); }
     std::string settings() const override;
@@ -45,4 +48,6 @@ private:
     juce::AudioBuffer<float> inputs;  // main left, right, then the sidechain's channels
     juce::AudioBuffer<float> outputs; // main left, right
     std::unique_ptr<Direct> direct;
+    // Normalised Threshold and Attack values, one a point.
+    std::vector<double> thresholdValues, attackValues;
 };
