@@ -9,7 +9,7 @@
 # pinned to one core.
 #
 #   bench/run-peers.sh [--seconds S] [--repeats R] [--no-in-process] [peer bench options...]
-#       e.g. --seconds 4 --repeats 31, or --case music --rate 48000 --block 32
+#       e.g. --seconds 8 --repeats 51, or --case music --rate 48000 --block 32
 #   OSTREL_BUILD_DIR=build OSTREL_BENCH_CORE=3 bench/run-peers.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,8 +17,8 @@ build="${OSTREL_BUILD_DIR:-build-peers}"
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 core="${OSTREL_BENCH_CORE:-$(($(nproc) - 1))}"
 
-seconds=2
-repeats=15
+seconds=4
+repeats=31
 in_process=1
 peer_args=()
 while [ $# -gt 0 ]; do
@@ -51,6 +51,7 @@ if [ "$in_process" -eq 1 ]; then
         --benchmark_filter='processorPerFrame/rate:[0-9]+/block:(32|2048)/signal:0' \
         --benchmark_repetitions="$repeats" --benchmark_enable_random_interleaving=true \
         --benchmark_min_time="$min_time" >"$log" 2>&1 || status=$?
+    echo
     sed -n '/^### In-process/,$p' "$log"
 fi
 exit "$status"

@@ -224,8 +224,8 @@ double now (bool wallClock)
 
 struct Options
 {
-    double seconds = 2.0;
-    int repeats = 15;
+    double seconds = 4.0;
+    int repeats = 31;
     std::vector<double> rates;
     std::vector<int> blocks;
     std::vector<std::string> cases;
@@ -563,7 +563,7 @@ int main (int argc, char** argv)
                 }
 
         // The summary: ours / fastest peer (the peer with the lowest median), run by run.
-        summaries += "\n### " + currentCase.title + "\n\n";
+        summaries += "\n#### " + currentCase.title + "\n\n";
         if (compared)
         {
             summaries += "Ours / fastest peer, median (min–max) of the runs, and the fastest peer.\n\n| rate |";
@@ -634,7 +634,7 @@ int main (int argc, char** argv)
         }
 
         // The details: every plug-in's cost, and its level change as evidence that it works.
-        details += "\n#### " + currentCase.title + "\n\n| rate | block |";
+        details += "\n**" + currentCase.title + "**\n\n| rate | block |";
         for (size_t s = 0; s < count; ++s)
             if (! (currentCase.changeEvery > 0 && makers[s].first == floorName))
                 details += " " + makers[s].first + " |";
@@ -670,7 +670,7 @@ int main (int argc, char** argv)
     }
     const double minutes = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count() / 60.0;
 
-    std::printf ("## Ostrel against the LV2 peers\n\n");
+    std::printf ("### Against the LV2 peers\n\n");
     std::printf ("`ostrel_peer_bench --seconds %g --repeats %d%s`: every figure is the median of %d runs of %g s of "
                  "audio (min–max over the runs in brackets), timed by %s; within a run the plug-ins take turns in a "
                  "rotating order. %s, %s; load average %s at the start, %s at the end; %.1f minutes.\n",
@@ -690,10 +690,10 @@ int main (int argc, char** argv)
         }
         std::printf ("\n");
     }
-    std::printf ("\n### Nanoseconds per stereo frame\n\nMedian (min–max) of the runs; the last row of each rate is "
+    std::printf ("\n#### Nanoseconds per stereo frame\n\nMedian (min–max) of the runs; the last row of each rate is "
                  "the output level against the input (dB), evidence that each plug-in compresses.\n%s",
                  details.c_str());
-    std::printf ("\n### Settings\n\n");
+    std::printf ("\n#### Settings\n\n");
     for (const auto& note : notes)
         std::printf ("- %s\n", note.c_str());
     // A plug-in that could not be measured fails the run; missed goals do not.
