@@ -560,6 +560,9 @@ int main (int argc, char** argv)
                              static_cast<int> (points.size()));
                         cell.runs.push_back ((now (options.wallClock) - start) / static_cast<double> (frames));
                     }
+                    // What a plug-in left for its message thread (timers, posted messages) is done
+                    // there in a DAW, beside the audio thread: here between runs, out of the timing.
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
                 }
 
         // The summary: ours / fastest peer (the peer with the lowest median), run by run.
@@ -677,6 +680,15 @@ int main (int argc, char** argv)
                  options.seconds, options.repeats, options.wallClock ? " --wall-clock" : "", options.repeats,
                  options.seconds, options.wallClock ? "the wall clock" : "the processor time of the bench's thread",
                  processorModel().c_str(), affinity().c_str(), startLoad.c_str(), loadAverage().c_str(), minutes);
+    const auto [lowThreshold, highThreshold] = std::minmax_element (
+        points.begin(), points.end(), [] (const auto& a, const auto& b) { return a.thresholdDb < b.thresholdDb; });
+    const auto [lowAttack, highAttack] = std::minmax_element (
+        points.begin(), points.end(), [] (const auto& a, const auto& b) { return a.attackMs < b.attackMs; });
+    std::printf ("Automation walks through %zu points, Threshold %.1f to %.1f dB and Attack %.1f to %.1f ms, one "
+                 "point at the start of an automated block.\n",
+                 points.size(), static_cast<double> (lowThreshold->thresholdDb),
+                 static_cast<double> (highThreshold->thresholdDb), static_cast<double> (lowAttack->attackMs),
+                 static_cast<double> (highAttack->attackMs));
     std::printf ("%s", summaries.c_str());
     if (compared)
     {

@@ -10,6 +10,8 @@
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -219,11 +221,16 @@ std::string Vst3Subject::prepareAutomation (const std::vector<AutomationPoint>& 
         values.clear();
         for (const auto& point : points)
         {
-            // The plug-in's own parsing of the real value, as a host's automation lane stores it.
-            const auto value = parameter->getValueForText (juce::String (q == 0 ? point.thresholdDb : point.attackMs));
-            if (! (value >= 0.0f && value <= 1.0f))
-                return displayName + " does not take " + names[q] + " "
-                       + std::to_string (q == 0 ? point.thresholdDb : point.attackMs);
+            // The plug-in's own parsing of the real value, as a host's automation lane stores it,
+            // checked against the plug-in's own text for the value it gave (which rounds, and the
+            // value sits on the host's grid: a wrong parameter or unit is what this catches).
+            const float real = q == 0 ? point.thresholdDb : point.attackMs;
+            const auto value = parameter->getValueForText (juce::String (real));
+            const auto shown = parameter->getText (value, 64);
+            if (! (value >= 0.0f && value <= 1.0f)
+                || std::abs (shown.getFloatValue() - real) > std::max (0.5f, 0.1f * std::abs (real)))
+                return displayName + " does not take " + names[q] + " " + std::to_string (real) + " (it shows "
+                       + shown.toStdString() + ")";
             values.push_back (value);
         }
     }
