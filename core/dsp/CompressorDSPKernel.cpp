@@ -213,7 +213,10 @@ void CompressorDSPKernel::processBypassed (std::size_t numSamples)
 
 void CompressorDSPKernel::process (std::size_t numSamples, int, int)
 {
-    rampsPickedUp = pickUpRamps();
+    // A pick-up starts ramps (or sets values at once) that no block buffer holds yet: the next
+    // stretch fills every buffer, whenever it comes (a call without samples fills none).
+    if (pickUpRamps())
+        rampsAtRestFor = 0;
     takeOverLookAhead();
 
     compressor->makeUp.mode = makeUpMode.load (std::memory_order_relaxed);
@@ -311,7 +314,7 @@ bool CompressorDSPKernel::displaysShown (std::size_t n) noexcept
 void CompressorDSPKernel::fillRampBlocks (std::size_t n) noexcept
 {
     // Most blocks change no parameter: every buffer then still holds its constant for n samples.
-    if (! rampsPickedUp && rampsAtRestFor == n)
+    if (rampsAtRestFor == n)
         return;
 
     bool atRest = true;
