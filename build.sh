@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # ./build.sh demo  - set up, build the plug-in in Release, install it into ~/.vst3 and render a
 #                    short demo through it with the headless host.
-# ./build.sh test  - set up, build everything and run the whole test suite; then the suite again
-#                    built with AddressSanitizer and UndefinedBehaviorSanitizer (clang, in
-#                    build-asan), with each fuzz target run for a bounded time.
+# ./build.sh test  - set up, build everything and run the whole test suite; then the core tests
+#                    of the audio path's bits as older processors run them (qemu-user); then the
+#                    suite again built with AddressSanitizer and UndefinedBehaviorSanitizer (clang,
+#                    in build-asan), with each fuzz target run for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,6 +34,9 @@ case "$mode" in
         cmake --build "$build" --parallel "$jobs"
         root="$(pwd)"
         (cd "$build" && bash "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" --timeout 600)
+
+        # The core tests that hold the audio path's bits, as older processors run them (emulated).
+        bash scripts/processor-levels.sh "$build"
 
         # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (JUCE's library
         # too), and the fuzz targets, each for a bounded time: one clang tree, only what the tests

@@ -13,6 +13,7 @@ packages=(
     libexpat1-dev
     clang libclang-rt-14-dev
     xvfb x11-utils xauth
+    qemu-user
     "$@"
 )
 

@@ -1,6 +1,7 @@
 #include "core/dsp/BiquadFilter.h"
 
 #include "core/platform/BiquadLanes.h"
+#include "core/platform/Shortcuts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +52,8 @@ vec::BiquadCascade* BiquadFilter::currentCascadeAt (std::size_t channel, int sec
 
 void BiquadFilter::updateCoefficients (float f, float r, float g) noexcept
 {
-    if (coefficientsDirty || f != lastFrequency || r != lastResonance || g != lastGain || type != lastType)
+    if (coefficientsDirty || ! shortcuts::allowed() || f != lastFrequency || r != lastResonance || g != lastGain
+        || type != lastType)
     {
         computeCoefficients (coefficients, f, r, g, type);
         lastFrequency = f;
@@ -127,8 +129,8 @@ void BiquadFilter::processChannelsInSeries (BiquadFilter& first, const BiquadFil
                                             BiquadFilter& second, const BiquadFilterParameters& secondParams,
                                             float* const* buffers, std::size_t count, std::size_t numSamples)
 {
-    const bool fused = count >= 2 && first.numChannels == 2 && second.numChannels == 2 && numSamples > 0
-                       && first.isSingleStretch (numSamples, firstParams)
+    const bool fused = shortcuts::allowed() && count >= 2 && first.numChannels == 2 && second.numChannels == 2
+                       && numSamples > 0 && first.isSingleStretch (numSamples, firstParams)
                        && second.isSingleStretch (numSamples, secondParams);
     if (! fused)
     {

@@ -7,6 +7,7 @@
 #include "core/dsp/Gain.h"
 #include "core/dsp/PeakMeter.h"
 #include "core/dsp/SimpleDelay.h"
+#include "core/platform/Shortcuts.h"
 #include "core/platform/VectorOps.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -213,7 +214,10 @@ void CompressorDSPKernel::processBypassed (std::size_t numSamples)
 
 void CompressorDSPKernel::process (std::size_t numSamples, int, int)
 {
-    rampsPickedUp = pickUpRamps();
+    // A pick-up starts ramps (or sets values at once) that no block buffer holds yet: the next
+    // stretch fills every buffer, whenever it comes (a call without samples fills none).
+    if (pickUpRamps())
+        rampsAtRestFor = 0;
     takeOverLookAhead();
 
     compressor->makeUp.mode = makeUpMode.load (std::memory_order_relaxed);
@@ -294,7 +298,7 @@ bool CompressorDSPKernel::displaysShown (std::size_t n) noexcept
     {
         samplesSinceDisplayRead += n;
     }
-    const bool shown = static_cast<double> (samplesSinceDisplayRead) < sampleRate;
+    const bool shown = static_cast<double> (samplesSinceDisplayRead) < sampleRate || ! shortcuts::allowed();
 
     // Meters that were left out hold an old window: they start over, so that the first values an
     // editor reads after its first refresh are those of the current signal.
@@ -311,7 +315,7 @@ bool CompressorDSPKernel::displaysShown (std::size_t n) noexcept
 void CompressorDSPKernel::fillRampBlocks (std::size_t n) noexcept
 {
     // Most blocks change no parameter: every buffer then still holds its constant for n samples.
-    if (! rampsPickedUp && rampsAtRestFor == n)
+    if (rampsAtRestFor == n && shortcuts::allowed())
         return;
 
     bool atRest = true;
@@ -329,7 +333,8 @@ void CompressorDSPKernel::fillRampBlocks (std::size_t n) noexcept
 
 ParamValue CompressorDSPKernel::valueOf (int index) const noexcept
 {
-    return steady[index] ? ParamValue::constant (steadyValue[index]) : ParamValue::perSample (blockOf (index));
+    return steady[index] && shortcuts::allowed() ? ParamValue::constant (steadyValue[index])
+                                                 : ParamValue::perSample (blockOf (index));
 }
 
 void CompressorDSPKernel::takeMainInput (float* const* in, const float** mainInput, int channels,
@@ -364,14 +369,16 @@ void CompressorDSPKernel::applyOutputGain (int channels, std::size_t n, bool met
 bool CompressorDSPKernel::outputGainIsUnity() const noexcept
 {
     // 0 dB held still (the usual setting) leaves the samples as they are.
-    return steady[CompressorParam::OutputGain] && steadyValue[CompressorParam::OutputGain] == 0.0f;
+    return steady[CompressorParam::OutputGain] && steadyValue[CompressorParam::OutputGain] == 0.0f
+           && shortcuts::allowed();
 }
 
 bool CompressorDSPKernel::mixInLookAhead (std::size_t n) noexcept
 {
     // The mix is one pair of gains and nothing comes between the gain and the mix (no output gain
     // to apply, no listening): the look-ahead's pass writes the output itself.
-    if (listen.load (std::memory_order_relaxed) || ! outputGainIsUnity() || ! steady[CompressorParam::DryWet])
+    if (listen.load (std::memory_order_relaxed) || ! outputGainIsUnity() || ! steady[CompressorParam::DryWet]
+        || ! shortcuts::allowed())
         return false;
     dryWet->computeGains (steadyValue[CompressorParam::DryWet], n);
     return true;
@@ -384,7 +391,7 @@ void CompressorDSPKernel::mixOrListen (float* const* out, int channels, std::siz
     const bool listening = listen.load (std::memory_order_relaxed);
     if (! listening && ! mixed)
     {
-        if (steady[CompressorParam::DryWet])
+        if (steady[CompressorParam::DryWet] && shortcuts::allowed())
             dryWet->computeGains (steadyValue[CompressorParam::DryWet], n);
         else
             dryWet->computeGains (blockOf (CompressorParam::DryWet), n);

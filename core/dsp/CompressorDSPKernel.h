@@ -120,9 +120,8 @@ private:
     // Per parameter index: the value of a steady ramp (what its buffer holds), kept beside the
     // flags so that a stage's settings cost no walk to the buffers.
     float steadyValue[CompressorParam::count] {};
-    // A ramp was started at the start of this block; the length of the last stretch after which
-    // every ramp was at rest with its buffer holding its constant (0: not so).
-    bool rampsPickedUp = true;
+    // The length of the last stretch after which every ramp was at rest with its buffer holding
+    // its constant (0: not so, or a ramp was picked up since).
     std::size_t rampsAtRestFor = 0;
 
     // Samples processed since the display reader last marked a read, and whether the display

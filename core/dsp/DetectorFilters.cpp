@@ -1,6 +1,7 @@
 #include "core/dsp/DetectorFilters.h"
 
 #include "core/params/ParameterMappings.h"
+#include "core/platform/Shortcuts.h"
 #include "core/platform/VectorOps.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -30,7 +31,7 @@ void DetectorFilters::reset()
 ParamValue DetectorFilters::Frequency::of (const ParamValue& note, std::size_t n, float limit) noexcept
 {
     const bool steady = ! note.useBuffer;
-    if (steady && note.value == steadyNote && limit == steadyLimit)
+    if (steady && note.value == steadyNote && limit == steadyLimit && shortcuts::allowed())
         return ParamValue::constant (hz[0]);
 
     // hertz = noteBase x exp (noteExponent x note), the note scale of the frequency parameters.

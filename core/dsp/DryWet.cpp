@@ -1,5 +1,6 @@
 #include "core/dsp/DryWet.h"
 
+#include "core/platform/Shortcuts.h"
 #include "core/platform/VectorOps.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -15,7 +16,8 @@ DryWet::DryWet() : mixAmount (maxBlockSize), dryGain (maxBlockSize), wetGain (ma
 void DryWet::computeGains (float mixPercent, std::size_t n) noexcept
 {
     n = std::min (n, maxBlockSize);
-    if (mixPercent == heldMix && n <= heldCount && crossfade == heldCrossfade && powerLaw == heldPowerLaw)
+    if (mixPercent == heldMix && n <= heldCount && crossfade == heldCrossfade && powerLaw == heldPowerLaw
+        && shortcuts::allowed())
         return;
 
     juce::FloatVectorOperations::fill (mixAmount, mixPercent, n);

@@ -1,6 +1,7 @@
 #include "core/dsp/Gain.h"
 
 #include "core/dsp/BufferRoutines.h"
+#include "core/platform/Shortcuts.h"
 #include "core/platform/VectorOps.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -18,13 +19,13 @@ void Gain::process (const float* input, float* buffer, std::size_t numSamples, G
 {
     if (! params.gain.useBuffer)
     {
-        if (params.gain.value != lastDb)
+        if (params.gain.value != lastDb || ! shortcuts::allowed())
         {
             lastDb = params.gain.value;
             lastFactor = vec::expScalar (lastDb * decibelsToExponent);
         }
         // A gain of exactly 1 (0 dB, the usual setting) leaves the samples as they are.
-        if (lastFactor == 1.0f)
+        if (lastFactor == 1.0f && shortcuts::allowed())
             vec::copy (input, buffer, numSamples);
         else
             juce::FloatVectorOperations::multiply (buffer, input, lastFactor, numSamples);

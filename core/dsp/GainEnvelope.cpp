@@ -3,6 +3,7 @@
 #include "core/dsp/AttackReleaseEnvelope.h"
 #include "core/dsp/BiquadFilter.h"
 #include "core/dsp/BufferRoutines.h"
+#include "core/platform/Shortcuts.h"
 #include "core/platform/VectorOps.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 
 const AttackReleaseEnvelope::Decay& GainEnvelope::CoefficientCache::of (float milliseconds, double r) noexcept
 {
-    if (milliseconds != time || r != rate)
+    if (milliseconds != time || r != rate || ! shortcuts::allowed())
     {
         time = milliseconds;
         rate = r;

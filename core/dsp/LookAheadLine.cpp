@@ -1,12 +1,7 @@
-// Contraction stays off: where the processor has FMA, a fused multiply-add would round the mix
-// differently from the plain build.
-#if defined(__GNUC__) && ! defined(__clang__)
-#pragma GCC optimize("fp-contract=off")
-#endif
-
 #include "core/dsp/LookAheadLine.h"
 
 #include "core/platform/InlineIntoClones.h"
+#include "core/platform/ProcessorLevel.h"
 
 namespace
 {
@@ -33,15 +28,9 @@ OSTREL_INLINE_INTO_CLONES void applyGainTo (const float* __restrict from, float*
     }
 }
 
-// The pass sits between the make-up and the next block's detector work, which does not wait on
-// it: where the processor has AVX2 or AVX-512 it is compiled for them (chosen when the library is
-// loaded; contraction is off, so every version gives the same results), and its fewer
-// instructions leave the processor room to start on what follows while the make-up finishes.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && ! defined(__clang__)
-__attribute__ ((target_clones ("arch=x86-64-v4", "avx2", "default")))
-#endif
-void applyGain (const float* from, float* dry, float* main, const float* gain, const float* makeUp, float* out,
-                const LookAheadMix& mix, std::size_t count) noexcept
+OSTREL_INLINE_INTO_CLONES void applyGainWith (const float* from, float* dry, float* main, const float* gain,
+                                              const float* makeUp, float* out, const LookAheadMix& mix,
+                                              std::size_t count) noexcept
 {
     const float dg = mix.dryGain, wg = mix.wetGain;
     if (out == nullptr)
@@ -65,6 +54,40 @@ void applyGain (const float* from, float* dry, float* main, const float* gain, c
         else
             applyGainTo<false, true, false> (from, dry, main, gain, makeUp, out, dg, wg, count);
     }
+}
+
+// The pass sits between the make-up and the next block's detector work, which does not wait on
+// it: where the processor has AVX2 or AVX-512 it is compiled for them (chosen by the processor
+// level; contraction is off, so every version gives the same results), and its fewer
+// instructions leave the processor room to start on what follows while the make-up finishes.
+void applyGainPlain (const float* from, float* dry, float* main, const float* gain, const float* makeUp, float* out,
+                     const LookAheadMix& mix, std::size_t count) noexcept
+{
+    applyGainWith (from, dry, main, gain, makeUp, out, mix, count);
+}
+
+OSTREL_FOR_AVX2 void applyGainWide (const float* from, float* dry, float* main, const float* gain, const float* makeUp,
+                                    float* out, const LookAheadMix& mix, std::size_t count) noexcept
+{
+    applyGainWith (from, dry, main, gain, makeUp, out, mix, count);
+}
+
+OSTREL_FOR_AVX512 void applyGainWidest (const float* from, float* dry, float* main, const float* gain,
+                                        const float* makeUp, float* out, const LookAheadMix& mix,
+                                        std::size_t count) noexcept
+{
+    applyGainWith (from, dry, main, gain, makeUp, out, mix, count);
+}
+
+void applyGain (const float* from, float* dry, float* main, const float* gain, const float* makeUp, float* out,
+                const LookAheadMix& mix, std::size_t count) noexcept
+{
+    if (processorLevel::atLeast (processorLevel::avx512))
+        applyGainWidest (from, dry, main, gain, makeUp, out, mix, count);
+    else if (processorLevel::atLeast (processorLevel::avx2))
+        applyGainWide (from, dry, main, gain, makeUp, out, mix, count);
+    else
+        applyGainPlain (from, dry, main, gain, makeUp, out, mix, count);
 }
 } // namespace
 

@@ -1,9 +1,7 @@
-// Audio code never reads the floating-point exception flags.
-#if defined(__GNUC__) && ! defined(__clang__)
-#pragma GCC optimize("no-trapping-math")
-#endif
-
 #include "core/dsp/OnePoleSmoother.h"
+
+#include "core/platform/InlineIntoClones.h"
+#include "core/platform/ProcessorLevel.h"
 
 void OnePoleSmoother::setCoefficient (float c) noexcept
 {
@@ -32,14 +30,9 @@ namespace
 // (they are aligned for it), so no vector crosses a call boundary.
 typedef float Lanes __attribute__ ((vector_size (32), __may_alias__));
 
-// The chunks, compiled for AVX2 as well (chosen when the library is loaded; no FMA, so both give
-// the same results). Returns the value after the last chunk.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && ! defined(__clang__)
-__attribute__ ((target_clones ("avx2", "default")))
-#endif
-float runChunks (const float (&weights)[OnePoleSmoother::chunk][OnePoleSmoother::chunk],
-                 const float (&carry)[OnePoleSmoother::chunk], const float* input, float* out, std::size_t chunks,
-                 float s) noexcept
+OSTREL_INLINE_INTO_CLONES float runChunksWith (const float (&weights)[OnePoleSmoother::chunk][OnePoleSmoother::chunk],
+                                               const float (&carry)[OnePoleSmoother::chunk], const float* input,
+                                               float* out, std::size_t chunks, float s) noexcept
 {
     constexpr std::size_t chunk = OnePoleSmoother::chunk;
     static_assert (chunk == 8, "one vector of lanes per chunk, and the tree below sums eight terms");
@@ -59,6 +52,30 @@ float runChunks (const float (&weights)[OnePoleSmoother::chunk][OnePoleSmoother:
         s = inputs[chunk - 1] + lastFromPrevious * s;
     }
     return s;
+}
+
+// The chunks, compiled for AVX2 as well (chosen by the processor level; no FMA, so both give the
+// same results). Return the value after the last chunk.
+float runChunksPlain (const float (&weights)[OnePoleSmoother::chunk][OnePoleSmoother::chunk],
+                      const float (&carry)[OnePoleSmoother::chunk], const float* input, float* out, std::size_t chunks,
+                      float s) noexcept
+{
+    return runChunksWith (weights, carry, input, out, chunks, s);
+}
+
+OSTREL_FOR_AVX2 float runChunksWide (const float (&weights)[OnePoleSmoother::chunk][OnePoleSmoother::chunk],
+                                     const float (&carry)[OnePoleSmoother::chunk], const float* input, float* out,
+                                     std::size_t chunks, float s) noexcept
+{
+    return runChunksWith (weights, carry, input, out, chunks, s);
+}
+
+float runChunks (const float (&weights)[OnePoleSmoother::chunk][OnePoleSmoother::chunk],
+                 const float (&carry)[OnePoleSmoother::chunk], const float* input, float* out, std::size_t chunks,
+                 float s) noexcept
+{
+    return processorLevel::atLeast (processorLevel::avx2) ? runChunksWide (weights, carry, input, out, chunks, s)
+                                                          : runChunksPlain (weights, carry, input, out, chunks, s);
 }
 } // namespace
 

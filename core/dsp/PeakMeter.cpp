@@ -1,9 +1,3 @@
-// Audio code never reads the floating-point exception flags; without this GCC keeps the selects
-// of the loops below as branches and leaves the loops scalar.
-#if defined(__GNUC__) && ! defined(__clang__)
-#pragma GCC optimize("no-trapping-math")
-#endif
-
 #include "core/dsp/PeakMeter.h"
 
 #include "core/platform/VectorOps.h"

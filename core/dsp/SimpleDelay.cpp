@@ -1,5 +1,6 @@
 #include "core/dsp/SimpleDelay.h"
 
+#include "core/platform/Shortcuts.h"
 #include "core/platform/VectorOps.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -42,7 +43,7 @@ void SimpleDelay::process (const float* input, float* output, std::size_t numSam
         return;
 
     // With no delay in place the samples read back are the ones just stored.
-    if (heldDelay (*lines[channel], params) == 0 && input == output)
+    if (heldDelay (*lines[channel], params) == 0 && input == output && shortcuts::allowed())
     {
         processInto (input, numSamples, channel, params, [] (const float*, std::size_t, std::size_t) {});
         return;

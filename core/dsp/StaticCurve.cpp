@@ -1,12 +1,7 @@
-// Audio code never reads the floating-point exception flags; without this GCC keeps the selects
-// of the loops below as branches and leaves the loops scalar.
-#if defined(__GNUC__) && ! defined(__clang__)
-#pragma GCC optimize("no-trapping-math")
-#endif
-
 #include "core/dsp/StaticCurve.h"
 
 #include "core/dsp/BufferRoutines.h"
+#include "core/platform/Shortcuts.h"
 #include "core/platform/VectorOps.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -82,7 +77,7 @@ void StaticCurve::process (const float* x, float* out, std::size_t numSamples, c
         // A block in which the level held still has one run: the gain of the last block's last
         // run when that was the same level on the same settings, or else the scalar form (the
         // same bits), which spares the block loop's set-up.
-        if (runs == 1 && held.matches (x[0], threshold.value, ratio.value, knee.value))
+        if (runs == 1 && held.matches (x[0], threshold.value, ratio.value, knee.value) && shortcuts::allowed())
             gains[0] = held.gain;
         else if (runs == 1)
             gains[0] = vec::expScalar (gains[0]);

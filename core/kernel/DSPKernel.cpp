@@ -1,5 +1,7 @@
 #include "core/kernel/DSPKernel.h"
 
+#include "core/platform/Shortcuts.h"
+
 #include "core/params/ParameterMappings.h"
 
 #include <algorithm>
@@ -87,7 +89,7 @@ bool DSPKernel::pickUpRamps() noexcept
     // Read before the visit: a target posted while it runs moves the count again, so the next
     // block visits once more.
     const auto posted = rampsPosted.load (std::memory_order_acquire);
-    if (posted == rampsPostedSeen)
+    if (posted == rampsPostedSeen && shortcuts::allowed())
         return false;
     rampsPostedSeen = posted;
     const auto L = parameterList->rampSamples;

@@ -1,4 +1,5 @@
 #include "core/params/ParameterTypes.h"
+#include "core/platform/Shortcuts.h"
 
 #include "core/platform/VectorOps.h"
 
@@ -93,7 +94,7 @@ float* ParameterRamp::refillBlock (std::size_t n, bool& changed) noexcept
         changed = true;
         holdsConstant = false;
     }
-    else if (! holdsConstant || filledCount != n)
+    else if (! holdsConstant || filledCount != n || ! shortcuts::allowed())
     {
         juce::FloatVectorOperations::fill (buffer, end, n);
         holdsConstant = true;

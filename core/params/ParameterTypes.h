@@ -2,6 +2,7 @@
 
 #include "core/platform/AlignedBuffer.h"
 #include "core/platform/BlockLimit.h"
+#include "core/platform/Shortcuts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -100,7 +101,8 @@ struct ParameterRamp
     // parameters on most blocks.)
     float* fillBlock (std::size_t n, bool& changed) noexcept
     {
-        if (remaining == 0 && holdsConstant && filledCount == std::min<std::uint64_t> (n, capacity))
+        if (remaining == 0 && holdsConstant && filledCount == std::min<std::uint64_t> (n, capacity)
+            && shortcuts::allowed())
             return buffer;
         return refillBlock (n, changed);
     }

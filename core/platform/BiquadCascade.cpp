@@ -1,6 +1,7 @@
 #include "core/platform/BiquadCascade.h"
 
 #include "core/platform/InlineIntoClones.h"
+#include "core/platform/ProcessorLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -299,17 +300,11 @@ struct alignas (32) Chunk
 };
 
 // The four-wide group loops, compiled twice: for processors with AVX2 and FMA (x86-64-v3) and for
-// every other x86-64; the loader picks one when the plug-in is loaded (processors with AVX-512 take
-// the eight-wide loops further down instead). They call nothing, so they return
-// with the upper halves of the vector registers cleared, as the SSE code after them needs for
-// speed. Both return how many samples they took (a whole number of groups).
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
-#define OSTREL_CLONED __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
-#define OSTREL_OCTETS 1
-#else
-#define OSTREL_CLONED
-#define OSTREL_OCTETS 0
-#endif
+// every other x86-64; the processor level picks one (processors with AVX-512 take the eight-wide
+// loops further down instead). They call nothing, so they return with the upper halves of the
+// vector registers cleared, as the SSE code after them needs for speed. Both return how many
+// samples they took (a whole number of groups).
+#define OSTREL_OCTETS OSTREL_LEVELS
 
 // The loops over the groups, for either kind of channel. They are inlined into the functions
 // below, each compiled for its processors (hence a forced inline: GCC inlines across such targets
@@ -358,17 +353,42 @@ OSTREL_INLINE_INTO_CLONES std::size_t groupsOfPairWith (const BiquadCascade::Gro
     return done;
 }
 
-OSTREL_CLONED std::size_t groupsInQuads (const BiquadCascade::GroupWeights& w, double* m, float* buffer,
-                                         std::size_t n) noexcept
+std::size_t groupsInQuadsPlain (const BiquadCascade::GroupWeights& w, double* m, float* buffer, std::size_t n) noexcept
 {
     return groupsWith<GroupChannel> (w, m, buffer, n);
 }
 
-OSTREL_CLONED std::size_t groupsOfPairInQuads (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
-                                               const BiquadCascade::GroupWeights& w1, double* m1, float* b1,
-                                               std::size_t n) noexcept
+OSTREL_FOR_AVX2_FMA std::size_t groupsInQuadsFused (const BiquadCascade::GroupWeights& w, double* m, float* buffer,
+                                                    std::size_t n) noexcept
+{
+    return groupsWith<GroupChannel> (w, m, buffer, n);
+}
+
+std::size_t groupsInQuads (const BiquadCascade::GroupWeights& w, double* m, float* buffer, std::size_t n) noexcept
+{
+    return processorLevel::atLeast (processorLevel::avx2Fma) ? groupsInQuadsFused (w, m, buffer, n)
+                                                             : groupsInQuadsPlain (w, m, buffer, n);
+}
+
+std::size_t groupsOfPairInQuadsPlain (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
+                                      const BiquadCascade::GroupWeights& w1, double* m1, float* b1,
+                                      std::size_t n) noexcept
 {
     return groupsOfPairWith<GroupChannel> (w0, m0, b0, w1, m1, b1, n);
+}
+
+OSTREL_FOR_AVX2_FMA std::size_t groupsOfPairInQuadsFused (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
+                                                          const BiquadCascade::GroupWeights& w1, double* m1, float* b1,
+                                                          std::size_t n) noexcept
+{
+    return groupsOfPairWith<GroupChannel> (w0, m0, b0, w1, m1, b1, n);
+}
+
+std::size_t groupsOfPairInQuads (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
+                                 const BiquadCascade::GroupWeights& w1, double* m1, float* b1, std::size_t n) noexcept
+{
+    return processorLevel::atLeast (processorLevel::avx2Fma) ? groupsOfPairInQuadsFused (w0, m0, b0, w1, m1, b1, n)
+                                                             : groupsOfPairInQuadsPlain (w0, m0, b0, w1, m1, b1, n);
 }
 
 #if OSTREL_OCTETS
@@ -379,7 +399,7 @@ OSTREL_CLONED std::size_t groupsOfPairInQuads (const BiquadCascade::GroupWeights
 // inputs 4 to 7 leave outputs 0 to 3 untouched (a masked multiply-add, not a multiply by a zero
 // weight, which a non-finite input would turn into NaN). So the choice between the two never
 // changes a result.
-#define OSTREL_OCTET_TARGET __attribute__ ((target ("arch=x86-64-v4")))
+#define OSTREL_OCTET_TARGET OSTREL_FOR_AVX512
 typedef long long Lanes8 __attribute__ ((vector_size (64)));
 typedef float Floats8 __attribute__ ((vector_size (32)));
 constexpr int octet = BiquadCascade::groupLength;
@@ -455,18 +475,12 @@ OSTREL_OCTET_TARGET std::size_t groupsOfPairInOctets (const BiquadCascade::Group
     return groupsOfPairWith<OctetChannel> (w0, m0, b0, w1, m1, b1, n);
 }
 
-// Decided once, when the library is loaded.
-const bool octetsAvailable = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("x86-64-v4") != 0;
-}();
 #endif
 
 std::size_t groups (const BiquadCascade::GroupWeights& w, double* m, float* buffer, std::size_t n) noexcept
 {
 #if OSTREL_OCTETS
-    if (octetsAvailable)
+    if (processorLevel::atLeast (processorLevel::avx512))
         return groupsInOctets (w, m, buffer, n);
 #endif
     return groupsInQuads (w, m, buffer, n);
@@ -476,7 +490,7 @@ std::size_t groupsOfPair (const BiquadCascade::GroupWeights& w0, double* m0, flo
                           const BiquadCascade::GroupWeights& w1, double* m1, float* b1, std::size_t n) noexcept
 {
 #if OSTREL_OCTETS
-    if (octetsAvailable)
+    if (processorLevel::atLeast (processorLevel::avx512))
         return groupsOfPairInOctets (w0, m0, b0, w1, m1, b1, n);
 #endif
     return groupsOfPairInQuads (w0, m0, b0, w1, m1, b1, n);

@@ -1,6 +1,7 @@
 #include "core/platform/BiquadLanes.h"
 
 #include "core/platform/InlineIntoClones.h"
+#include "core/platform/ProcessorLevel.h"
 
 #include <algorithm>
 #include <limits>
@@ -80,17 +81,11 @@ OSTREL_INLINE_INTO_CLONES Quad kept (Quad z) noexcept
 }
 
 // Compiled for processors with AVX-512 (with 32 vector registers nothing spills), for those with
-// AVX2 (four doubles a register) and for every other x86-64. The file is compiled without
-// contracting a multiply and an add into one (see CMakeLists.txt), so every product is rounded
-// before it is added, as in the cascade's own step.
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
-#define OSTREL_LANES_CLONED __attribute__ ((target_clones ("arch=x86-64-v4", "avx2", "default")))
-#else
-#define OSTREL_LANES_CLONED
-#endif
-
-OSTREL_LANES_CLONED void runLanes (const double* const* c, double* const* m, float* left, float* right,
-                                   std::size_t n) noexcept
+// AVX2 (four doubles a register) and for every other x86-64 (see runLanes below). The library is
+// compiled without contracting a multiply and an add into one (see CMakeLists.txt), so every
+// product is rounded before it is added, as in the cascade's own step.
+OSTREL_INLINE_INTO_CLONES void runLanesWith (const double* const* c, double* const* m, float* left, float* right,
+                                             std::size_t n) noexcept
 {
     FourLanes s;
     s.b0 = Quad { c[0][0], c[1][0], c[2][0], c[3][0] };
@@ -145,6 +140,33 @@ OSTREL_LANES_CLONED void runLanes (const double* const* c, double* const* m, flo
         m[k][2] = y1[k];
         m[k][3] = y2[k];
     }
+}
+
+void runLanesPlain (const double* const* c, double* const* m, float* left, float* right, std::size_t n) noexcept
+{
+    runLanesWith (c, m, left, right, n);
+}
+
+OSTREL_FOR_AVX2 void runLanesWide (const double* const* c, double* const* m, float* left, float* right,
+                                   std::size_t n) noexcept
+{
+    runLanesWith (c, m, left, right, n);
+}
+
+OSTREL_FOR_AVX512 void runLanesWidest (const double* const* c, double* const* m, float* left, float* right,
+                                       std::size_t n) noexcept
+{
+    runLanesWith (c, m, left, right, n);
+}
+
+void runLanes (const double* const* c, double* const* m, float* left, float* right, std::size_t n) noexcept
+{
+    if (processorLevel::atLeast (processorLevel::avx512))
+        runLanesWidest (c, m, left, right, n);
+    else if (processorLevel::atLeast (processorLevel::avx2))
+        runLanesWide (c, m, left, right, n);
+    else
+        runLanesPlain (c, m, left, right, n);
 }
 } // namespace
 

@@ -1,15 +1,7 @@
-// Audio code never reads the floating-point exception flags. Without this, GCC will not turn the
-// selects of the kernels below into branch-free vector code (it may not speculate an operation
-// that could raise a flag), and the block loops stay scalar.
-#if defined(__GNUC__) && ! defined(__clang__)
-// Contraction stays off: where the processor has FMA, a fused multiply-add would round differently
-// from the scalar forms, and the block and scalar forms must give the same bits.
-#pragma GCC optimize("no-trapping-math", "fp-contract=off")
-#endif
-
 #include "core/platform/VectorOps.h"
 
 #include "core/platform/InlineIntoClones.h"
+#include "core/platform/ProcessorLevel.h"
 
 #include <cmath>
 #include <cstdint>
@@ -123,30 +115,16 @@ OSTREL_INLINE_INTO_CLONES float clampKernel (float v, float lo, float hi) noexce
 } // namespace
 
 // The transcendental passes are the costliest loops of the audio path: where the processor has
-// AVX2 they run eight lanes wide instead of four, and where it has AVX-512 sixteen (the first two
-// chosen by the loader, the third by a check made once when the library is loaded). The operations
-// are the same, so are the results. GCC's tuning for AVX-512 prefers 256-bit vectors; these loops
-// ask for the full width, which the processors with two 512-bit units run at twice the rate.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
-#define OSTREL_WIDE_LOOP __attribute__ ((target_clones ("avx2", "default")))
-#else
-#define OSTREL_WIDE_LOOP
-#endif
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// AVX2 they run eight lanes wide instead of four, and where it has AVX-512 sixteen (chosen by the
+// processor level). The operations are the same, so are the results. GCC's tuning for AVX-512
+// prefers 256-bit vectors; these loops ask for the full width, which the processors with two
+// 512-bit units run at twice the rate.
+#if OSTREL_LEVELS
 #define OSTREL_WIDEST_LOOP __attribute__ ((target ("arch=x86-64-v4,prefer-vector-width=512")))
 #define OSTREL_WIDEST 1
-namespace
-{
-const bool widestAvailable = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("x86-64-v4") != 0;
-}();
-} // namespace
 #else
 #define OSTREL_WIDEST_LOOP
 #define OSTREL_WIDEST 0
-constexpr bool widestAvailable = false;
 #endif
 
 // A pass over the elements: the loop body once, compiled for each of the levels above.
@@ -154,15 +132,18 @@ constexpr bool widestAvailable = false;
 #define OSTREL_ELEMENTWISE(name, parameters, arguments, body)     \
     namespace                                                     \
     {                                                             \
-    OSTREL_WIDE_LOOP void name##Wide parameters noexcept body     \
+    void name##Plain parameters noexcept body                     \
+    OSTREL_FOR_AVX2 void name##Wide parameters noexcept body      \
     OSTREL_WIDEST_LOOP void name##Widest parameters noexcept body \
     }                                                             \
     void name parameters noexcept                                 \
     {                                                             \
-        if (widestAvailable)                                      \
+        if (processorLevel::atLeast (processorLevel::avx512))     \
             name##Widest arguments;                               \
-        else                                                      \
+        else if (processorLevel::atLeast (processorLevel::avx2))  \
             name##Wide arguments;                                 \
+        else                                                      \
+            name##Plain arguments;                                \
     }
 // clang-format on
 
@@ -198,15 +179,19 @@ std::size_t leadingEqualNarrow (const float* src, float value, std::size_t n) no
 // branches the processor predicts (a position computed from a comparison's mask would make the
 // caller's next search wait for this one, which costs more on the runs of one sample that a moving
 // level gives).
+// (A function of the level, not a lambda: a lambda would be compiled for none.)
+OSTREL_WIDEST_LOOP inline bool allEightEqual (const float* src, __m256 v8) noexcept
+{
+    return _mm256_cmp_ps_mask (_mm256_loadu_ps (src), v8, _CMP_EQ_OQ) == 0xff;
+}
+
 OSTREL_WIDEST_LOOP std::size_t leadingEqualWidest (const float* src, float value, std::size_t n) noexcept
 {
     constexpr std::size_t eight = 8, sixteen = 16;
     const __m256 v8 = _mm256_set1_ps (value);
     const __m512 v16 = _mm512_set1_ps (value);
-    const auto allEight = [&] (std::size_t at)
-    { return _mm256_cmp_ps_mask (_mm256_loadu_ps (src + at), v8, _CMP_EQ_OQ) == 0xff; };
     std::size_t i = 0;
-    if (n >= eight && allEight (0))
+    if (n >= eight && allEightEqual (src, v8))
     {
         i = eight;
         for (; i + 2 * sixteen <= n; i += 2 * sixteen)
@@ -216,7 +201,7 @@ OSTREL_WIDEST_LOOP std::size_t leadingEqualWidest (const float* src, float value
             if ((first & second) != 0xffff)
                 break;
         }
-        for (; i + eight <= n && allEight (i); i += eight)
+        for (; i + eight <= n && allEightEqual (src + i, v8); i += eight)
         {
         }
     }
@@ -230,7 +215,7 @@ OSTREL_WIDEST_LOOP std::size_t leadingEqualWidest (const float* src, float value
 std::size_t leadingEqual (const float* src, float value, std::size_t n) noexcept
 {
 #if OSTREL_WIDEST
-    if (widestAvailable)
+    if (processorLevel::atLeast (processorLevel::avx512))
         return leadingEqualWidest (src, value, n);
 #endif
     return leadingEqualNarrow (src, value, n);

@@ -71,6 +71,34 @@ TEST_F (AudioRoad, SteadyLevelsFollowTheStaticCurve)
     }
 }
 
+// Hosts pass parameter changes on in process calls without samples. A change passed so reaches
+// the audio of the blocks that follow, when they keep one length as when they change it.
+TEST_F (AudioRoad, ChangesPassedInACallWithoutSamplesReachTheAudio)
+{
+    struct Step
+    {
+        const char *threshold, *ratio;
+        double outDb; // for a held level of -10 dB
+    };
+    const Step steps[] = { { "-30", "8", -27.5 }, { "-20", "2", -15.0 }, { "-40", "4", -32.5 }, { "-20", "4", -17.5 } };
+    for (const int block : { 512, 32, 100 })
+    {
+        plainCompressor();
+        // Whole blocks only: the blocks keep one length.
+        const int length = 12800;
+        host.render (steady (length, 0.0f), nullptr, block);
+        for (const auto& step : steps)
+        {
+            set ("Threshold", step.threshold);
+            set ("Ratio", step.ratio);
+            host.processEmptyBlock();
+            const auto out = host.render (steady (length, static_cast<float> (std::pow (10.0, -0.5))), nullptr, block);
+            EXPECT_NEAR (db (out.getSample (0, length - 1)), step.outDb, 0.05)
+                << "blocks of " << block << ", threshold " << step.threshold << ", ratio " << step.ratio;
+        }
+    }
+}
+
 TEST_F (AudioRoad, SidechainKeysTheMainSignal)
 {
     plainCompressor();

@@ -162,6 +162,19 @@ juce::AudioBuffer<float> HeadlessHost::render (const juce::AudioBuffer<float>& m
     return output;
 }
 
+void HeadlessHost::processEmptyBlock()
+{
+    if (instance == nullptr)
+        return;
+    if (! prepared)
+        prepare (rate, maxBlock);
+    juce::AudioBuffer<float> block (
+        juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()), 0);
+    juce::MidiBuffer midi;
+    const juce::ScopedLock lock (instance->getCallbackLock());
+    instance->processBlock (block, midi);
+}
+
 juce::MemoryBlock HeadlessHost::saveState() const
 {
     juce::MemoryBlock state;

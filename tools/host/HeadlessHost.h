@@ -44,6 +44,9 @@ public:
     // returns the main output. Both inputs are stereo; a missing sidechain is fed silence.
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                                      int blockSize);
+    // One process call without samples, as hosts make to pass parameter changes on while no audio
+    // is due.
+    void processEmptyBlock();
 
     juce::MemoryBlock saveState() const;
     void restoreState (const juce::MemoryBlock& state);

@@ -1,0 +1,311 @@
+#pragma once
+
+// What a host does to the compressor's kernel, read from a string of bytes (a seed's random bytes
+// or a fuzzer's input), done to two kernels at once: one as the product runs it, one with every
+// shortcut of the audio path off (each stage in its plain form). The two must give the same
+// output, call for call.
+
+#include "core/dsp/CompressorDSPKernel.h"
+#include "core/params/CompressorParameterList.h"
+#include "core/platform/Shortcuts.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dsptest
+{
+class ShortcutSequence
+{
+public:
+    ShortcutSequence (const std::uint8_t* data, std::size_t size) : bytes (data), count (size)
+    {
+        for (auto* k : { &fast, &plain })
+        {
+            k->constantLatency = true;
+            // Defaults as the processor sets them, before any preparation: they take effect at once.
+            for (auto* p : k->parameterList->params)
+                k->setParameterValue (p->index, p->defaultValue, k->rampSamples);
+        }
+        prepare (48000.0, 2);
+    }
+
+    // Runs the whole sequence; returns the first disagreement (empty when there is none).
+    std::string run()
+    {
+        while (at < count && failure.empty())
+        {
+            switch (next() % 10)
+            {
+                case 0:
+                case 1:
+                case 2: processCall(); break;
+                case 3:
+                case 4:
+                    setParameter (continuousIndex());
+                    // Hosts pass changes on in calls without samples, between blocks of one length.
+                    if (next() % 3 == 0)
+                        processCall (0);
+                    break;
+                case 5: setParameter (switchIndex()); break;
+                case 6: bypassedCall(); break;
+                case 7: readerPresent = ! readerPresent; break;
+                case 8:
+                {
+                    // A few calls of one length in a row: the shortcuts that key on a repeated
+                    // length take over after the first.
+                    const int calls = 1 + next() % 6;
+                    for (int i = 0; i < calls && failure.empty(); ++i)
+                        processCall (lastLength);
+                    break;
+                }
+                case 9:
+                {
+                    static constexpr double rates[] = { 44100.0, 48000.0, 88200.0, 96000.0, 32000.0 };
+                    const std::uint8_t choice = next();
+                    prepare (rates[choice % 5], choice % 7 == 0 ? 1 : 2);
+                    break;
+                }
+                default: break;
+            }
+        }
+        return failure;
+    }
+
+private:
+    std::uint8_t next() noexcept { return at < count ? bytes[at++] : 0; }
+    std::uint32_t next16() noexcept { return static_cast<std::uint32_t> (next()) << 8 | next(); }
+
+    int continuousIndex() noexcept
+    {
+        static constexpr int indices[] = { CompressorParam::DryWet,
+                                           CompressorParam::HighPassFilterFrequency,
+                                           CompressorParam::HighPassFilterResonance,
+                                           CompressorParam::LowPassFilterFrequency,
+                                           CompressorParam::LowPassFilterResonance,
+                                           CompressorParam::SourceGain,
+                                           CompressorParam::OutputGain,
+                                           CompressorParam::Threshold,
+                                           CompressorParam::Ratio,
+                                           CompressorParam::Knee,
+                                           CompressorParam::Attack,
+                                           CompressorParam::Release };
+        return indices[next() % (sizeof (indices) / sizeof (indices[0]))];
+    }
+
+    int switchIndex() noexcept
+    {
+        static constexpr int indices[] = { CompressorParam::Sidechain,      CompressorParam::SourceListen,
+                                           CompressorParam::HighPassFilter, CompressorParam::LowPassFilter,
+                                           CompressorParam::LookAhead,      CompressorParam::MakeUp };
+        return indices[next() % (sizeof (indices) / sizeof (indices[0]))];
+    }
+
+    // A host value on the host's grid of 0.001, now and then one of the range's ends or its
+    // default (the values most settings hold).
+    void setParameter (int index)
+    {
+        Parameter* p = fast.parameterList->parameterAt (index);
+        if (p == nullptr)
+            return;
+        const std::uint32_t pick = next16();
+        float value = p->fromNormalisedValue (static_cast<float> (pick % 1001) / 1000.0f);
+        if (pick % 7 == 0)
+            value = p->defaultValue;
+        else if (pick % 11 == 0)
+            value = p->max;
+        for (auto* k : { &fast, &plain })
+            k->setParameterValue (index, value, k->rampSamples);
+    }
+
+    void prepare (double rate, int channels)
+    {
+        for (auto* k : { &fast, &plain })
+        {
+            k->prepare (channels, rate);
+            k->prepareBlocks();
+        }
+        numChannels = channels;
+    }
+
+    std::size_t callLength()
+    {
+        const std::uint8_t kind = next();
+        switch (kind % 6)
+        {
+            case 0: return 0;
+            case 1: return lastLength;
+            case 2: return 1 + next() % 64;
+            case 3: return static_cast<std::size_t> (32) << (next() % 8); // 32 .. 4096
+            case 4: return 1 + next16() % 8192;
+            default: return 1 + next16() % 1100;
+        }
+    }
+
+    // A signal for one call: silence, a sine, noise, a constant, values at the edge of the
+    // silence floor, or a sine with non-finite samples in it.
+    void fill (std::vector<float>& s, std::size_t n)
+    {
+        const std::uint8_t kind = next();
+        const float level = std::pow (10.0f, -static_cast<float> (next() % 100) / 20.0f);
+        const double step = 0.0005 + static_cast<double> (next()) / 256.0 * 0.3;
+        s.assign (n, 0.0f);
+        switch (kind % 7)
+        {
+            case 0: break;
+            case 1:
+                for (std::size_t i = 0; i < n; ++i)
+                    s[i] = level * static_cast<float> (std::sin (phase + step * static_cast<double> (i)));
+                break;
+            case 2:
+                for (std::size_t i = 0; i < n; ++i)
+                {
+                    noise = noise * 1664525u + 1013904223u;
+                    s[i] = level * (static_cast<float> (noise >> 8) / 8388608.0f - 1.0f);
+                }
+                break;
+            case 3:
+                for (auto& x : s)
+                    x = kind & 8 ? -level : level;
+                break;
+            case 4:
+                for (std::size_t i = 0; i < n; ++i)
+                    s[i] = (i & 1 ? 1e-20f : -1e-38f) * static_cast<float> (kind >> 4);
+                break;
+            default:
+            {
+                for (std::size_t i = 0; i < n; ++i)
+                    s[i] = level * static_cast<float> (std::sin (phase + step * static_cast<double> (i)));
+                static constexpr float odd[] = { std::numeric_limits<float>::quiet_NaN(),
+                                                 std::numeric_limits<float>::infinity(),
+                                                 -std::numeric_limits<float>::infinity(), 3.0e38f };
+                if (n > 0)
+                    s[next16() % n] = odd[kind % 4];
+                break;
+            }
+        }
+        phase += step * static_cast<double> (n);
+    }
+
+    void processCall() { processCall (callLength()); }
+
+    void processCall (std::size_t n)
+    {
+        // An empty call does not count as a length: the blocks around it keep theirs.
+        if (n > 0)
+            lastLength = n;
+        const std::uint8_t layout = next();
+        const bool inPlace = layout & 1;
+        const bool withSidechain = layout & 2;
+        for (int c = 0; c < 2; ++c)
+        {
+            fill (main[c], n);
+            fill (side[c], withSidechain ? n : 0);
+        }
+        for (int w = 0; w < 2; ++w)
+        {
+            auto& k = w == 0 ? fast : plain;
+            shortcuts::off = w == 1;
+            float* inTable[2] {};
+            float* sideTable[2] {};
+            float* outTable[2] {};
+            for (int c = 0; c < 2; ++c)
+            {
+                io[w][c] = main[c];
+                sc[w][c] = side[c];
+                out[w][c].assign (n, 0.0f);
+                inTable[c] = io[w][c].data();
+                sideTable[c] = sc[w][c].data();
+                outTable[c] = inPlace ? io[w][c].data() : out[w][c].data();
+            }
+            k.inputChannels = { inTable, withSidechain ? sideTable : nullptr };
+            k.outputChannels = { outTable };
+            if (readerPresent)
+                k.displayRead.store (true);
+            k.process (n, 0, 0);
+        }
+        shortcuts::off = false;
+        compare (n, inPlace ? io : out, "process");
+        ++calls;
+    }
+
+    void bypassedCall()
+    {
+        const std::size_t n = callLength();
+        for (int c = 0; c < 2; ++c)
+            fill (main[c], n);
+        for (int w = 0; w < 2; ++w)
+        {
+            auto& k = w == 0 ? fast : plain;
+            shortcuts::off = w == 1;
+            float* table[2] {};
+            for (int c = 0; c < 2; ++c)
+            {
+                io[w][c] = main[c];
+                table[c] = io[w][c].data();
+            }
+            k.inputChannels = { table, nullptr };
+            k.outputChannels = { table };
+            k.processBypassed (n);
+        }
+        shortcuts::off = false;
+        compare (n, io, "bypassed");
+        ++calls;
+    }
+
+    // The same bits, a NaN matching any NaN.
+    static bool same (float a, float b) noexcept
+    {
+        if (std::isnan (a) || std::isnan (b))
+            return std::isnan (a) && std::isnan (b);
+        return std::memcmp (&a, &b, sizeof (float)) == 0;
+    }
+
+    void compare (std::size_t n, const std::vector<float> (&results)[2][2], const char* what)
+    {
+        for (int c = 0; c < numChannels; ++c)
+        {
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                const float a = results[0][c][i], b = results[1][c][i];
+                if (! same (a, b))
+                {
+                    std::ostringstream text;
+                    text.precision (9);
+                    text << what << " call " << calls << " (" << n << " samples at " << fast.sampleRate
+                         << " Hz), channel " << c << ", sample " << i << ": " << a << " with the shortcuts, " << b
+                         << " without";
+                    failure = text.str();
+                    return;
+                }
+            }
+        }
+    }
+
+    const std::uint8_t* bytes;
+    std::size_t count;
+    std::size_t at = 0;
+
+    CompressorDSPKernel fast, plain;
+    int numChannels = 2;
+    bool readerPresent = true;
+    std::size_t lastLength = 512;
+    int calls = 0;
+    double phase = 0.0;
+    std::uint32_t noise = 1;
+    std::string failure;
+
+    std::vector<float> main[2], side[2];
+    std::vector<float> io[2][2], sc[2][2], out[2][2];
+};
+
+inline std::string compareShortcutsOver (const std::uint8_t* data, std::size_t size)
+{
+    ShortcutSequence sequence (data, size);
+    return sequence.run();
+}
+} // namespace dsptest
