@@ -199,6 +199,7 @@ TEST_P (AutomatedAudioThread, HostAutomationCostsTheAudioThreadNothingOfOurs)
             ++foreignLocks;
     EXPECT_EQ (foreignLocks, 0u) << counts.locks << " locks in all";
     EXPECT_GT (counts.locks, 0u) << "the framework's own listener locks are counted too";
+    RecordProperty ("locks", static_cast<int> (counts.locks));
 
     // The latency reached the host, from the message thread only.
     EXPECT_EQ (latencyReports.offMessageThread.load(), 0);
