@@ -24,8 +24,13 @@ void DoubleFilterContainer::resized()
 
 void DoubleFilterContainer::attachToState (juce::AudioProcessorValueTreeState& state)
 {
+    listeners.clear();
     for (std::size_t k = 0; k < view->spans.size(); ++k)
-        view->hostParameters[k] = listeners.follow (state, view->spans[k].identifier);
+    {
+        const auto& identifier = view->spans[k].identifier;
+        view->hostParameters[k] = identifier.empty() ? nullptr : state.getParameter (juce::String (identifier));
+        listeners.follow (view->hostParameters[k], static_cast<int> (k));
+    }
     view->lowPassSwitch->attachToState (state);
     view->highPassSwitch->attachToState (state);
     view->state = &state;
@@ -71,9 +76,4 @@ void DoubleFilterContainer::setInactive (bool isInactive)
 void DoubleFilterContainer::refresh()
 {
     view->refresh();
-}
-
-void DoubleFilterContainer::parameterChanged (const juce::String& parameterID, float newValue)
-{
-    view->parameterChanged (parameterID, newValue);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ParameterListeners.h"
+#include "controls/ParameterSlotListeners.h"
 #include "controls/UIContainer.h"
 #include "controls/filter/DoubleFilterView.h"
 
@@ -9,7 +9,7 @@
 
 // The filter section's control: a low-pass and a high-pass filter (cutoff, resonance, switch
 // each) edited in one response view. Its main slot is the low-pass cutoff.
-class DoubleFilterContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class DoubleFilterContainer : public UIContainer
 {
 public:
     DoubleFilterContainer (Parameter* lowCutoff, Parameter* lowResonance, Parameter* lowSwitch, Parameter* highCutoff,
@@ -23,12 +23,9 @@ public:
     void setInactive (bool isInactive) override;
     void refresh() override;
 
-    // Any thread.
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-
     std::unique_ptr<DoubleFilterView> view;
 
 private:
     // Declared last: the container stops hearing changes before its view goes.
-    ParameterListeners listeners { *this };
+    ParameterSlotListeners listeners { [this] (int slot, float value) { view->parameterChanged (slot, value); } };
 };

@@ -62,22 +62,19 @@ float DoubleFilterView::valueOf (int k) const
     return slots[i] != nullptr ? slots[i]->defaultValue : spans[i].min;
 }
 
-void DoubleFilterView::parameterChanged (const juce::String& parameterID, float value)
+void DoubleFilterView::parameterChanged (int k, float value)
 {
     const float w = static_cast<float> (laidOutWidth.load()), h = static_cast<float> (laidOutHeight.load());
-    const auto id = parameterID.toStdString();
-    if (id == spans[lowPassCutoff].identifier)
-        lowX.store (FilterResponse::handleX (value, w));
-    if (id == spans[lowPassResonance].identifier)
-        lowY.store (FilterResponse::handleY (value, h));
-    if (id == spans[highPassCutoff].identifier)
-        highX.store (FilterResponse::handleX (value, w));
-    if (id == spans[highPassResonance].identifier)
-        highY.store (FilterResponse::handleY (value, h));
-    if (id == spans[lowPassSwitchSlot].identifier)
-        lowPassOn.store (value != 0.0f);
-    if (id == spans[highPassSwitchSlot].identifier)
-        highPassOn.store (value != 0.0f);
+    switch (k)
+    {
+        case lowPassCutoff: lowX.store (FilterResponse::handleX (value, w)); break;
+        case lowPassResonance: lowY.store (FilterResponse::handleY (value, h)); break;
+        case highPassCutoff: highX.store (FilterResponse::handleX (value, w)); break;
+        case highPassResonance: highY.store (FilterResponse::handleY (value, h)); break;
+        case lowPassSwitchSlot: lowPassOn.store (value != 0.0f); break;
+        case highPassSwitchSlot: highPassOn.store (value != 0.0f); break;
+        default: return;
+    }
     dirty.store (true);
 }
 

@@ -50,8 +50,8 @@ public:
     virtual void setParameterFromProportion (float proportion, juce::RangedAudioParameter* target,
                                              const ParameterSpan* span);
 
-    // Any thread.
-    void parameterChanged (const juce::String& parameterID, float newValue);
+    // Any thread: slot k (one of Slot) now holds value, in real units.
+    void parameterChanged (int k, float value);
     // Message thread: rebuilds and repaints after changes. Returns true when it asked for a repaint.
     bool refresh();
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "controls/ControlAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// A slider kept in step with its host parameter by the framework's slider attachment, which
-// opens one undo transaction and one host change gesture per drag and ends the gesture when the
-// drag ends. A slider destroyed in the middle of a drag (the window closed, the page changed)
-// never sees that end, and a host in touch-automation mode would keep the parameter touched, so
-// this attachment ends a gesture still open when it goes.
+// A slider kept in step with its host parameter as the framework's slider attachment does (the
+// parameter's range, text and default on the slider; one undo transaction and one host change
+// gesture per drag), through a control attachment, so that a host's automation costs the audio
+// thread nothing while the window is open. A slider destroyed in the middle of a drag (the window
+// closed, the page changed) never sees that drag end, and a host in touch-automation mode would
+// keep the parameter touched, so this attachment ends a gesture still open when it goes.
 class SliderAttachment : private juce::Slider::Listener
 {
 public:
@@ -16,14 +19,16 @@ public:
     bool isDragging() const noexcept { return dragging; }
 
 private:
-    void sliderValueChanged (juce::Slider*) override {}
-    void sliderDragStarted (juce::Slider*) override { dragging = true; }
-    void sliderDragEnded (juce::Slider*) override { dragging = false; }
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void setValue (float newValue);
 
     juce::RangedAudioParameter& parameter;
     juce::Slider& slider;
-    juce::SliderParameterAttachment attachment;
+    ControlAttachment attachment;
     bool dragging = false;
+    bool ignoreCallbacks = false;
 
     JUCE_DECLARE_NON_COPYABLE (SliderAttachment)
 };

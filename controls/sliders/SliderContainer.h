@@ -27,8 +27,8 @@ private:
 };
 
 // A control for one continuous parameter: a vertical (or horizontal) slider in the slider look,
-// kept in step with its host parameter by the framework's slider attachment, which also opens one
-// undo transaction and one host change gesture per drag (ended when the control goes mid-drag).
+// kept in step with its host parameter by a slider attachment, which also opens one undo
+// transaction and one host change gesture per drag (ended when the control goes mid-drag).
 class SliderContainer : public UIContainer
 {
 public:

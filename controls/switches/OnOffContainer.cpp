@@ -31,7 +31,7 @@ void OnOffContainer::attachToState (juce::AudioProcessorValueTreeState& state)
     if (parameter == nullptr)
         return;
     if (auto* host = state.getParameter (juce::String (parameter->name)))
-        attachment = std::make_unique<juce::ButtonParameterAttachment> (*host, *button, state.undoManager);
+        attachment = std::make_unique<ToggleAttachment> (*host, *button, state.undoManager);
 }
 
 void OnOffContainer::setAccentColour (juce::Colour colour)

@@ -3,14 +3,15 @@
 #include "controls/ButtonLookAndFeel.h"
 #include "controls/UIContainer.h"
 #include "controls/switches/LeftClickToggleButton.h"
+#include "controls/switches/ToggleAttachment.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 // A switch for one two-state parameter: one toggle button in the button look, kept in step with
-// its host parameter by the framework's button attachment (one undo transaction and one host
-// change gesture per click).
+// its host parameter by a toggle attachment (one undo transaction and one host change gesture per
+// click).
 class OnOffContainer : public UIContainer
 {
 public:
@@ -26,5 +27,5 @@ public:
     ButtonLookAndFeel look;
     std::unique_ptr<LeftClickToggleButton> button;
     // Destroyed before the button it controls.
-    std::unique_ptr<juce::ButtonParameterAttachment> attachment;
+    std::unique_ptr<ToggleAttachment> attachment;
 };

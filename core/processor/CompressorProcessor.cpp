@@ -43,14 +43,11 @@ void CompressorProcessor::prepareToPlay (double sampleRate, int maximumBlockSize
 
 void CompressorProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    // A LookAhead change reaches the host at the next block.
-    updateLatency();
     EffectProcessor::processBlock (buffer, midi);
 }
 
 void CompressorProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    updateLatency();
     EffectProcessor::processBlockBypassed (buffer, midi);
 }
 

@@ -1,5 +1,7 @@
 #include "core/processor/ParameterHistory.h"
 
+#include "core/platform/MessageThread.h"
+
 #include <cmath>
 
 namespace
@@ -50,8 +52,8 @@ float ParameterHistory::settledValue (const juce::RangedAudioParameter& paramete
 void ParameterHistory::parameterChanged (const juce::String& parameterID, float newValue)
 {
     // The tree belongs to the message thread; a host's automation arrives on the audio thread and
-    // is left to the state's timer.
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    // is left to the state's timer. The check takes no lock: it runs for every automated change.
+    if (! isMessageThread())
         return;
 
     auto child = state.state.getChildWithProperty (idProperty, parameterID);

@@ -1,6 +1,17 @@
 #include "core/processor/PluginProcessor.h"
 
+#include "core/platform/MessageThread.h"
+
 #include <OstrelBinaryData.h>
+
+#include <limits>
+
+namespace
+{
+// How often the message thread looks for a latency the audio thread changed: soon enough that a
+// host hears of it within a few blocks, rarely enough to cost nothing worth measuring.
+constexpr int latencyCheckMilliseconds = 10;
+} // namespace
 
 PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> k, std::unique_ptr<PresetParser> parser,
                                   const Identity& identity, const BusesProperties& buses)
@@ -17,9 +28,22 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> k, std::unique_ptr<
 {
     presets.onPresetLoaded = [this] (PresetEntry* entry) { presetLoaded (entry); };
 
+    const auto& hostParameters = getParameters();
+    hostSlots.resize (static_cast<std::size_t> (hostParameters.size()));
+    handedValues = std::make_unique<std::atomic<float>[]> (hostSlots.size());
+    for (std::size_t i = 0; i < hostSlots.size(); ++i)
+        handedValues[i].store (std::numeric_limits<float>::quiet_NaN());
     for (auto* p : kernel->parameterList->params)
     {
-        parameterState.addParameterListener (p->name, this);
+        if (auto* host = parameterState.getParameter (p->name))
+        {
+            const auto i = static_cast<std::size_t> (host->getParameterIndex());
+            if (i < hostSlots.size())
+            {
+                hostSlots[i] = { host, p->index };
+                host->addListener (this);
+            }
+        }
         kernel->setParameterValue (p->index, p->defaultValue, kernel->rampSamples);
     }
 
@@ -43,12 +67,15 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> k, std::unique_ptr<
         presets.selectPresetByName (juce::String (initialPresetName), true);
     initialPresetApplied = true;
     presets.presetModified = false;
+    startTimer (latencyCheckMilliseconds);
 }
 
 PluginProcessor::~PluginProcessor()
 {
-    for (auto* p : kernel->parameterList->params)
-        parameterState.removeParameterListener (p->name, this);
+    stopTimer();
+    for (const auto& slot : hostSlots)
+        if (slot.parameter != nullptr)
+            slot.parameter->removeListener (this);
 }
 
 void PluginProcessor::prepareToPlay (double sampleRate, int)
@@ -56,6 +83,11 @@ void PluginProcessor::prepareToPlay (double sampleRate, int)
     const int n = getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0;
     kernel->prepare (n, sampleRate);
     kernel->prepareBlocks();
+}
+
+void PluginProcessor::timerCallback()
+{
+    updateLatency();
 }
 
 void PluginProcessor::updateLatency()
@@ -111,17 +143,25 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return layouts.getMainInputChannelSet() == out;
 }
 
-void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+void PluginProcessor::parameterValueChanged (int parameterIndex, float)
 {
-    for (auto* p : kernel->parameterList->params)
-    {
-        if (parameterID == juce::StringRef (p->name.c_str()))
-        {
-            kernel->setParameterValue (p->index, newValue, kernel->rampSamples);
-            break;
-        }
-    }
+    const auto i = static_cast<std::size_t> (parameterIndex);
+    if (i >= hostSlots.size() || hostSlots[i].parameter == nullptr)
+        return;
 
+    // The value the parameter now holds (the normalised value handed in may lie between its
+    // steps), in real units as the parameter state has it.
+    auto& host = *hostSlots[i].parameter;
+    const float value = host.convertFrom0to1 (host.getValue());
+    if (handedValues[i].exchange (value) == value)
+        return;
+
+    kernel->setParameterValue (hostSlots[i].kernelIndex, value, kernel->rampSamples);
     presets.presetModified = true;
     presets.presetNameDirty = true;
+
+    // A change made on the message thread (the editor, an undo, a preset, a restored state)
+    // reports a new latency at once; the timer reports those the audio thread made.
+    if (isMessageThread())
+        updateLatency();
 }

@@ -16,7 +16,15 @@
 
 // The in-house, product-independent processor: owns the kernel, the parameter state, the preset
 // store and the settings, and connects host parameters to the kernel.
-class PluginProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+//
+// Host parameter changes reach the kernel through a listener on each host parameter, keyed by the
+// parameter's index: a host's automation calls it on the audio thread for every change, so it
+// neither compares identifiers nor takes the parameter state's listener lists. The latency is
+// reported to the host on the message thread only (the framework posts a message for every
+// report, and the host reads the value there).
+class PluginProcessor : public juce::AudioProcessor,
+                        private juce::AudioProcessorParameter::Listener,
+                        private juce::Timer
 {
 public:
     using juce::AudioProcessor::BusesProperties;
@@ -56,9 +64,6 @@ public:
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 
-    // juce::AudioProcessorValueTreeState::Listener: any thread.
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-
     virtual void handleMidi (juce::MidiBuffer& midi);
     virtual void stateSaving (juce::ValueTree&) {}
     virtual void stateRestored (const juce::XmlElement&) {}
@@ -97,8 +102,26 @@ public:
     float editorHeight = -1.0f;
 
 protected:
-    // Reports the kernel's latency to the host when it changed.
+    // Message thread: reports the kernel's latency to the host when it changed.
     void updateLatency();
     // Copies the host's play-head position into the kernel's transport fields.
     void readPlayHead();
+
+private:
+    // juce::AudioProcessorParameter::Listener: any thread, the audio thread for host automation.
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+    // juce::Timer: a latency changed by the audio thread (a host's automation) reaches the host here.
+    void timerCallback() override;
+
+    // What a host parameter, by its index among the processor's parameters, hands to the kernel.
+    struct HostSlot
+    {
+        juce::RangedAudioParameter* parameter = nullptr;
+        int kernelIndex = -1;
+    };
+    std::vector<HostSlot> hostSlots;
+    // The value each host parameter last handed to the kernel (not a number before the first):
+    // a write that leaves a value as it was is no change, and marks no preset as modified.
+    std::unique_ptr<std::atomic<float>[]> handedValues;
 };
