@@ -1,7 +1,5 @@
 #include "core/processor/CompressorProcessor.h"
 
-#include "editor/CompressorEditor.h"
-
 #include "core/dsp/CompressorDSPKernel.h"
 #include "core/presets/FactoryArchive.h"
 
@@ -52,14 +50,4 @@ void CompressorProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer
 {
     updateLatency();
     EffectProcessor::processBlockBypassed (buffer, midi);
-}
-
-juce::AudioProcessorEditor* CompressorProcessor::createEditor()
-{
-    return new CompressorEditor (*this);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new CompressorProcessor();
 }

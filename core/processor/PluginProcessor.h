@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/kernel/DSPKernel.h"
+#include "core/kernel/KernelDisplay.h"
 #include "core/presets/PresetParser.h"
 #include "core/presets/PresetRecords.h"
 #include "core/presets/PresetStore.h"
 #include "core/processor/ParameterHistory.h"
-#include "core/processor/ProductInfo.h"
+#include "core/product/ProductInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,7 +17,9 @@
 
 // The in-house, product-independent processor: owns the kernel, the parameter state, the preset
 // store and the settings, and connects host parameters to the kernel.
-class PluginProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+class PluginProcessor : public juce::AudioProcessor,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public KernelDisplay
 {
 public:
     using juce::AudioProcessor::BusesProperties;
@@ -55,6 +58,9 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+
+    // KernelDisplay: the controls read the kernel's display values through this.
+    const DSPKernel* displayKernel() const noexcept override { return kernel.get(); }
 
     // juce::AudioProcessorValueTreeState::Listener: any thread.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
