@@ -17,6 +17,8 @@ PluginProcessor::Identity compressorIdentity()
 {
     PluginProcessor::Identity identity;
     identity.presetExtension = "zelvk";
+    // The maker's server knows the product by this identifier when the update check asks for the
+    // latest version: changed, the check finds no version and never offers an update.
     identity.updateIdentifier = "zizezaroduvedu";
     identity.factoryArchive = factoryArchiveData();
     identity.factoryArchiveSize = factoryArchiveSize();
