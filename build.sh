@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # ./build.sh demo  - set up, build the plug-in in Release, install it into ~/.vst3 and render a
 #                    short demo through it with the headless host.
-# ./build.sh test  - set up, build everything and run the whole test suite; then the core tests
-#                    of the audio path's bits as older processors run them (qemu-user); then the
-#                    suite again built with AddressSanitizer and UndefinedBehaviorSanitizer (clang,
-#                    in build-asan), with each fuzz target run for a bounded time.
+# ./build.sh test  - set up, check the sources' formatting, build everything and run the whole
+#                    test suite; then the core tests of the audio path's bits as older processors
+#                    run them (qemu-user); then the suite again built with AddressSanitizer and
+#                    UndefinedBehaviorSanitizer (clang, in build-asan), with each fuzz target run
+#                    for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -31,6 +32,9 @@ case "$mode" in
             --render "$build/demo/demo.wav" --save-state "$build/demo/demo.state"
         ;;
     test)
+        # The sources keep the style of .clang-format: a file out of it fails the run before
+        # anything is built.
+        git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
         cmake --build "$build" --parallel "$jobs"
         root="$(pwd)"
         (cd "$build" && bash "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" --timeout 600)

@@ -1,7 +1,7 @@
 #include "controls/DisplaySource.h"
 
 #include "core/kernel/DSPKernel.h"
-#include "core/processor/PluginProcessor.h"
+#include "core/kernel/KernelDisplay.h"
 
 DisplaySource DisplaySource::find (const DSPKernel* kernel, int index) noexcept
 {
@@ -25,8 +25,8 @@ DisplaySource DisplaySource::find (const DSPKernel* kernel, int index) noexcept
 
 DisplaySource DisplaySource::find (juce::AudioProcessorValueTreeState& state, int index) noexcept
 {
-    auto* processor = dynamic_cast<PluginProcessor*> (&state.processor);
-    return find (processor != nullptr ? processor->kernel.get() : nullptr, index);
+    const auto* display = dynamic_cast<const KernelDisplay*> (&state.processor);
+    return find (display != nullptr ? display->displayKernel() : nullptr, index);
 }
 
 float DisplaySource::read (int i, float fallback) const noexcept

@@ -11,7 +11,7 @@ packages=(
     libpng-dev libjpeg-dev zlib1g-dev
     libcurl4-gnutls-dev openssl
     libexpat1-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     xvfb x11-utils xauth
     qemu-user
     "$@"

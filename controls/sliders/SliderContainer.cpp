@@ -1,7 +1,7 @@
 #include "controls/sliders/SliderContainer.h"
 
 #include "controls/sliders/SliderGeometry.h"
-#include "core/processor/PluginProcessor.h"
+#include "core/kernel/KernelDisplay.h"
 
 void CustomSlider::mouseDown (const juce::MouseEvent& event)
 {
@@ -56,7 +56,7 @@ void SliderContainer::attachToState (juce::AudioProcessorValueTreeState& state)
     if (auto* host = state.getParameter (juce::String (parameter->name)))
         attachment = std::make_unique<SliderAttachment> (*host, *slider, state.undoManager);
 
-    processor = dynamic_cast<PluginProcessor*> (&state.processor);
+    display = dynamic_cast<const KernelDisplay*> (&state.processor);
     findLiveSources();
     if (! liveValueSource.isEmpty())
         needsTimerRefresh = true;
@@ -66,9 +66,10 @@ void SliderContainer::findLiveSources()
 {
     liveValueSource = {};
     liveFlagSource = nullptr;
-    if (processor == nullptr || processor->kernel == nullptr || parameter == nullptr || parameter->index < 0)
+    const DSPKernel* const source = display != nullptr ? display->displayKernel() : nullptr;
+    if (source == nullptr || parameter == nullptr || parameter->index < 0)
         return;
-    const auto& kernel = *processor->kernel;
+    const auto& kernel = *source;
     const auto i = static_cast<std::size_t> (parameter->index);
     liveValueSource = DisplaySource::find (&kernel, parameter->index);
     if (i < kernel.displayFlags.size())
@@ -77,7 +78,7 @@ void SliderContainer::findLiveSources()
 
 void SliderContainer::refresh()
 {
-    if (processor == nullptr)
+    if (display == nullptr)
         return;
     findLiveSources();
     if (liveValueSource.isEmpty() || liveFlagSource == nullptr)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class PluginProcessor;
+class KernelDisplay;
 
 // A slider that ignores presses of the right button: a right click opens the control editor
 // through the container and must not move the slider.
@@ -45,7 +45,7 @@ public:
     // Destroyed before the slider it controls.
     std::unique_ptr<SliderAttachment> attachment;
     bool narrowTrack = false;
-    PluginProcessor* processor = nullptr; // not owned
+    const KernelDisplay* display = nullptr; // the state's processor; not owned
     DisplaySource liveValueSource;
     const bool* liveFlagSource = nullptr;
     float lastLiveValue = 0.0f;

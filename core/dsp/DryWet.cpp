@@ -68,9 +68,9 @@ void DryWet::apply (const float* dry, const float* wet, float* out, std::size_t 
         // A held mix has one pair of gains: the same products without reading them per sample.
         const float d = dryGain[0], w = wetGain[0];
         for (std::size_t i = 0; i < n; ++i)
-            out[i] = dry[i] * d + wet[i] * w;
+            out[i] = mixDryWet (dry[i], wet[i], d, w);
         return;
     }
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = dry[i] * dryGain[i] + wet[i] * wetGain[i];
+        out[i] = mixDryWet (dry[i], wet[i], dryGain[i], wetGain[i]);
 }

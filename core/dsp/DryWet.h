@@ -2,8 +2,17 @@
 
 #include "core/dsp/ProcessBlock.h"
 #include "core/platform/AlignedBuffer.h"
+#include "core/platform/InlineIntoClones.h"
 
 #include <limits>
+
+// One mixed sample: the dry and the wet signal weighed by the gains DryWet computes. The mix stage
+// and the look-ahead's pass (which mixes as it applies the gain, when one pair of gains holds for
+// the block) both mix through this, so the two give the same output for the same gains.
+OSTREL_INLINE_INTO_CLONES float mixDryWet (float dry, float wet, float dryGain, float wetGain) noexcept
+{
+    return dry * dryGain + wet * wetGain;
+}
 
 // The gains of a dry/wet mix per sample. The crossfade law (optionally raised to a power) or the
 // linear law: the kernel uses the linear one.

@@ -1,5 +1,6 @@
 #include "core/dsp/LookAheadLine.h"
 
+#include "core/dsp/DryWet.h"
 #include "core/platform/InlineIntoClones.h"
 #include "core/platform/ProcessorLevel.h"
 
@@ -24,7 +25,7 @@ OSTREL_INLINE_INTO_CLONES void applyGainTo (const float* __restrict from, float*
         if (! withMix || keepsCompressed)
             main[i] = m;
         if (withMix)
-            out[i] = x * dryGain + m * wetGain;
+            out[i] = mixDryWet (x, m, dryGain, wetGain);
     }
 }
 

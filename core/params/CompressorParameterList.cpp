@@ -4,7 +4,7 @@
 
 namespace
 {
-ParameterRange range (float min, float max, int unit, int flags, float dspScale = 1.0f, RangeMapping from = nullptr,
+ParameterRange range (float min, float max, Unit unit, int flags, float dspScale = 1.0f, RangeMapping from = nullptr,
                       RangeMapping to = nullptr)
 {
     ParameterRange r;
@@ -18,7 +18,7 @@ ParameterRange range (float min, float max, int unit, int flags, float dspScale 
     return r;
 }
 
-ParameterRange cubic (float min, float max, int unit, int flags = 0)
+ParameterRange cubic (float min, float max, Unit unit, int flags = 0)
 {
     return range (min, max, unit, flags, 1.0f, cubicFromNormalised, cubicToNormalised);
 }
@@ -70,6 +70,10 @@ CompressorParameterList::CompressorParameterList()
 
     const auto table = standardRanges();
 
+    // Host projects and preset files store the mix under this identifier, so it stays as it is
+    // (renaming it would lose the mix of every saved project and user preset). The factory presets
+    // store their mix under "DryWet", which matches no identifier: their mix is not applied and
+    // the default of 100 % stays; renaming either side would change how they sound.
     addParameter (CompressorParam::DryWet, "CompressorParamEnum::DryWet", table[StandardRange::percent], 100.0f);
     addParameter (CompressorParam::HighPassFilterFrequency, "HighPassFilterFrequency",
                   table[StandardRange::noteFrequency], 25.0f);

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
-// Unit codes of a parameter (field `unit`).
-namespace Unit
-{
-enum : int
+// Unit codes of a parameter (field `unit`). The numbers are the control library's unit codes, which
+// its parameter lists and designs give as numbers, and the code picks the kind of host parameter
+// (integer: stepped, onOff: a switch), whose normalised value host projects store: renumbering a
+// code changes what those lists mean and how saved projects read back. Every code stays, used or
+// not.
+enum class Unit : std::int32_t
 {
     plain = 0,
     integer = 1,
@@ -31,7 +33,6 @@ enum : int
     angle = 11,
     ratio = 12
 };
-}
 
 // Flag bits of a parameter (field `flags`).
 namespace ParameterFlags
@@ -62,7 +63,7 @@ struct ParameterRange
 {
     float min = 0.0f;
     float max = 0.0f;
-    std::int32_t unit = 0;
+    Unit unit = Unit::plain;
     std::int32_t flags = 0;
     float dspScale = 1.0f;
     std::vector<float> discreteValues;
@@ -175,7 +176,8 @@ public:
     bool isImmediate() const noexcept { return (flags & ParameterFlags::immediate) != 0; }
 
     float min, max, defaultValue;
-    std::int32_t unit, flags;
+    Unit unit;
+    std::int32_t flags;
     float dspScale;
     std::vector<float> discreteValues;
     std::atomic<float> discretePosition { 0.0f };

@@ -1,6 +1,6 @@
 #include "core/presets/PresetLocations.h"
 
-#include "core/processor/ProductInfo.h"
+#include "core/product/ProductInfo.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,5 @@
 #include "core/processor/CompressorProcessor.h"
 
-#include "editor/CompressorEditor.h"
-
 #include "core/dsp/CompressorDSPKernel.h"
 #include "core/presets/FactoryArchive.h"
 
@@ -19,6 +17,8 @@ PluginProcessor::Identity compressorIdentity()
 {
     PluginProcessor::Identity identity;
     identity.presetExtension = "zelvk";
+    // The maker's server knows the product by this identifier when the update check asks for the
+    // latest version: changed, the check finds no version and never offers an update.
     identity.updateIdentifier = "zizezaroduvedu";
     identity.factoryArchive = factoryArchiveData();
     identity.factoryArchiveSize = factoryArchiveSize();
@@ -49,14 +49,4 @@ void CompressorProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 void CompressorProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     EffectProcessor::processBlockBypassed (buffer, midi);
-}
-
-juce::AudioProcessorEditor* CompressorProcessor::createEditor()
-{
-    return new CompressorEditor (*this);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new CompressorProcessor();
 }

@@ -5,7 +5,8 @@
 class CompressorDSPKernel;
 
 // The compressor as the host sees it: buses "Input", "Sidechain" and "Output", all stereo, and
-// the look-ahead reported as latency.
+// the look-ahead reported as latency. Its editor lives a layer above: the plug-in's entry makes
+// the processor the host gets, with the editor (plugin/PluginEntry.cpp).
 class CompressorProcessor : public EffectProcessor
 {
 public:
@@ -16,7 +17,6 @@ public:
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using EffectProcessor::processBlock;
     using EffectProcessor::processBlockBypassed;
-    juce::AudioProcessorEditor* createEditor() override;
 
     CompressorDSPKernel* compressorKernel;
 };

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/kernel/DSPKernel.h"
+#include "core/kernel/KernelDisplay.h"
 #include "core/presets/PresetParser.h"
 #include "core/presets/PresetRecords.h"
 #include "core/presets/PresetStore.h"
 #include "core/processor/ParameterHistory.h"
-#include "core/processor/ProductInfo.h"
+#include "core/product/ProductInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -23,6 +24,7 @@
 // reported to the host on the message thread only (the framework posts a message for every
 // report, and the host reads the value there).
 class PluginProcessor : public juce::AudioProcessor,
+                        public KernelDisplay,
                         private juce::AudioProcessorParameter::Listener,
                         private juce::Timer
 {
@@ -63,6 +65,9 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+
+    // KernelDisplay: the controls read the kernel's display values through this.
+    const DSPKernel* displayKernel() const noexcept override { return kernel.get(); }
 
     virtual void handleMidi (juce::MidiBuffer& midi);
     virtual void stateSaving (juce::ValueTree&) {}

@@ -5,7 +5,7 @@
 #include "controls/UIMetrics.h"
 #include "core/presets/PresetRecords.h"
 #include "core/processor/PluginProcessor.h"
-#include "core/processor/ProductInfo.h"
+#include "core/product/ProductInfo.h"
 #include "editor/PluginHeaderDelegate.h"
 #include "editor/browser/PresetBrowser.h"
 #include "editor/overlays/AboutOverlay.h"

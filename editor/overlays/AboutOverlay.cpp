@@ -2,7 +2,7 @@
 
 #include "controls/Palette.h"
 #include "controls/SharedTypeface.h"
-#include "core/processor/ProductInfo.h"
+#include "core/product/ProductInfo.h"
 #include "editor/update/MakerSite.h"
 
 AboutOverlay::AboutOverlay (const juce::XmlElement* productLogoSvg, const juce::Image& aboutPicture)

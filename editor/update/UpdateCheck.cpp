@@ -1,6 +1,6 @@
 #include "editor/update/UpdateCheck.h"
 
-#include "core/processor/ProductInfo.h"
+#include "core/product/ProductInfo.h"
 
 #include <juce_events/juce_events.h>
 

@@ -91,7 +91,7 @@ public:
     }
 
 private:
-    static ParameterRange range (float min, float max, int unit, int flags = 0, TextFunction text = nullptr)
+    static ParameterRange range (float min, float max, Unit unit, int flags = 0, TextFunction text = nullptr)
     {
         ParameterRange r;
         r.min = min;

@@ -23,7 +23,7 @@ struct SlotSpec
 {
     const char* identifier;
     float min, max, defaultValue;
-    int unit;
+    Unit unit;
 };
 
 inline const std::vector<SlotSpec>& viewSlots()

@@ -7,7 +7,7 @@
 
 namespace
 {
-Parameter makeParameter (float min, float max, int unit, int flags = 0)
+Parameter makeParameter (float min, float max, Unit unit, int flags = 0)
 {
     ParameterRange r;
     r.min = min;
@@ -20,7 +20,8 @@ Parameter makeParameter (float min, float max, int unit, int flags = 0)
 struct TextCase
 {
     float min, max;
-    int unit, flags;
+    Unit unit;
+    int flags;
     float value;
     const char* expected;
 };
@@ -163,7 +164,8 @@ TEST (CompressorParameterList, HasTheSlotsInHostOrder)
         int index;
         const char* name;
         float min, max, def;
-        int unit, flags;
+        Unit unit;
+        int flags;
     };
     const Slot expected[] = {
         { CompressorParam::DryWet, "CompressorParamEnum::DryWet", 0, 100, 100, Unit::percent, 0 },

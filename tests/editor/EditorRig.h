@@ -26,7 +26,8 @@ public:
     void openEditor()
     {
         closeEditor();
-        editor.reset (dynamic_cast<CompressorEditor*> (rig.processor().createEditor()));
+        // As the plug-in's processor makes it (the entry joins the processor and the editor).
+        editor = std::make_unique<CompressorEditor> (rig.processor());
         window = std::make_unique<TestWindow> (editor->getWidth(), editor->getHeight());
         window->place (*editor, editor->getBounds().withZeroOrigin());
     }

@@ -20,13 +20,13 @@ void typeAndReturn (ControlEditorParameter& row, const juce::String& text)
 // compressor has none of.
 struct LooseParameter
 {
-    LooseParameter (int unit, int flags, float min, float max, float defaultValue, float value)
+    LooseParameter (Unit unit, int flags, float min, float max, float defaultValue, float value)
         : model (0, "Rate", makeRange (unit, flags, min, max), defaultValue),
           host (juce::ParameterID ("Rate", 1), "Rate", juce::NormalisableRange<float> (min, max), value)
     {
     }
 
-    static ParameterRange makeRange (int unit, int flags, float min, float max)
+    static ParameterRange makeRange (Unit unit, int flags, float min, float max)
     {
         ParameterRange r;
         r.min = min;
@@ -244,7 +244,7 @@ TEST (ControlEditor, UnitSuffixes)
                            { 11, 0, "\xc2\xb0" }, { 12, 0, "" },  { 13, 0, "" } };
     for (const auto& c : cases)
     {
-        LooseParameter p (c.unit, c.flags, 0.0f, 1.0f, 0.0f, 0.0f);
+        LooseParameter p (static_cast<Unit> (c.unit), c.flags, 0.0f, 1.0f, 0.0f, 0.0f);
         EXPECT_EQ (ControlEditorParameter::unitSuffix (p.model), juce::String::fromUTF8 (c.text)) << c.unit;
     }
 }

@@ -83,8 +83,7 @@ class AutomatedAudioThread : public ::testing::TestWithParam<bool>
 protected:
     void openEditor()
     {
-        editor.reset (dynamic_cast<CompressorEditor*> (rig.processor().createEditor()));
-        ASSERT_NE (editor, nullptr);
+        editor = std::make_unique<CompressorEditor> (rig.processor());
         window = std::make_unique<TestWindow> (editor->getWidth(), editor->getHeight());
         window->place (*editor, editor->getBounds().withZeroOrigin());
     }

@@ -1,4 +1,4 @@
-#include "core/processor/ProductInfo.h"
+#include "core/product/ProductInfo.h"
 
 // Both come from the build, which defines them for this file alone so that a new version rebuilds
 // one file rather than every file of the library.
