@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets longer than the test suite does, in parallel.
 #   scripts/fuzz.sh [seconds per target, default 1800] [target ...]
-# Targets: host_state user_preset pack_info shortcuts (all by default). New inputs are kept in
+# Targets: host_state user_preset pack_info settings_file shortcuts (all by default). New inputs are kept in
 # <build>/tests/fuzz/corpus/<target>; a finding is written as crash-* into the current folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +10,7 @@ source scripts/sanitizer-env.sh
 seconds="${1:-1800}"
 shift || true
 targets=("$@")
-if [ "${#targets[@]}" -eq 0 ]; then targets=(host_state user_preset pack_info shortcuts); fi
+if [ "${#targets[@]}" -eq 0 ]; then targets=(host_state user_preset pack_info settings_file shortcuts); fi
 build="${OSTREL_SANITIZER_BUILD_DIR:-build-asan}"
 
 bash scripts/setup.sh

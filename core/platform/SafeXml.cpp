@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace SafeXml
@@ -55,6 +56,17 @@ public:
 private:
     static TreeBuilder& of (void* userData) { return *static_cast<TreeBuilder*> (userData); }
 
+    // False once the document uses more distinct names than it may.
+    bool knowName (const XML_Char* name)
+    {
+        if (names.size() < static_cast<std::size_t> (maxNames))
+        {
+            names.emplace (name);
+            return true;
+        }
+        return names.count (name) > 0;
+    }
+
     void refuse()
     {
         refused = true;
@@ -85,6 +97,17 @@ private:
             return;
         if (static_cast<int> (self.open.size()) >= maxDepth)
             return self.refuse();
+
+        // Expat has already refused a repeated attribute; counted first, so that the framework's
+        // search for an existing one stays short.
+        int count = 0;
+        while (attributes[2 * count] != nullptr)
+            ++count;
+        if (count > maxAttributesPerElement || ! self.knowName (name))
+            return self.refuse();
+        for (int i = 0; i < count; ++i)
+            if (! self.knowName (attributes[2 * i]))
+                return self.refuse();
 
         self.flushText();
         auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
@@ -166,6 +189,7 @@ private:
     };
     std::vector<OpenElement> open;
     std::string text, cdata;
+    std::unordered_set<std::string> names;
     bool inCdata = false;
     bool refused = false;
 };
@@ -185,6 +209,44 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 bool isSafeToParse (const juce::String& text)
 {
     return parse (text) != nullptr;
+}
+
+bool isPortableName (const juce::String& name)
+{
+    if (name.isEmpty())
+        return false;
+    bool first = true;
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+        const bool other = (c >= '0' && c <= '9') || c == '.' || c == '-';
+        if (! (letter || (! first && other)))
+            return false;
+        first = false;
+    }
+    return true;
+}
+
+juce::String writableText (const juce::String& text)
+{
+    const auto allowed = [] (juce::juce_wchar c)
+    {
+        return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') && c != 0xfffe && c != 0xffff
+               && (c < 0xd800 || c > 0xdfff) && c <= 0x10ffff;
+    };
+
+    bool clean = true;
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && clean; ++p)
+        clean = allowed (*p);
+    if (clean)
+        return text;
+
+    juce::String result;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        if (allowed (*p))
+            result += *p;
+    return result;
 }
 
 std::unique_ptr<juce::XmlElement> parseStream (juce::InputStream& stream)

@@ -1,6 +1,7 @@
 #include "core/presets/PresetParser.h"
 
 #include "core/params/ParameterList.h"
+#include "core/platform/NumberText.h"
 
 #include <cmath>
 #include <locale>
@@ -29,11 +30,11 @@ juce::ValueTree findParameterChild (juce::ValueTree& state, const juce::String& 
 
 // The value a file's text gives a parameter: the number the framework would read from it, held
 // inside the parameter's range; whole-number parameters take the nearest whole number. False when
-// the text is no finite number ("nan", "inf", or too large for a double).
+// the text is no finite number ("nan", "inf", or too large or too small for a double).
 bool valueFromText (const juce::String& text, const Parameter* p, double& value)
 {
-    const double v = text.trim().getDoubleValue();
-    if (! std::isfinite (v))
+    double v = 0.0;
+    if (! NumberText::readFinite (text, v))
         return false;
 
     value = v;

@@ -19,9 +19,11 @@ const char* const favouriteTag = "PRESET";
 
 void PresetStore::createSettingsFile()
 {
-    const auto options = PresetLocations::settingsOptions();
-
-    settingsFile = std::make_unique<juce::PropertiesFile> (PresetLocations::settingsFile (options), options);
+    settingsFile = std::make_unique<SettingsFile> (PresetLocations::settingsFile (PresetLocations::settingsOptions()));
+    // A file this version cannot read (damaged, or written by a newer one) stays as it is until the
+    // user changes a favourite here.
+    if (settingsFile->lastReadFailed())
+        return;
     settingsFile->setValue ("appName", PresetLocations::productFolderName);
 
     const juce::ScopedLock lock (settingsFile->getLock());
@@ -111,6 +113,7 @@ void PresetStore::saveFavourites()
     // Only the marks changed here since the last read or write are applied to what is on disk
     // now; marks another instance stored meanwhile stay.
     auto merged = readStoredFavourites();
+    const auto onDisk = merged;
     for (const auto* entry : allPresets)
     {
         if (entry->pack == nullptr)
@@ -124,7 +127,10 @@ void PresetStore::saveFavourites()
             merged.erase (key);
     }
 
-    writeStoredFavourites (merged);
+    // Nothing to store leaves the file alone: one this version could not read keeps what a newer
+    // version wrote there.
+    if (merged != onDisk)
+        writeStoredFavourites (merged);
     applyFavourites (merged);
 }
 

@@ -139,10 +139,16 @@ void PresetStore::scanUserPresets()
     if (! PresetLocations::createUserPresetFolder())
         return;
 
+    // Each file is bounded on its own; the folder is bounded too, so that a folder filled by
+    // something else cannot hold up the processor's construction without end.
     const juce::String extension (presetExtension);
+    int filesRead = 0;
+    juce::int64 bytesRead = 0;
     for (const auto& found :
          juce::RangedDirectoryIterator (PresetLocations::userPresetFolder(), false, "*", juce::File::findFiles))
     {
+        if (filesRead >= maxUserPresetFiles || bytesRead >= maxUserPresetBytes)
+            break;
         const auto file = found.getFile();
         const auto fileName = file.getFileName();
         if (! fileName.contains (extension))
@@ -154,6 +160,8 @@ void PresetStore::scanUserPresets()
         if (name.trim().isEmpty())
             continue;
 
+        ++filesRead;
+        bytesRead += juce::jmin (found.getFileSize(), SafeXml::maxBytes);
         const auto document = SafeXml::parseFile (file);
         if (document == nullptr)
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presets/PresetRecords.h"
+#include "core/presets/SettingsFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -38,6 +39,11 @@ public:
 
     PresetStore (juce::AudioProcessorValueTreeState& parameterState, const ParameterList& parameters,
                  PresetParser& parser, const juce::String& presetExtension);
+
+    // A user folder is read up to this many preset files and this many bytes of them (a preset file
+    // is about 2 KB); files beyond are not listed.
+    static constexpr int maxUserPresetFiles = 2000;
+    static constexpr juce::int64 maxUserPresetBytes = 64 << 20;
 
     // --- Reading the records.
     void readFactoryPresets (const void* archive, std::size_t archiveSize);
@@ -114,7 +120,7 @@ public:
     std::vector<PresetEntry*> allPresets; // in display order; owned by presetRecords
     std::vector<juce::String> categoryFilter;
     juce::String searchText;
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    std::unique_ptr<SettingsFile> settingsFile;
 
     // The default writer: the text goes to a temporary file in the target's folder, which then
     // replaces the target in one rename.

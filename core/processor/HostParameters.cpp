@@ -1,5 +1,6 @@
 #include "core/processor/PluginProcessor.h"
 
+#include "core/platform/NumberText.h"
 #include "core/platform/SafeXml.h"
 
 #include <cmath>
@@ -15,17 +16,43 @@ float quantiseNormalised (float n)
     return static_cast<float> (std::round (n / 0.001f)) * 0.001f;
 }
 
+// A host may hand over a normalised NaN, which the framework's range passes through its clamp and
+// the parameter would then hold, show ("nandB") and save: a value that is not finite stands for the
+// default. Linear ranges are spelled out for that, with the framework's own arithmetic.
 juce::NormalisableRange<float> makeRange (const Parameter& p)
 {
+    const Parameter* param = &p;
     if (p.fromNormalised != nullptr && p.toNormalised != nullptr)
     {
-        const Parameter* param = &p;
         return juce::NormalisableRange<float> (
             p.min, p.max,
-            [param] (float, float, float n) { return param->fromNormalisedValue (quantiseNormalised (n)); },
-            [param] (float, float, float value) { return quantiseNormalised (param->toNormalisedValue (value)); });
+            [param] (float, float, float n)
+            {
+                if (! std::isfinite (n))
+                    return param->defaultValue;
+                return param->fromNormalisedValue (quantiseNormalised (n));
+            },
+            [param] (float, float, float value)
+            {
+                if (! std::isfinite (value))
+                    value = param->defaultValue;
+                return quantiseNormalised (param->toNormalisedValue (value));
+            });
     }
-    return juce::NormalisableRange<float> (p.min, p.max, 0.0f, 1.0f, false);
+    return juce::NormalisableRange<float> (
+        p.min, p.max,
+        [param] (float start, float end, float n)
+        {
+            if (! std::isfinite (n))
+                return param->defaultValue;
+            return start + (end - start) * n;
+        },
+        [param] (float start, float end, float value)
+        {
+            if (! std::isfinite (value))
+                value = param->defaultValue;
+            return (value - start) / (end - start);
+        });
 }
 
 // Text a host hands over (typed by its user, or read from its project) is read by the parameter
@@ -53,6 +80,18 @@ public:
 private:
     const Parameter& model;
 };
+
+// The framework's switch keeps whatever normalised value it is handed and reports it back as it
+// is, NaN included (which the parameter state's listeners then pass back and forth without end, as
+// NaN never equals itself). The switch reads a value as on from 0.5 up; that reading is what it
+// reports.
+class HostSwitch : public HostParameter<juce::AudioParameterBool>
+{
+public:
+    using HostParameter::HostParameter;
+
+    float getValue() const override { return get() ? 1.0f : 0.0f; }
+};
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout (const ParameterList& list)
@@ -79,8 +118,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
         }
         else if (p->unit == Unit::onOff)
         {
-            layout.add (
-                std::make_unique<HostParameter<juce::AudioParameterBool>> (*p, id, name, p->defaultValue != 0.0f));
+            layout.add (std::make_unique<HostSwitch> (*p, id, name, p->defaultValue != 0.0f));
         }
         else
         {
@@ -100,7 +138,9 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto copy = parameterState.copyState(); // flushed and copied under the state's own lock
 
     stateSaving (copy);
-    copy.setProperty ("PresetName", name, nullptr);
+    // A user preset is named after its file, whose name may hold control characters that no XML
+    // document can: written as they are, the whole state would not load again.
+    copy.setProperty ("PresetName", SafeXml::writableText (name), nullptr);
     copy.setProperty ("HasPresetBeenModified", presets.presetModified.load(), nullptr);
 
     if (auto xml = copy.createXml())
@@ -109,6 +149,29 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 namespace
 {
+// Whatever is restored is saved again with the host's project, and must load again then: an
+// element or attribute whose name the writer would put down in a form the reader refuses (expat
+// reads a Latin-1 "X" followed by the byte B5 as a name, but not the same name in UTF-8) is dropped
+// here, before it is ever in use.
+void dropUnwritableNames (juce::ValueTree tree)
+{
+    for (int i = tree.getNumProperties(); --i >= 0;)
+    {
+        const auto name = tree.getPropertyName (i);
+        // (A binary value is written under "base64:" followed by its name.)
+        if (! SafeXml::isPortableName (name.toString()))
+            tree.removeProperty (name, nullptr);
+    }
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        auto child = tree.getChild (i);
+        if (! SafeXml::isPortableName (child.getType().toString()))
+            tree.removeChild (i, nullptr);
+        else
+            dropUnwritableNames (child);
+    }
+}
+
 // A stored value is used only when it is a finite number, held inside the parameter's range; any
 // other value keeps the parameter's current one, and a parameter the state does not name takes its
 // default, as the framework would. Every parameter ends with exactly one child holding one value:
@@ -118,6 +181,8 @@ namespace
 // them.
 void sanitiseState (juce::ValueTree& tree, const ParameterList& list, juce::AudioProcessorValueTreeState& current)
 {
+    dropUnwritableNames (tree);
+
     std::set<std::string> seen;
     for (int i = 0; i < tree.getNumChildren();)
     {
@@ -136,8 +201,9 @@ void sanitiseState (juce::ValueTree& tree, const ParameterList& list, juce::Audi
         }
 
         const auto text = child.getProperty ("value").toString().trim();
-        const auto parsed = text.getDoubleValue();
-        const bool numeric = text.isNotEmpty() && text.containsOnly ("0123456789+-.eE") && std::isfinite (parsed);
+        double parsed = 0.0;
+        const bool numeric =
+            text.isNotEmpty() && text.containsOnly ("0123456789+-.eE") && NumberText::readFinite (text, parsed);
         double value = parsed;
         if (! numeric)
         {

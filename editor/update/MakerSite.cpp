@@ -1,6 +1,7 @@
 #include "editor/update/MakerSite.h"
 
 #include "core/presets/PresetLocations.h"
+#include "core/presets/SettingsFile.h"
 #include "editor/update/WebLink.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -13,17 +14,13 @@ const char* const defaultHomePage = "https://ostrel.example";
 
 juce::String readSetting (const juce::String& key)
 {
-    // The same file, name and storage format as the processor's settings file; opened read-only
-    // (doNotSave) so that reading never races the processor's delayed save.
-    auto options = PresetLocations::settingsOptions();
-    options.doNotSave = true;
-
-    const auto file = PresetLocations::settingsFile (options);
-    if (! file.existsAsFile())
+    // The processor's settings file, read as it reads it (bounded, every value checked as text);
+    // a file it cannot read holds no settings.
+    SettingsFile::Values values;
+    if (! SettingsFile::read (PresetLocations::settingsFile (PresetLocations::settingsOptions()), values))
         return {};
-
-    juce::PropertiesFile settings (file, options);
-    return settings.getValue (key).trim();
+    const auto found = values.find (key);
+    return found != values.end() ? found->second.trim() : juce::String();
 }
 
 juce::URL homePage()

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,6 +70,70 @@ TEST (SafeXml, HostileDocumentsEndWithinTheirBytes)
                 describe (element.get()));
         }
     }
+}
+
+// A document's cost is linear in its size: each attribute is looked up among its element's, and
+// every distinct name becomes a pooled identifier once the document is a value tree. Documents
+// past the bounds on attributes per element and on names are refused; those at the bounds, and
+// any number of elements and attributes under a few names, still read.
+TEST (SafeXml, DocumentsPastTheBoundsOnAttributesAndNamesAreRefused)
+{
+    // count elements under the root "r", each named by name (i) and holding attributes (i) of its
+    // own names "a0", "a1", ...
+    const auto document = [] (int count, const std::function<std::string (int)>& name, int attributes)
+    {
+        std::string d = "<r>";
+        for (int i = 0; i < count; ++i)
+        {
+            d += "<" + name (i);
+            for (int a = 0; a < attributes; ++a)
+                d += " a" + std::to_string (a) + "=\"1\"";
+            d += "/>";
+        }
+        return d + "</r>";
+    };
+    const auto same = [] (int) { return std::string ("e"); };
+    const auto own = [] (int i) { return "e" + std::to_string (i); };
+    const int perElement = SafeXml::maxAttributesPerElement;
+
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool read;
+    } cases[] = {
+        { "attributes on one element at the bound", document (1, same, perElement), true },
+        { "one attribute more", document (1, same, perElement + 1), false },
+        { "87,000 attributes on one element", document (1, same, 87000), false },
+        // The root's name and one name per element.
+        { "names at the bound", document (SafeXml::maxNames - 1, own, 0), true },
+        { "one name more", document (SafeXml::maxNames, own, 0), false },
+        { "50,000 elements of one name with two attributes", document (50000, same, 2), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (SafeXml::parse (c.text.data(), c.text.size()) != nullptr, c.read);
+    }
+}
+
+// A folder's files are each bounded, and so is the folder: files past the bound are not read.
+TEST (SafeXml, TheUserFolderIsReadUpToItsBound)
+{
+    ostrel::test::ScopedTempHome home;
+    const auto folder = home.documents().getChildFile ("Ostrel").getChildFile ("Ostrel Compressor");
+    ASSERT_TRUE (folder.createDirectory());
+    const std::string preset = "<plist version=\"1.0\"><dict><key>Knee</key><real>3</real></dict></plist>";
+    const int files = PresetStore::maxUserPresetFiles + 20;
+    for (int i = 0; i < files; ++i)
+        ASSERT_TRUE (
+            folder.getChildFile ("P" + juce::String (i) + ".zelvk").replaceWithData (preset.data(), preset.size()));
+
+    CompressorProcessor processor;
+    int users = 0;
+    for (const auto* entry : processor.presets.allPresets)
+        users += entry->isUser ? 1 : 0;
+    EXPECT_EQ (users, PresetStore::maxUserPresetFiles);
 }
 
 // What the processor reads from the user folder when it is built: a preset whose number follows a

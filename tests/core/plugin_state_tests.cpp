@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 namespace
 {
@@ -251,6 +253,91 @@ TEST_F (PluginState, ValuesThatCannotBeReadKeepTheCurrentValueAndOutOfRangeOnesA
     EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Threshold")->load(), -6.0f);
     EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Ratio")->load(), 60.0f);
     EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("LookAhead")->load(), 0.0f);
+}
+
+// Exponents past what an int holds: the framework's number reader overflows on them (in release
+// builds "1e4294967297" read as 10).
+TEST_F (PluginState, NumbersWithHugeExponentsKeepTheCurrentValue)
+{
+    param ("Knee").setValueNotifyingHost (param ("Knee").convertTo0to1 (3.0f));
+    param ("Threshold").setValueNotifyingHost (param ("Threshold").convertTo0to1 (-6.0f));
+    auto blob = blobFromXml (
+        R"(<Parameters><PARAM id="Knee" value="1e4294967297"/><PARAM id="Threshold" value="1e9999999999"/></Parameters>)");
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Knee")->load(), 3.0f);
+    EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Threshold")->load(), -6.0f);
+}
+
+// A host may hand over a normalised value that is not a number: every parameter then holds its
+// default, shows a number and saves one.
+TEST_F (PluginState, ANormalisedNaNFromTheHostHoldsTheDefault)
+{
+    for (auto* p : processor.getParameters())
+    {
+        SCOPED_TRACE (p->getName (100).toStdString());
+        p->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        const float v = p->getValue();
+        EXPECT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f) << v;
+        EXPECT_FALSE (p->getCurrentValueAsText().containsIgnoreCase ("nan")) << p->getCurrentValueAsText();
+    }
+    EXPECT_FLOAT_EQ (processor.parameterState.getRawParameterValue ("Knee")->load(),
+                     param ("Knee").convertFrom0to1 (param ("Knee").getDefaultValue()));
+    expectValidEverywhere();
+    expectSavedIsWhatRuns();
+}
+
+// Whatever a state brings in is saved again with the host's project, and must then load to the
+// same values: a Latin-1 state may name an element in a form that expat reads but refuses once
+// the name is written back in UTF-8, and a user preset's name (its file's) may hold a control
+// character that no XML document can.
+TEST_F (PluginState, WhatARestoredStateBringsInSavesToAStateThatRestoresTheSameValues)
+{
+    const auto folder = home.documents().getChildFile ("Ostrel").getChildFile ("Ostrel Compressor");
+    ASSERT_TRUE (folder.createDirectory());
+    const std::string preset = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                               "<key>Threshold</key><real>-30</real><key>Ratio</key><real>6</real></dict></plist>";
+    ASSERT_TRUE (
+        folder.getChildFile (juce::String::fromUTF8 ("Bell\x01.zelvk")).replaceWithData (preset.data(), preset.size()));
+
+    const std::pair<const char*, std::function<void (CompressorProcessor&)>> cases[] = {
+        { "a Latin-1 element name",
+          [] (CompressorProcessor& p)
+          {
+              const std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Parameters>"
+                                       "<PARAM id=\"Knee\" value=\"3\"/><PARAM id=\"Threshold\" value=\"-40\"/>"
+                                       "<X\xb5 a=\"1\"/><PARAM id=\"Ratio\" value=\"8\"/></Parameters>";
+              juce::MemoryBlock blob;
+              juce::MemoryOutputStream out (blob, false);
+              out.write ("VC2!", 4);
+              out.writeInt (static_cast<int> (text.size()));
+              out.write (text.data(), text.size());
+              out.flush();
+              p.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+              EXPECT_FLOAT_EQ (p.parameterState.getRawParameterValue ("Knee")->load(), 3.0f);
+          } },
+        { "a preset named with a control character",
+          [] (CompressorProcessor& p)
+          {
+              p.presets.scanUserPresets();
+              ASSERT_TRUE (p.presets.selectPresetByName (juce::String::fromUTF8 ("BELL\x01"), true));
+              EXPECT_FLOAT_EQ (p.parameterState.getRawParameterValue ("Threshold")->load(), -30.0f);
+          } },
+    };
+    for (const auto& [what, restore] : cases)
+    {
+        SCOPED_TRACE (what);
+        CompressorProcessor first;
+        restore (first);
+        juce::MemoryBlock saved;
+        first.getStateInformation (saved);
+
+        CompressorProcessor second;
+        second.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        for (auto* p : first.kernel->parameterList->params)
+            EXPECT_EQ (second.parameterState.getRawParameterValue (p->name)->load(),
+                       first.parameterState.getRawParameterValue (p->name)->load())
+                << p->name;
+    }
 }
 
 // Text a host passes for a parameter (its user typed it, or its project holds it): without a finite

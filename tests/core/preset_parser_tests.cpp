@@ -191,6 +191,10 @@ TEST_F (PresetFormat, ValuesAreHeldFiniteAndInsideTheirRange)
         { "<key>Ratio</key><real>inf</real>", "Ratio", keepsBase },
         { "<key>Ratio</key><real>-inf</real>", "Ratio", keepsBase },
         { "<key>Ratio</key><real>1e999</real>", "Ratio", keepsBase },
+        // Exponents past what an int holds: the framework's reader overflows on them.
+        { "<key>Knee</key><real>1e4294967297</real>", "Knee", keepsBase },
+        { "<key>Knee</key><real>1e9999999999</real>", "Knee", keepsBase },
+        { "<key>Knee</key><real>1e-9999999999</real>", "Knee", keepsBase },
         { "<key>Ratio</key><real>1e30</real>", "Ratio", 60.0 }, // held at the maximum
         { "<key>Attack</key><real>-5</real>", "Attack", 0.1f }, // held at the minimum
         { "<key>Threshold</key><real>12</real>", "Threshold", 0.01f },

@@ -2,6 +2,8 @@
 
 #include "editor/update/MakerSite.h"
 #include "editor/update/UpdateCheck.h"
+#include "support/SettingsBytes.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -549,4 +551,22 @@ TEST (MakerSite, HomePageFromTheSettingsOrTheDefault)
     settings.setValue (MakerSite::homePageKey, "/usr/bin/xterm");
     settings.saveIfNeeded();
     EXPECT_EQ (MakerSite::homePage().toString (false), MakerSite::defaultHomePage);
+}
+
+// The settings file is read as the processor reads it: a value that is not sound UTF-8 (an overlong
+// form here, on which the framework's address parser wrote past its buffer when the editor opened)
+// leaves the file holding no settings, so no update check is made and the home page is the default.
+TEST (MakerSite, SettingsThatAreNotSoundTextAreNotUsed)
+{
+    ostrel::test::ScopedTempHome home;
+    const auto file = ostrel::test::settingsFileIn (home.config());
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    for (const bool compressed : { false, true })
+    {
+        const auto bytes = ostrel::test::settingsBinary (
+            { { "homePage", "https://www.ostrel-audio.test/" }, { "updateServer", "http://a?\xc0\x80" } }, compressed);
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        EXPECT_EQ (MakerSite::updateServer(), "");
+        EXPECT_EQ (MakerSite::homePage().toString (false), MakerSite::defaultHomePage);
+    }
 }

@@ -1,6 +1,9 @@
 #include "HostFixture.h"
 
+#include "support/TestEnvironment.h"
+
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -212,4 +215,84 @@ TEST_F (HostileHostInput, TypedTextWithoutANumberKeepsTheValue)
     }
     ASSERT_TRUE (host.setParameterText ("Threshold", "-1e9"));
     EXPECT_EQ (text (host, "Threshold"), "-60dB");
+}
+
+// A normalised value that is not a number, as a host may hand it over: the plug-in holds the
+// parameter's default, and what it shows and saves stays a number. (The host's own cache keeps
+// what it sent until the plug-in next reports the parameter.)
+TEST_F (HostileHostInput, ANormalisedNaNHoldsTheDefault)
+{
+    host.prepare (48000.0, 512);
+    const char* names[] = { "Knee", "Threshold", "Release", "MakeUp", "Sidechain" };
+    for (const char* name : names)
+        ASSERT_TRUE (host.setParameterNormalised (name, std::numeric_limits<float>::quiet_NaN()));
+
+    const auto in = SignalGenerator::sine (1000.0, -6.0f, 48000.0, 2048);
+    const auto out = host.render (in, nullptr, 512);
+    for (int c = 0; c < out.getNumChannels(); ++c)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (out.getSample (c, i))) << "channel " << c << " sample " << i;
+
+    for (const char* name : names)
+        EXPECT_FALSE (text (host, name).containsIgnoreCase ("nan")) << name << ": " << text (host, name);
+    auto xml = stateXml (host.saveState());
+    ASSERT_NE (xml, nullptr);
+    for (auto* child : xml->getChildIterator())
+        EXPECT_TRUE (std::isfinite (child->getDoubleAttribute ("value")))
+            << child->getStringAttribute ("id") << " saved as " << child->getStringAttribute ("value");
+    for (auto* child : xml->getChildIterator())
+        if (child->getStringAttribute ("id") == "Knee")
+            EXPECT_EQ (child->getDoubleAttribute ("value"), 6.0) << "the default";
+}
+
+// State files handed to the headless host: one on which the framework's hosting layer never
+// returned, and others that are no state. Each run has a deadline; the tool refuses them with a
+// message and a failure status, and still loads a state it saved itself.
+TEST (HeadlessHostTool, StateFilesItCannotReadAreRefusedWithinADeadline)
+{
+    ostrel::test::ScopedTempHome home;
+    const auto folder = home.home();
+    const auto binaryXml = [] (const std::string& text)
+    {
+        std::string blob = "VC2!";
+        for (int i = 0; i < 4; ++i)
+            blob += static_cast<char> ((text.size() >> (8 * i)) & 0xff);
+        return blob + text;
+    };
+
+    const auto run = [&folder] (const juce::StringArray& extra, juce::String& output) -> int
+    {
+        juce::StringArray args { OSTREL_HOST_TOOL, OSTREL_VST3_BUNDLE, "--seconds", "0.1" };
+        args.addArray (extra);
+        juce::ChildProcess tool;
+        if (! tool.start (args))
+            return -1;
+        const bool finished = tool.waitForProcessToFinish (120 * 1000);
+        if (! finished)
+            tool.kill();
+        output = tool.readAllProcessOutput();
+        return finished ? static_cast<int> (tool.getExitCode()) : 124;
+    };
+
+    const std::pair<const char*, std::string> states[] = {
+        { "processing instruction inside text", binaryXml ("<Parameters><?p?>x</Parameters>") },
+        { "not well-formed", binaryXml ("<VST3PluginState><IComponent>") },
+        { "no binary XML header", "<VST3PluginState/>" },
+        { "a stored length of zero", std::string ("VC2!\0\0\0\0<a/>", 12) },
+    };
+    for (const auto& [what, bytes] : states)
+    {
+        SCOPED_TRACE (what);
+        const auto file = folder.getChildFile ("hostile.state");
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        juce::String output;
+        EXPECT_EQ (run ({ "--load-state", file.getFullPathName() }, output), 1) << output;
+        EXPECT_TRUE (output.contains ("cannot load state")) << output;
+    }
+
+    const auto saved = folder.getChildFile ("saved.state");
+    juce::String output;
+    ASSERT_EQ (run ({ "--set", "Threshold=-30", "--save-state", saved.getFullPathName() }, output), 0) << output;
+    ASSERT_EQ (run ({ "--load-state", saved.getFullPathName(), "--info" }, output), 0) << output;
+    EXPECT_TRUE (output.contains ("text \"-30dB\"")) << output;
 }

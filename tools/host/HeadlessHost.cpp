@@ -1,5 +1,7 @@
 #include "host/HeadlessHost.h"
 
+#include "core/platform/SafeXml.h"
+
 HeadlessHost::HeadlessHost()
 {
     formats.addFormat (new juce::VST3PluginFormat());
@@ -183,10 +185,33 @@ juce::MemoryBlock HeadlessHost::saveState() const
     return state;
 }
 
-void HeadlessHost::restoreState (const juce::MemoryBlock& state)
+juce::String HeadlessHost::restoreState (const juce::MemoryBlock& state)
 {
-    if (instance != nullptr)
-        instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    if (instance == nullptr)
+        return "no plug-in is loaded";
+
+    // The framework's hosting layer reads the state (the framework's binary XML: "VC2!", a
+    // little-endian length, the text) with the framework's own XML parser, which never returns on
+    // some short documents. A state file is whatever the user hands over, so it is read here by
+    // the product's parser; the hosting layer gets the document written out again by the
+    // framework's writer, whose text its parser reads.
+    const auto size = state.getSize();
+    if (size <= 8 || juce::ByteOrder::littleEndianInt (state.getData()) != 0x21324356)
+        return "not a saved state (it does not start with the binary XML header)";
+    const auto length = static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (state.begin() + 4));
+    if (length <= 0)
+        return "not a saved state (its stored length is " + juce::String (length) + ")";
+    const auto document = SafeXml::parse (state.begin() + 8, juce::jmin (size - 8, static_cast<std::size_t> (length)));
+    if (document == nullptr)
+        return "its XML is not well-formed, or is larger or deeper than a state can be";
+    // What the framework's hosting layer writes and reads; it ignores any other document.
+    if (! document->hasTagName ("VST3PluginState"))
+        return "it holds <" + document->getTagName().substring (0, 40) + ">, not a host's <VST3PluginState>";
+
+    juce::MemoryBlock rewritten;
+    juce::AudioProcessor::copyXmlToBinary (*document, rewritten);
+    instance->setStateInformation (rewritten.getData(), static_cast<int> (rewritten.getSize()));
+    return {};
 }
 
 juce::String HeadlessHost::describe() const

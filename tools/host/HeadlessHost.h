@@ -49,7 +49,9 @@ public:
     void processEmptyBlock();
 
     juce::MemoryBlock saveState() const;
-    void restoreState (const juce::MemoryBlock& state);
+    // Hands a saved state back to the plug-in; says why when the state is not one this host can
+    // read, and then hands over nothing.
+    juce::String restoreState (const juce::MemoryBlock& state);
 
     // Buses, parameters (name, normalised value, text) and latency, one item a line.
     juce::String describe() const;

@@ -81,7 +81,8 @@ int run (const juce::StringArray& args)
         juce::MemoryBlock state;
         if (! juce::File::getCurrentWorkingDirectory().getChildFile (loadFrom).loadFileAsData (state))
             return fail ("cannot read state " + loadFrom);
-        host.restoreState (state);
+        if (const auto problem = host.restoreState (state); problem.isNotEmpty())
+            return fail ("cannot load state " + loadFrom + ": " + problem);
     }
 
     host.prepare (rate, block);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+
+// The product's settings file: a few named text values (favourites, the maker's addresses) in the
+// framework's properties-file format, so that files written by earlier versions read here and
+// files written here read in them. Written compressed, as the framework's PropertiesFile writes it;
+// its plain binary and XML forms are read too.
+//
+// The file is the user's to edit and anything may be in it, so it is read here rather than by the
+// framework: the framework's XML parser never returns on some short documents, its binary reader
+// builds strings from any bytes (an overlong UTF-8 sequence then overruns buffers in whatever uses
+// the value), and it inflates and inserts without bound (a large file takes quadratic time, a small
+// compressed one inflates to gigabytes). Here the file, what it inflates to and its number of keys
+// are bounded, and every key and value must be well-formed UTF-8 of bounded length. A file that
+// breaks any of that reads as no settings at all, and is left as it is on disk until a value is
+// changed here: what a newer version wrote there is not lost by merely running this one.
+class SettingsFile
+{
+public:
+    // The settings file's own values are a few short texts; favourites are about 60 bytes each.
+    static constexpr juce::int64 maxFileBytes = 1 << 20;
+    static constexpr int maxInflatedBytes = 1 << 20;
+    static constexpr int maxKeys = 256;
+    static constexpr int maxKeyBytes = 256;
+    static constexpr int maxValueBytes = 512 * 1024;
+
+    using Values = std::map<juce::String, juce::String>;
+
+    explicit SettingsFile (const juce::File& file);
+
+    // Reads the file again: its values replace those held. False when the file exists but cannot
+    // be read as a settings file; the values are then empty.
+    bool reload();
+    // True when the last read found a file it could not read.
+    bool lastReadFailed() const;
+
+    juce::String getValue (const juce::String& key, const juce::String& fallback = {}) const;
+    bool containsKey (const juce::String& key) const;
+    void setValue (const juce::String& key, const juce::String& value);
+    void removeValue (const juce::String& key);
+
+    // Writes the file when a value was set or removed since the last read or write. False when
+    // the write failed; the values stay in memory.
+    bool saveIfNeeded();
+    bool needsToBeSaved() const;
+
+    const juce::File& getFile() const { return file; }
+    const juce::CriticalSection& getLock() const { return lock; }
+
+    // The values a settings file holds; false (and no values) when the file exists but is not a
+    // settings file within the bounds above. A missing file holds no values.
+    static bool read (const juce::File& file, Values& values);
+    // The values of bytes in any of the file's forms.
+    static bool parse (const void* data, std::size_t size, Values& values);
+    // True for text a settings value may hold: well-formed UTF-8 (no overlong forms, no
+    // surrogates, nothing past U+10FFFF, no zero byte) of at most maxBytes bytes.
+    static bool isSoundText (const char* utf8, std::size_t size, std::size_t maxBytes);
+
+private:
+    juce::File file;
+    Values values;
+    bool changed = false;
+    bool readFailed = false;
+    juce::CriticalSection lock;
+
+    JUCE_DECLARE_NON_COPYABLE (SettingsFile)
+};

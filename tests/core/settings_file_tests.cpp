@@ -1,0 +1,196 @@
+// The settings file is the user's to edit (the README points to its "homePage" and "updateServer"),
+// and a newer version may have written it: whatever it holds, the processor is built within a
+// deadline, no value that is not sound text is used, and a file that cannot be read is left as it
+// is.
+#include "core/processor/CompressorProcessor.h"
+#include "support/SettingsBytes.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+struct SettingsCase
+{
+    const char* what;
+    std::string bytes;
+    bool readable;        // false: read as no settings and left on disk as it was
+    const char* homePage; // what the processor's settings hold for "homePage"
+    int favourites;       // presets marked as favourites
+};
+
+const char* const homePage = "https://www.ostrel-audio.test/";
+
+std::string many (int keys)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (int i = 0; i < keys; ++i)
+        pairs.emplace_back ("key" + std::to_string (i), "v");
+    return ostrel::test::settingsBinary (pairs, true);
+}
+
+std::vector<SettingsCase> settingsCases()
+{
+    using ostrel::test::settingsBinary;
+    const std::pair<std::string, std::string> home { "homePage", homePage };
+    const std::pair<std::string, std::string> favourite { "favorites", "FACTORY/CHAMPION\n" };
+    const auto compressed = settingsBinary ({ home, favourite }, true);
+
+    return {
+        // Files an earlier version (the framework's PropertiesFile) writes, in each of its forms.
+        { "compressed", compressed, true, homePage, 1 },
+        { "plain binary", settingsBinary ({ home, favourite }, false), true, homePage, 1 },
+        { "XML",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"homePage\" "
+          "val=\"https://www.ostrel-audio.test/\"/>\n  <VALUE name=\"favorites\" val=\"FACTORY/CHAMPION&#10;\"/>\n"
+          "</PROPERTIES>\n",
+          true, homePage, 1 },
+        // The framework's XML parser never returns on these.
+        { "processing instruction inside text", "<?xml version=\"1.0\"?>\n<PROPERTIES><?p?>x</PROPERTIES>", true, "",
+          0 },
+        { "processing instruction beside a value",
+          "<PROPERTIES><VALUE name=\"homePage\" val=\"https://www.ostrel-audio.test/\"/><?p?>x</PROPERTIES>", true,
+          homePage, 0 },
+        { "XML cut short", "<PROPERTIES><VALUE name=\"homePage\" val=\"https://", false, "", 0 },
+        // The framework builds strings from these bytes as they are, and what uses them overruns.
+        { "overlong UTF-8 in updateServer", settingsBinary ({ home, { "updateServer", "http://a?\xc0\x80" } }, false),
+          false, "", 0 },
+        { "overlong UTF-8 in updateServer, compressed",
+          settingsBinary ({ home, { "updateServer", "http://a?\xc0\x80" } }, true), false, "", 0 },
+        { "overlong UTF-8 in favorites", settingsBinary ({ home, { "favorites", "USER/\xc0\x80X" } }, true), false, "",
+          0 },
+        { "a surrogate in a key", settingsBinary ({ home, { "\xed\xa0\x80", "x" } }, true), false, "", 0 },
+        { "a value cut short", compressed.substr (0, compressed.size() / 2), false, "", 0 },
+        { "a count of a million", settingsBinary ({ home }, false, 1000000), false, "", 0 },
+        // Unbounded, these took seconds (the framework's key insert is linear) and gigabytes.
+        { "50,000 keys", many (50000), false, "", 0 },
+        { "a value that inflates to 8 MiB",
+          settingsBinary ({ home, { "favorites", std::string (8 << 20, 'A') } }, true), false, "", 0 },
+    };
+}
+
+juce::String favouriteNames (CompressorProcessor& processor)
+{
+    processor.presets.loadFavourites();
+    juce::StringArray names;
+    for (const auto* entry : processor.presets.allPresets)
+        if (entry->isFavourite)
+            names.add (entry->name);
+    return names.joinIntoString (",");
+}
+
+// Where the parent test leaves each case's home for the child program.
+const char* const casesVariable = "OSTREL_SETTINGS_CASES";
+
+juce::File caseHome (const juce::File& cases, std::size_t index)
+{
+    return cases.getChildFile ("case" + juce::String (static_cast<int> (index)));
+}
+
+void pointHomeAt (const juce::File& home)
+{
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    ::setenv ("XDG_DOCUMENTS_DIR", home.getChildFile ("Documents").getFullPathName().toRawUTF8(), 1);
+}
+} // namespace
+
+// Run by the test below as a program of its own: builds a processor over each case's settings file.
+TEST (SettingsFileChild, BuildsAProcessorOverEachCase)
+{
+    const char* folder = std::getenv (casesVariable);
+    if (folder == nullptr)
+        GTEST_SKIP() << "run by SettingsFile.AnyFileBuildsTheProcessorWithinADeadlineAndOnlySoundValuesAreUsed";
+
+    const auto cases = settingsCases();
+    ostrel::test::ScopedTempHome restoresTheHome;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (c.what);
+        std::printf ("case: %s\n", c.what);
+        std::fflush (stdout);
+        pointHomeAt (caseHome (juce::File (juce::String::fromUTF8 (folder)), i));
+
+        CompressorProcessor processor;
+        EXPECT_EQ (processor.presets.settingsFile->getValue ("homePage"), juce::String (c.homePage));
+        EXPECT_EQ (processor.presets.settingsFile->getValue ("updateServer"), "");
+        const auto favourites = favouriteNames (processor);
+        EXPECT_EQ (favourites.isEmpty() ? 0 : juce::StringArray::fromTokens (favourites, ",", {}).size(), c.favourites)
+            << favourites;
+    }
+}
+
+// Each file is read by a program of its own with a deadline, so that a construction that never
+// returns fails the test instead of holding up the suite.
+TEST (SettingsFile, AnyFileBuildsTheProcessorWithinADeadlineAndOnlySoundValuesAreUsed)
+{
+    ostrel::test::ScopedTempHome home;
+    const auto cases = settingsCases();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        const auto file = ostrel::test::settingsFileIn (caseHome (home.home(), i).getChildFile (".config"));
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (caseHome (home.home(), i).getChildFile ("Documents").createDirectory());
+        ASSERT_TRUE (file.replaceWithData (cases[i].bytes.data(), cases[i].bytes.size()));
+    }
+
+    ::setenv (casesVariable, home.home().getFullPathName().toRawUTF8(), 1);
+    juce::ChildProcess child;
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    ASSERT_TRUE (child.start (juce::StringArray { program, "--gtest_filter=SettingsFileChild.*" }));
+    ::unsetenv (casesVariable);
+
+    // Far more than the sanitizer build needs; without the bounds a single case took minutes.
+    const bool finished = child.waitForProcessToFinish (180 * 1000);
+    if (! finished)
+        child.kill();
+    const auto output = child.readAllProcessOutput();
+    ASSERT_TRUE (finished) << "no end within the deadline; the program said:\n" << output;
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        if (cases[i].readable)
+            continue;
+        SCOPED_TRACE (cases[i].what);
+        juce::MemoryBlock after;
+        ASSERT_TRUE (
+            ostrel::test::settingsFileIn (caseHome (home.home(), i).getChildFile (".config")).loadFileAsData (after));
+        EXPECT_TRUE (after == juce::MemoryBlock (cases[i].bytes.data(), cases[i].bytes.size()))
+            << "the file it could not read was written over";
+    }
+}
+
+// Favourites a user marks come back in the next instance, and a file this version could not read
+// is replaced only once the user changes a favourite.
+TEST (SettingsFile, FavouritesRoundTripAndAnUnreadableFileGivesWayOnlyToAChange)
+{
+    ostrel::test::ScopedTempHome home;
+    const auto file = ostrel::test::settingsFileIn (home.config());
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const auto unreadable = ostrel::test::settingsBinary ({ { "favorites", "USER/\xc0\x80X" } }, true);
+    ASSERT_TRUE (file.replaceWithData (unreadable.data(), unreadable.size()));
+
+    {
+        CompressorProcessor processor;
+        EXPECT_EQ (favouriteNames (processor), "");
+        processor.presets.saveFavourites(); // nothing changed: nothing written
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after, juce::MemoryBlock (unreadable.data(), unreadable.size()));
+
+        PresetEntry* champion = nullptr;
+        for (auto* entry : processor.presets.allPresets)
+            if (entry->name == "CHAMPION")
+                champion = entry;
+        ASSERT_NE (champion, nullptr);
+        processor.presets.setFavourite (champion, true);
+    }
+
+    CompressorProcessor next;
+    EXPECT_EQ (favouriteNames (next), "CHAMPION");
+}
