@@ -1,8 +1,9 @@
 #include "core/platform/SafeXml.h"
 
+#include "core/platform/BoundedFile.h"
+
 #include <expat.h>
 
-#include <filesystem>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -265,16 +266,9 @@ std::unique_ptr<juce::XmlElement> parseStream (juce::InputStream& stream)
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
 {
-    // Only regular files (or links to them): opening a named pipe would wait for a writer, and a
-    // device may never end.
-    std::error_code error;
-    const auto status = std::filesystem::status (file.getFullPathName().toStdString(), error);
-    if (error || ! std::filesystem::is_regular_file (status) || file.getSize() > maxBytes)
+    juce::MemoryBlock data;
+    if (! readBoundedFile (file, maxBytes, data))
         return nullptr;
-
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return nullptr;
-    return parseStream (stream);
+    return parse (data.getData(), data.getSize());
 }
 } // namespace SafeXml

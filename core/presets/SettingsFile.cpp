@@ -1,9 +1,9 @@
 #include "core/presets/SettingsFile.h"
 
+#include "core/platform/BoundedFile.h"
 #include "core/platform/SafeXml.h"
 
 #include <cstring>
-#include <filesystem>
 
 namespace
 {
@@ -156,18 +156,8 @@ bool SettingsFile::read (const juce::File& file, Values& values)
     if (! file.exists())
         return true;
 
-    // Only a regular file: a named pipe would wait for a writer, a device may never end.
-    std::error_code error;
-    const auto status = std::filesystem::status (file.getFullPathName().toStdString(), error);
-    if (error || ! std::filesystem::is_regular_file (status) || file.getSize() > maxFileBytes)
-        return false;
-
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return false;
     juce::MemoryBlock data;
-    stream.readIntoMemoryBlock (data, maxFileBytes + 1);
-    if (static_cast<juce::int64> (data.getSize()) > maxFileBytes)
+    if (! readBoundedFile (file, maxFileBytes, data))
         return false;
     return parse (data.getData(), data.getSize(), values);
 }
