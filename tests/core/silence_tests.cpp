@@ -16,7 +16,7 @@ using namespace dsptest;
 namespace
 {
 // Signal, a long silence (everything settles), signal again, silence again. quiet is the silence's
-// sample: zero, a negative zero, or a value under the meters' floor.
+// sample: zero, a negative zero, or a value under the meters' floor (which then alternates in sign).
 Signal signalAndSilence (double rate, float quiet)
 {
     const auto seconds = [rate] (double s) { return static_cast<std::size_t> (s * rate); };
@@ -36,7 +36,7 @@ Signal signalAndSilence (double rate, float quiet)
     const auto quietFor = [&s, quiet] (std::size_t n)
     {
         for (std::size_t i = 0; i < n; ++i)
-            s.push_back (i & 1 ? quiet : -quiet);
+            s.push_back (i & 1 || quiet == 0.0f ? quiet : -quiet);
     };
     music (loud, 220.0);
     quietFor (silent);
@@ -79,6 +79,14 @@ TEST (DspSilence, RestingCompressorSoundsAsThePlainPathAndSkipsTheDynamics)
           3.0e-7f,
           false },
         { "keyed by the sidechain", { { CompressorParam::Sidechain, 1.0f } }, 256, 0.0f, true },
+        { "both filters, zeros",
+          { { CompressorParam::HighPassFilter, 1.0f },
+            { CompressorParam::LowPassFilter, 1.0f },
+            { CompressorParam::HighPassFilterFrequency, 80.0f },
+            { CompressorParam::LookAhead, 2.0f } },
+          64,
+          0.0f,
+          false },
     };
 
     for (const auto& k : cases)
@@ -112,5 +120,9 @@ TEST (DspSilence, RestingCompressorSoundsAsThePlainPathAndSkipsTheDynamics)
         const std::size_t silentCalls = 6 * static_cast<std::size_t> (rate) / k.block;
         EXPECT_GT (fast.kernel.compressor->restingCalls, silentCalls / 5) << k.name;
         EXPECT_EQ (plain.kernel.compressor->restingCalls, 0u) << k.name;
+        // A source of positive zeros leaves the detector stages out as well.
+        if (sameBits (k.quiet, 0.0f))
+            EXPECT_GT (fast.kernel.restingDetectorCalls, silentCalls / 5) << k.name;
+        EXPECT_EQ (plain.kernel.restingDetectorCalls, 0u) << k.name;
     }
 }
