@@ -58,21 +58,27 @@ bool Compressor::settingsOf (const CompressorParameters& p, Settings& out) const
 
 bool Compressor::detectorQuiet (float* const* detector, std::size_t n) const noexcept
 {
-    // On the magnitudes' bits: a NaN's are above the floor's, as are an infinity's.
+    // On the magnitudes' bits: a NaN's are above the floor's, as are an infinity's. In pieces, so
+    // that a signal stops the look early.
+    constexpr std::size_t piece = 64;
     std::uint32_t floorBits;
     std::memcpy (&floorBits, &PeakMeter::floorPeak, sizeof (floorBits));
-    std::uint32_t loud = 0;
     for (int c = 0; c < channels; ++c)
     {
         const float* x = detector[c];
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t p = 0; p < n; p += piece)
         {
-            std::uint32_t bits;
-            std::memcpy (&bits, x + i, sizeof (bits));
-            loud |= static_cast<std::uint32_t> ((bits & 0x7fffffffu) > floorBits);
+            const std::size_t k = std::min (piece, n - p);
+            std::uint32_t loud = 0;
+            for (std::size_t i = 0; i < k; ++i)
+            {
+                std::uint32_t bits;
+                std::memcpy (&bits, x + p + i, sizeof (bits));
+                loud |= static_cast<std::uint32_t> ((bits & 0x7fffffffu) > floorBits);
+            }
+            if (loud != 0)
+                return false;
         }
-        if (loud != 0)
-            return false;
     }
     return true;
 }
@@ -99,7 +105,10 @@ void Compressor::processDynamics (float* const* detector, const float* const* in
     }
     else
     {
-        const Standing before = standing();
+        // Only a quiet call can leave the stages at rest: the others take no snapshots.
+        Standing before {};
+        if (quiet)
+            before = standing();
         const float* levelDb = level.process (detector, channels, n);
         curve.process (levelDb, targetGain, n, p.threshold, p.ratio, p.knee);
         gain = envelope.process (targetGain, n, p.attack.at (0), p.release.at (0));
@@ -107,10 +116,13 @@ void Compressor::processDynamics (float* const* detector, const float* const* in
 
         // The level's whole window must be quiet too: a quiet call then reads the same level.
         resting = quiet && n > 0 && level.meter.peakOf (0) <= PeakMeter::floorPeak && standing() == before;
-        restLength = n;
-        restSettings = settings;
-        restGain = gain;
-        restMakeUp = makeUpGain;
+        if (resting)
+        {
+            restLength = n;
+            restSettings = settings;
+            restGain = gain;
+            restMakeUp = makeUpGain;
+        }
     }
     lookAhead.process (input, dry, main, channels, n, p.lookAheadSamples, gain, makeUpGain, mix);
 

@@ -350,11 +350,18 @@ void CompressorDSPKernel::buildDetector (float* const* in, float* const* side, i
         return;
     }
 
-    const auto before = silent ? detectorFilters->mark() : DetectorFilters::Mark {};
+    if (! silent)
+    {
+        // Only a silent call can leave the stages at rest: the others take no snapshots.
+        detectorInput->process (source, detectorBuffers, channels, n, gain);
+        detectorFilters->process (detectorBuffers, channels, n, highPass, lowPass);
+        detectorResting = false;
+        return;
+    }
+    const auto before = detectorFilters->mark();
     detectorInput->process (source, detectorBuffers, channels, n, gain);
     detectorFilters->process (detectorBuffers, channels, n, highPass, lowPass);
-    detectorResting =
-        silent && n > 0 && allPositiveZero (detectorBuffers, channels, n) && detectorFilters->mark() == before;
+    detectorResting = n > 0 && allPositiveZero (detectorBuffers, channels, n) && detectorFilters->mark() == before;
     detectorRestLength = n;
     detectorRestSettings = settings;
 }
