@@ -58,27 +58,34 @@ bool Compressor::settingsOf (const CompressorParameters& p, Settings& out) const
 
 bool Compressor::detectorQuiet (float* const* detector, std::size_t n) const noexcept
 {
-    // On the magnitudes' bits: a NaN's are above the floor's, as are an infinity's. In pieces, so
-    // that a signal stops the look early.
-    constexpr std::size_t piece = 64;
+    // On the magnitudes' bits: a NaN's are above the floor's, as are an infinity's. A signal is
+    // mostly told by its first sample; the rest is looked at in pieces of a fixed length (which
+    // the compiler takes in vectors), so that a signal stops the look early.
+    constexpr std::size_t piece = 16;
     std::uint32_t floorBits;
     std::memcpy (&floorBits, &PeakMeter::floorPeak, sizeof (floorBits));
+    const auto loud = [floorBits] (const float* x, std::size_t k) noexcept
+    {
+        std::uint32_t any = 0;
+        for (std::size_t i = 0; i < k; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, x + i, sizeof (bits));
+            any |= static_cast<std::uint32_t> ((bits & 0x7fffffffu) > floorBits);
+        }
+        return any != 0;
+    };
     for (int c = 0; c < channels; ++c)
     {
         const float* x = detector[c];
-        for (std::size_t p = 0; p < n; p += piece)
-        {
-            const std::size_t k = std::min (piece, n - p);
-            std::uint32_t loud = 0;
-            for (std::size_t i = 0; i < k; ++i)
-            {
-                std::uint32_t bits;
-                std::memcpy (&bits, x + p + i, sizeof (bits));
-                loud |= static_cast<std::uint32_t> ((bits & 0x7fffffffu) > floorBits);
-            }
-            if (loud != 0)
+        if (n > 0 && loud (x, 1))
+            return false;
+        std::size_t p = 0;
+        for (; p + piece <= n; p += piece)
+            if (loud (x + p, piece))
                 return false;
-        }
+        if (loud (x + p, n - p))
+            return false;
     }
     return true;
 }

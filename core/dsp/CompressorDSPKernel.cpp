@@ -283,29 +283,36 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
 
 namespace
 {
-// Every sample of every channel is a positive zero (a missing channel reads as such): looked at
-// in pieces, so that a signal stops the look early.
+// Every sample of every channel is a positive zero (a missing channel reads as such). A signal is
+// mostly told by its first sample; the rest is looked at in pieces of a fixed length (which the
+// compiler takes in vectors), so that a signal stops the look early.
 bool allPositiveZero (const float* const* channels, int count, std::size_t n) noexcept
 {
-    constexpr std::size_t piece = 64;
+    constexpr std::size_t piece = 16;
+    const auto bitsOf = [] (const float* x, std::size_t k) noexcept
+    {
+        std::uint32_t bits = 0;
+        for (std::size_t i = 0; i < k; ++i)
+        {
+            std::uint32_t b;
+            std::memcpy (&b, x + i, sizeof (b));
+            bits |= b;
+        }
+        return bits;
+    };
     for (int c = 0; c < count; ++c)
     {
         const float* x = channels != nullptr ? channels[c] : nullptr;
         if (x == nullptr)
             continue;
-        for (std::size_t p = 0; p < n; p += piece)
-        {
-            const std::size_t k = std::min (piece, n - p);
-            std::uint32_t bits = 0;
-            for (std::size_t i = 0; i < k; ++i)
-            {
-                std::uint32_t b;
-                std::memcpy (&b, x + p + i, sizeof (b));
-                bits |= b;
-            }
-            if (bits != 0)
+        if (n > 0 && bitsOf (x, 1) != 0)
+            return false;
+        std::size_t p = 0;
+        for (; p + piece <= n; p += piece)
+            if (bitsOf (x + p, piece) != 0)
                 return false;
-        }
+        if (bitsOf (x + p, n - p) != 0)
+            return false;
     }
     return true;
 }
