@@ -8,6 +8,9 @@
 #include "core/dsp/PeakMeter.h"
 #include "core/dsp/StaticCurve.h"
 #include "core/platform/AlignedBuffer.h"
+#include "core/platform/BiquadCascade.h"
+
+#include <cstdint>
 
 // The compressor's dynamics stages in signal order: from the detector signal one linked level,
 // the gain the static curve asks for, that gain shaped by attack, release and smoothing, the
@@ -43,7 +46,46 @@ public:
     bool meterReduction = true;
     // The gain the curve asked for in the last call, before the envelope.
     AlignedBuffer targetGain;
+    // Calls whose gains were those of the call before, the dynamics stages being at rest on a
+    // quiet detector (for tests and diagnostics).
+    std::uint64_t restingCalls = 0;
 
 private:
+    // What the dynamics stages' results depend on besides the detector, the settings and the
+    // length: the level's ramp, the envelope and its smoother, the make-up's smoothing.
+    struct Standing
+    {
+        float levelEnd;
+        std::uint64_t levelRemaining;
+        std::uint64_t levelRestarts;
+        float envelopeState;
+        vec::BiquadCascade::Mark smoother;
+        float smoothedReductionDb;
+        float makeUpDb;
+        bool operator== (const Standing& other) const noexcept;
+    };
+    // The settings of a call, when all of them are constants.
+    struct Settings
+    {
+        float threshold, ratio, knee, attack, release;
+        std::int32_t makeUpMode;
+        bool keyedBySidechain;
+        bool operator== (const Settings& other) const noexcept;
+    };
+
+    Standing standing() const noexcept;
+    bool settingsOf (const CompressorParameters& p, Settings& out) const noexcept;
+    // Every detector sample reads as the meters' floor (a NaN does not).
+    bool detectorQuiet (float* const* detector, std::size_t n) const noexcept;
+
     int channels = maxChannels;
+
+    // The last call ran on a quiet detector, with the level's window quiet, and left every dynamics
+    // stage as it found it: the same call again (same length and settings, a quiet detector) gives
+    // the same gains, which are still in their buffers, and leaves the stages as they are.
+    bool resting = false;
+    std::size_t restLength = 0;
+    Settings restSettings {};
+    float* restGain = nullptr;
+    const float* restMakeUp = nullptr;
 };

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 static_assert (CompressorDSPKernel::maxBlockSize <= ProcessBlock::maxBlockSize,
@@ -114,6 +115,8 @@ void CompressorDSPKernel::prepareBlocks()
     dryWet->crossfade = false;
     // Preparation may set ramps at their targets at once: every block buffer is refilled.
     rampsAtRestFor = 0;
+    // The filters start over.
+    detectorResting = false;
 
     // Audio is not running while the host prepares: the chosen look-ahead is taken over here.
     lookAheadChanged.store (false, std::memory_order_relaxed);
@@ -255,14 +258,7 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     // process in place.
     const float* mainInput[2] {};
     takeMainInput (in, mainInput, channels, n);
-    detectorInput->process (sidechainSource.load (std::memory_order_relaxed) == 1 ? side : in, detectorBuffers,
-                            channels, n, valueOf (CompressorParam::SourceGain));
-    detectorFilters->process (
-        detectorBuffers, channels, n,
-        { highPassOn.load (std::memory_order_relaxed), valueOf (CompressorParam::HighPassFilterFrequency),
-          valueOf (CompressorParam::HighPassFilterResonance) },
-        { lowPassOn.load (std::memory_order_relaxed), valueOf (CompressorParam::LowPassFilterFrequency),
-          valueOf (CompressorParam::LowPassFilterResonance) });
+    buildDetector (in, side, channels, n);
 
     // Level, static curve, envelope and smoothing, make-up, look-ahead.
     // Every member given (no zeroing of the record first: a microcoded fill on every block).
@@ -283,6 +279,98 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     mixOrListen (out, channels, n, mixed);
     if (shown)
         publishDisplays (channels);
+}
+
+namespace
+{
+// Every sample of every channel is a positive zero (a missing channel reads as such). A signal is
+// mostly told by its first sample; the rest is looked at in pieces of a fixed length (which the
+// compiler takes in vectors), so that a signal stops the look early.
+bool allPositiveZero (const float* const* channels, int count, std::size_t n) noexcept
+{
+    constexpr std::size_t piece = 16;
+    const auto bitsOf = [] (const float* x, std::size_t k) noexcept
+    {
+        std::uint32_t bits = 0;
+        for (std::size_t i = 0; i < k; ++i)
+        {
+            std::uint32_t b;
+            std::memcpy (&b, x + i, sizeof (b));
+            bits |= b;
+        }
+        return bits;
+    };
+    for (int c = 0; c < count; ++c)
+    {
+        const float* x = channels != nullptr ? channels[c] : nullptr;
+        if (x == nullptr)
+            continue;
+        if (n > 0 && bitsOf (x, 1) != 0)
+            return false;
+        std::size_t p = 0;
+        for (; p + piece <= n; p += piece)
+            if (bitsOf (x + p, piece) != 0)
+                return false;
+        if (bitsOf (x + p, n - p) != 0)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool CompressorDSPKernel::DetectorSettings::operator== (const DetectorSettings& o) const noexcept
+{
+    return sourceGain == o.sourceGain && highPassNote == o.highPassNote && highPassResonance == o.highPassResonance
+           && lowPassNote == o.lowPassNote && lowPassResonance == o.lowPassResonance && highPassOn == o.highPassOn
+           && lowPassOn == o.lowPassOn && sidechain == o.sidechain && channels == o.channels;
+}
+
+void CompressorDSPKernel::buildDetector (float* const* in, float* const* side, int channels, std::size_t n) noexcept
+{
+    const bool sidechain = sidechainSource.load (std::memory_order_relaxed) == 1;
+    float* const* source = sidechain ? side : in;
+    const DetectorFilters::Settings highPass { highPassOn.load (std::memory_order_relaxed),
+                                               valueOf (CompressorParam::HighPassFilterFrequency),
+                                               valueOf (CompressorParam::HighPassFilterResonance) };
+    const DetectorFilters::Settings lowPass { lowPassOn.load (std::memory_order_relaxed),
+                                              valueOf (CompressorParam::LowPassFilterFrequency),
+                                              valueOf (CompressorParam::LowPassFilterResonance) };
+    const ParamValue gain = valueOf (CompressorParam::SourceGain);
+
+    // Silence on detector stages at rest: the detector buffers still hold what this call would
+    // write into them.
+    const bool constant = ! gain.useBuffer && ! highPass.note.useBuffer && ! highPass.resonance.useBuffer
+                          && ! lowPass.note.useBuffer && ! lowPass.resonance.useBuffer && shortcuts::allowed();
+    const DetectorSettings settings { gain.value,
+                                      highPass.note.value,
+                                      highPass.resonance.value,
+                                      lowPass.note.value,
+                                      lowPass.resonance.value,
+                                      highPass.on,
+                                      lowPass.on,
+                                      sidechain,
+                                      channels };
+    const bool silent = constant && allPositiveZero (source, channels, n);
+    if (silent && detectorResting && n == detectorRestLength && settings == detectorRestSettings)
+    {
+        ++restingDetectorCalls;
+        return;
+    }
+
+    if (! silent)
+    {
+        // Only a silent call can leave the stages at rest: the others take no snapshots.
+        detectorInput->process (source, detectorBuffers, channels, n, gain);
+        detectorFilters->process (detectorBuffers, channels, n, highPass, lowPass);
+        detectorResting = false;
+        return;
+    }
+    const auto before = detectorFilters->mark();
+    detectorInput->process (source, detectorBuffers, channels, n, gain);
+    detectorFilters->process (detectorBuffers, channels, n, highPass, lowPass);
+    detectorResting = n > 0 && allPositiveZero (detectorBuffers, channels, n) && detectorFilters->mark() == before;
+    detectorRestLength = n;
+    detectorRestSettings = settings;
 }
 
 bool CompressorDSPKernel::displaysShown (std::size_t n) noexcept

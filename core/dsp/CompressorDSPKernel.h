@@ -82,6 +82,10 @@ public:
     std::atomic<bool> highPassOn { true };
     std::atomic<bool> listen { false };
 
+    // Calls whose detector was that of the call before, a silent source on detector stages at
+    // rest (for tests and diagnostics).
+    std::uint64_t restingDetectorCalls = 0;
+
 private:
     void processStretch (std::size_t n, float* const* in, float* const* side, float* const* out);
     int lookAheadSamplesFor (int index) const noexcept;
@@ -90,6 +94,8 @@ private:
 
     // The stages of a stretch, in signal order.
     void fillRampBlocks (std::size_t n) noexcept;
+    // The detector input, its gain and its filters; left out when they would repeat the last call.
+    void buildDetector (float* const* in, float* const* side, int channels, std::size_t n) noexcept;
     void takeMainInput (float* const* in, const float** mainInput, int channels, std::size_t n) noexcept;
     // Whether an editor reads the display values lately; meters restart when it comes back.
     bool displaysShown (std::size_t n) noexcept;
@@ -128,6 +134,21 @@ private:
     // work ran in the last stretch.
     std::uint64_t samplesSinceDisplayRead = 0;
     bool displaysRan = true;
+
+    // The detector stages' settings for a call, when all of them are constants.
+    struct DetectorSettings
+    {
+        float sourceGain, highPassNote, highPassResonance, lowPassNote, lowPassResonance;
+        bool highPassOn, lowPassOn, sidechain;
+        int channels;
+        bool operator== (const DetectorSettings& other) const noexcept;
+    };
+    // The last call's source was silent (every sample a positive zero, or missing), so was the
+    // detector it gave, and the filters were left as they were found: a call of the same length
+    // and settings on a silent source gives the same detector, which is still in its buffers.
+    bool detectorResting = false;
+    std::size_t detectorRestLength = 0;
+    DetectorSettings detectorRestSettings {};
 
     std::atomic<std::int32_t> requestedLookAhead { 0 };
     std::atomic<bool> lookAheadChanged { false };

@@ -22,6 +22,36 @@ void DetectorFilters::prepare (int channels, double rate)
     lowPass.prepare (channels, rate);
 }
 
+bool DetectorFilters::Mark::operator== (const Mark& o) const noexcept
+{
+    for (int f = 0; f < 2; ++f)
+    {
+        if (coefficientUpdates[f] != o.coefficientUpdates[f])
+            return false;
+        for (int c = 0; c < 2; ++c)
+            if (! (sections[f][c] == o.sections[f][c]) || tapsVersions[f][c] != o.tapsVersions[f][c])
+                return false;
+    }
+    return true;
+}
+
+DetectorFilters::Mark DetectorFilters::mark() const noexcept
+{
+    Mark m;
+    const BiquadFilter* filters[2] = { &highPass, &lowPass };
+    for (int f = 0; f < 2; ++f)
+    {
+        m.coefficientUpdates[f] = filters[f]->coefficientUpdates;
+        const auto& states = filters[f]->states;
+        for (std::size_t c = 0; c < 2 && c < states.size(); ++c)
+        {
+            m.sections[f][c] = states[c]->cascade.mark();
+            m.tapsVersions[f][c] = states[c]->tapsVersion;
+        }
+    }
+    return m;
+}
+
 void DetectorFilters::reset()
 {
     highPass.reset();

@@ -30,6 +30,18 @@ public:
     BiquadFilter highPass { BiquadFilter::highPass };
     BiquadFilter lowPass { BiquadFilter::lowPass };
 
+    // All that the next call's results depend on besides its input and settings: each channel's
+    // memory and taps of both filters. Equal before and after a call: the same call again gives
+    // the same output and leaves the filters as they are.
+    struct Mark
+    {
+        vec::BiquadCascade::Mark sections[2][2] {};
+        std::uint64_t tapsVersions[2][2] {};
+        std::uint64_t coefficientUpdates[2] {};
+        bool operator== (const Mark& other) const noexcept;
+    };
+    Mark mark() const noexcept;
+
 private:
     // A filter's frequency in hertz for the block, converted into its own buffer. A steady note
     // met last block (at the same limit) is the frequency already converted.

@@ -7,7 +7,16 @@
 #include "core/platform/VectorOps.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+
+namespace
+{
+bool sameBits (float a, float b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+} // namespace
 
 const AttackReleaseEnvelope::Decay& GainEnvelope::CoefficientCache::of (float milliseconds, double r) noexcept
 {
@@ -41,15 +50,38 @@ float* GainEnvelope::process (const float* target, std::size_t n, float attackMs
 {
     const auto& attackDecay = attack.of (attackMs, sampleRate);
     const auto& releaseDecay = release.of (releaseMs, sampleRate);
+    const float from = state;
     for (std::size_t p = 0; p < n; p += stretch)
     {
         const std::size_t k = std::min (stretch, n - p);
         state = AttackReleaseEnvelope::follow (target + p, envelope + p, k, attackDecay, releaseDecay, state);
     }
 
+    // An envelope that holds one value for the whole call, on a smoother whose inputs were that
+    // value already: the smoother is at rest but for the last bits of its double-precision
+    // memory, which would wander for ever around its fixed point.
+    const bool held =
+        n > 0 && sameBits (state, from) && sameBits (envelope[0], from) && vec::runLength (envelope, n) == n;
+    const auto before = held ? smoother.mark() : vec::BiquadCascade::Mark {};
+    const bool heldBefore =
+        held && before.memory[0] == static_cast<double> (from) && before.memory[1] == static_cast<double> (from);
+
     // The filter's small overshoot must not turn a deep reduction into a negative gain (an
     // inverted signal), so the smoothed gain is held at 0 or above.
     smoother.process (envelope, n);
     vec::clamp (envelope, 0.0f, std::numeric_limits<float>::max(), envelope, n);
+
+    // When every output of such a call is one value, and the memory rounds to it as well, the
+    // memory comes to rest on it exactly: a smoother at rest then stays so from call to call, bit
+    // for bit (which lets a silent compressor leave its dynamics out), and the output is that of
+    // the wandering memory, which rounds to the same value.
+    if (heldBefore)
+    {
+        const auto after = smoother.mark();
+        const float y = envelope[0];
+        if (static_cast<float> (after.memory[2]) == y && static_cast<float> (after.memory[3]) == y
+            && vec::runLength (envelope, n) == n)
+            smoother.holdAt (static_cast<double> (from), static_cast<double> (y));
+    }
     return envelope;
 }

@@ -26,6 +26,9 @@ public:
 
     // The smoothed gains of the last call.
     const float* gains() const noexcept { return envelope; }
+    // Where the smoother stands: with the state, all that the next call's results depend on
+    // besides its target, length and times.
+    vec::BiquadCascade::Mark smootherMark() const noexcept { return smoother.mark(); }
 
     // Unity gain at rest: a new block applies no reduction until the detector asks for some.
     float state = 1.0f;

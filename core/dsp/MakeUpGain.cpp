@@ -2,6 +2,7 @@
 
 #include "core/dsp/BufferRoutines.h"
 #include "core/dsp/StaticCurve.h"
+#include "core/platform/Shortcuts.h"
 #include "core/platform/VectorOps.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -32,6 +33,16 @@ const float* MakeUpGain::process (const float* env, std::size_t numSamples, cons
 
     if (mode == passive)
     {
+        // Steady settings met in the last call of this length: the gains are in place already.
+        const bool steady = ! threshold.useBuffer && ! ratio.useBuffer;
+        if (steady && passiveLength == n && threshold.value == passiveThreshold && ratio.value == passiveRatio
+            && shortcuts::allowed())
+        {
+            makeUpDb = passiveDb;
+            smoothedReductionDb = -makeUpDb;
+            return gain;
+        }
+
         // Half the static reduction of a 0 dBFS input.
         const float* T = threshold.valuesFor (n, scratch[0]);
         const float* R = ratio.valuesFor (n, scratch[1]);
@@ -40,8 +51,14 @@ const float* MakeUpGain::process (const float* env, std::size_t numSamples, cons
         makeUpDb = reductionDb[n - 1];
         smoothedReductionDb = -makeUpDb;
         vec::expOfScaled (reductionDb, decibelsToExponent, gain, n);
+        passiveLength = steady ? n : 0;
+        passiveThreshold = threshold.value;
+        passiveRatio = ratio.value;
+        passiveDb = makeUpDb;
         return gain;
     }
+    // The active make-up writes the gains of its own.
+    passiveLength = 0;
 
     // Active: the applied reduction in dB. The curve never asks for more than its deepest
     // reduction, so the make-up never answers more than that either, even when the smoothed gain

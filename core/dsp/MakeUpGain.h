@@ -42,5 +42,9 @@ private:
     AlignedBuffer reductionDb;
     AlignedBuffer scratch[2];
     OnePoleSmoother reductionSmoother;
+    // The steady passive settings whose gains fill the first passiveLength samples of gain (0:
+    // none), and their make-up in dB.
+    std::size_t passiveLength = 0;
+    float passiveThreshold = 0.0f, passiveRatio = 0.0f, passiveDb = 0.0f;
     double sampleRate = 44100.0;
 };

@@ -120,7 +120,7 @@ void PeakMeter::measure (const float* const* sources, int count, std::size_t num
         return;
     }
 
-    float level = 20.0f * vec::log10Scalar (std::clamp (peak, 0.000001f, std::numeric_limits<float>::max()));
+    float level = 20.0f * vec::log10Scalar (std::clamp (peak, floorPeak, std::numeric_limits<float>::max()));
     if (addOffset)
         level = std::max (level + 100.0f, 0.0f);
     levels[channel] = level;

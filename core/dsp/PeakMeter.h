@@ -11,6 +11,8 @@ class PeakMeter : public MultiChannelProcessBlock<ProcessBlockParameters>
 {
 public:
     static constexpr std::size_t windowLength = 1024;
+    // Peaks at or below this read as this (-120 dB): the meter cannot tell them apart.
+    static constexpr float floorPeak = 0.000001f;
 
     explicit PeakMeter (bool addOffset);
     PeakMeter (const PeakMeter&) = delete;
@@ -27,6 +29,9 @@ public:
 
     float levels[2] { 0.0f, 0.0f };
     bool addOffset;
+
+    // The peak of a channel's window as last measured (NaN before the first call).
+    float peakOf (std::size_t channel) const noexcept { return lastPeak[channel & 1]; }
 
 private:
     void measure (const float* const* sources, int count, std::size_t n, std::size_t channel) noexcept;

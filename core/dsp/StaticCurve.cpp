@@ -7,11 +7,17 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 StaticCurve::StaticCurve()
 {
     for (auto& s : scratch)
         s = AlignedBuffer (ProcessBlock::maxBlockSize);
+    // As the block exponential gives it.
+    float zero[1] = { 0.0f };
+    vec::exp (zero, zero, 1);
+    expOfZero = zero[0];
 }
 
 namespace
@@ -99,9 +105,36 @@ void StaticCurve::process (const float* x, float* out, std::size_t numSamples, c
     }
 
     const float* T = threshold.valuesFor (n, scratch[0]);
-    const float* R = ratio.valuesFor (n, scratch[1]);
-    const float* W = knee.valuesFor (n, scratch[2]);
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = curveExponent (x[i], CurveShape (T[i], R[i], W[i]));
-    vec::exp (out, out, n);
+    if (! ratio.useBuffer && ! knee.useBuffer && shortcuts::allowed())
+    {
+        // Only the threshold moves (it is the one automated most): the shape's divisions are
+        // done once, and each sample takes its own threshold into the same shape.
+        CurveShape shape (T[0], ratio.value, knee.value);
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            shape.T = T[i];
+            out[i] = curveExponent (x[i], shape);
+        }
+    }
+    else
+    {
+        const float* R = ratio.valuesFor (n, scratch[1]);
+        const float* W = knee.valuesFor (n, scratch[2]);
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = curveExponent (x[i], CurveShape (T[i], R[i], W[i]));
+    }
+
+    // A level below the knee all along asks for no change at any sample: the gain is the
+    // exponential of zero throughout, with no exponential to take.
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < n && shortcuts::allowed(); ++i)
+    {
+        std::uint32_t b;
+        std::memcpy (&b, out + i, sizeof (b));
+        bits |= b;
+    }
+    if (bits == 0 && n > 0 && shortcuts::allowed())
+        std::fill_n (out, n, expOfZero);
+    else
+        vec::exp (out, out, n);
 }

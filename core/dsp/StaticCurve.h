@@ -35,6 +35,7 @@ private:
     };
 
     AlignedBuffer scratch[3];
+    float expOfZero = 1.0f;
     // NaN matches no level: the first block computes.
     HeldRun held { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f, 1.0f };
 };

@@ -502,6 +502,29 @@ void BiquadCascade::process (float* buffer, std::size_t n) noexcept
     runAlone (readyForGroups (n), buffer, n);
 }
 
+bool BiquadCascade::Mark::operator== (const Mark& other) const noexcept
+{
+    return std::memcmp (memory, other.memory, sizeof (memory)) == 0 && tapsHeld == other.tapsHeld
+           && weightsCurrent == other.weightsCurrent;
+}
+
+BiquadCascade::Mark BiquadCascade::mark() const noexcept
+{
+    Mark m;
+    std::copy_n (memory.data(), delayPerSection, m.memory);
+    m.tapsHeld = tapsHeld;
+    m.weightsCurrent = weightsCurrent;
+    return m;
+}
+
+void BiquadCascade::holdAt (double input, double output) noexcept
+{
+    memory[0] = input;
+    memory[1] = input;
+    memory[2] = output;
+    memory[3] = output;
+}
+
 void BiquadCascade::runAlone (bool inGroups, float* buffer, std::size_t n) noexcept
 {
     if (inGroups)

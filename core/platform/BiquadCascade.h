@@ -54,6 +54,22 @@ public:
 
     static constexpr int groupLength = 8;
 
+    // What the next call's results depend on besides its input and the taps: the first section's
+    // memory and whether the call would run in groups. A one-section cascade whose mark is the
+    // same before and after a call on one input maps that input onto itself: the same call again
+    // gives the same output and leaves the same mark.
+    struct Mark
+    {
+        double memory[delayPerSection] {};
+        bool tapsHeld = false;
+        bool weightsCurrent = false;
+        // Bit for bit (a NaN in the memory equals itself).
+        bool operator== (const Mark& other) const noexcept;
+    };
+    Mark mark() const noexcept;
+    // Sets the first section's memory to inputs of `input` and outputs of `output`.
+    void holdAt (double input, double output) noexcept;
+
     // Section 0 as groups of outputs: the weight of each input and each memory value in output k
     // of a group.
     struct GroupWeights

@@ -1,0 +1,128 @@
+// Silence on a compressor at rest: the dynamics stages give the gains of the call before and are
+// left out, and the output is that of the plain path bit for bit, through the silence, out of it
+// and back into it.
+#include "core/dsp/Compressor.h"
+#include "core/platform/Shortcuts.h"
+
+#include "KernelRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using namespace dsptest;
+
+namespace
+{
+// Signal, a long silence (everything settles), signal again, silence again. quiet is the silence's
+// sample: zero, a negative zero, or a value under the meters' floor (which then alternates in sign).
+Signal signalAndSilence (double rate, float quiet)
+{
+    const auto seconds = [rate] (double s) { return static_cast<std::size_t> (s * rate); };
+    const std::size_t loud = seconds (0.3), silent = seconds (3.0);
+    Signal s;
+    const auto music = [&s, rate] (std::size_t n, double hz)
+    {
+        std::uint32_t noise = 7;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            const double t = static_cast<double> (i) / rate;
+            s.push_back (static_cast<float> (0.5 * std::sin (6.283185307179586 * hz * t))
+                         + 0.05f * (static_cast<float> (noise >> 8) / 8388608.0f - 1.0f));
+        }
+    };
+    const auto quietFor = [&s, quiet] (std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            s.push_back (i & 1 || quiet == 0.0f ? quiet : -quiet);
+    };
+    music (loud, 220.0);
+    quietFor (silent);
+    music (loud, 330.0);
+    quietFor (silent);
+    return s;
+}
+
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+} // namespace
+
+TEST (DspSilence, RestingCompressorSoundsAsThePlainPathAndSkipsTheDynamics)
+{
+    struct Case
+    {
+        const char* name;
+        std::map<int, float> values;
+        std::size_t block;
+        float quiet;
+        bool sidechain;
+    };
+    const Case cases[] = {
+        { "make-up off", { { CompressorParam::MakeUp, 0.0f } }, 512, 0.0f, false },
+        { "passive make-up, odd blocks", { { CompressorParam::MakeUp, 1.0f } }, 441, 0.0f, false },
+        { "active make-up, short blocks, negative zeros",
+          { { CompressorParam::MakeUp, 2.0f }, { CompressorParam::Threshold, -30.0f } },
+          32,
+          -0.0f,
+          false },
+        { "both filters, output gain, under the floor",
+          { { CompressorParam::MakeUp, 2.0f },
+            { CompressorParam::HighPassFilter, 1.0f },
+            { CompressorParam::LowPassFilter, 1.0f },
+            { CompressorParam::OutputGain, -3.0f },
+            { CompressorParam::DryWet, 70.0f } },
+          128,
+          3.0e-7f,
+          false },
+        { "keyed by the sidechain", { { CompressorParam::Sidechain, 1.0f } }, 256, 0.0f, true },
+        { "both filters, zeros",
+          { { CompressorParam::HighPassFilter, 1.0f },
+            { CompressorParam::LowPassFilter, 1.0f },
+            { CompressorParam::HighPassFilterFrequency, 80.0f },
+            { CompressorParam::LookAhead, 2.0f } },
+          64,
+          0.0f,
+          false },
+    };
+
+    for (const auto& k : cases)
+    {
+        constexpr double rate = 48000.0;
+        KernelRig fast (rate, k.values), plain (rate, k.values);
+        const Signal s = signalAndSilence (rate, k.quiet);
+        // With the sidechain keying, the main input plays on while the key is silent.
+        const Channels main { k.sidechain ? sine (s.size(), 440.0, rate, 0.5f) : s, s };
+        const Channels side { s, s };
+        const Channels* key = k.sidechain ? &side : nullptr;
+
+        const Channels a = fast.run (main, key, k.block);
+        shortcuts::off = true;
+        const Channels b = plain.run (main, key, k.block);
+        shortcuts::off = false;
+
+        for (std::size_t c = 0; c < 2; ++c)
+            for (std::size_t i = 0; i < s.size(); ++i)
+                ASSERT_TRUE (sameBits (a[c][i], b[c][i]))
+                    << k.name << ": channel " << c << ", sample " << i << ": " << a[c][i] << " and " << b[c][i];
+        for (const int slot : { CompressorParam::SourceMeter, CompressorParam::CompressionMeter,
+                                CompressorParam::OutputMeter, CompressorParam::CompressorView })
+            for (int i = 0; i < fast.kernel.parameterList->byIndex[static_cast<std::size_t> (slot)]->uiValueCount; ++i)
+                EXPECT_TRUE (sameBits (fast.display (slot)[i], plain.display (slot)[i]))
+                    << k.name << ": display " << slot << " value " << i;
+
+        // The shortcut is taken for much of the silence, and never on the plain path. (The active
+        // make-up's 100 ms smoothing takes about two seconds to settle to its last bit; the
+        // other stages settle within a fraction of a second.)
+        const std::size_t silentCalls = 6 * static_cast<std::size_t> (rate) / k.block;
+        EXPECT_GT (fast.kernel.compressor->restingCalls, silentCalls / 5) << k.name;
+        EXPECT_EQ (plain.kernel.compressor->restingCalls, 0u) << k.name;
+        // A source of positive zeros leaves the detector stages out as well.
+        if (sameBits (k.quiet, 0.0f))
+            EXPECT_GT (fast.kernel.restingDetectorCalls, silentCalls / 5) << k.name;
+        EXPECT_EQ (plain.kernel.restingDetectorCalls, 0u) << k.name;
+    }
+}
