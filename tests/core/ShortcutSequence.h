@@ -58,8 +58,8 @@ public:
                 {
                     // A few calls of one length in a row: the shortcuts that key on a repeated
                     // length take over after the first.
-                    const int calls = 1 + next() % 6;
-                    for (int i = 0; i < calls && failure.empty(); ++i)
+                    const int repeats = 1 + next() % 6;
+                    for (int i = 0; i < repeats && failure.empty(); ++i)
                         processCall (lastLength);
                     break;
                 }

@@ -123,12 +123,16 @@ TEST (ProcessorLevels, KernelGivesTheSameBitsWithinEachFamilyOfLevels)
     const auto levels = levelsHere();
     const Signal withoutFma = atLevel (processorLevel::baseline, kernelProgram);
     if (levels.back() >= processorLevel::avx2)
+    {
         EXPECT_TRUE (sameBits (atLevel (processorLevel::avx2, kernelProgram), withoutFma)) << "AVX2";
+    }
     if (levels.back() >= processorLevel::avx2Fma)
     {
         const Signal withFma = atLevel (processorLevel::avx2Fma, kernelProgram);
         if (levels.back() >= processorLevel::avx512)
+        {
             EXPECT_TRUE (sameBits (atLevel (processorLevel::avx512, kernelProgram), withFma)) << "AVX-512";
+        }
         // Between the families the filters' groups round differently, by a hair.
         for (std::size_t i = 0; i < withFma.size(); ++i)
             ASSERT_NEAR (withFma[i], withoutFma[i], 1e-5f + 1e-5f * std::fabs (withoutFma[i])) << i;

@@ -122,7 +122,9 @@ TEST (DspSilence, RestingCompressorSoundsAsThePlainPathAndSkipsTheDynamics)
         EXPECT_EQ (plain.kernel.compressor->restingCalls, 0u) << k.name;
         // A source of positive zeros leaves the detector stages out as well.
         if (sameBits (k.quiet, 0.0f))
+        {
             EXPECT_GT (fast.kernel.restingDetectorCalls, silentCalls / 5) << k.name;
+        }
         EXPECT_EQ (plain.kernel.restingDetectorCalls, 0u) << k.name;
     }
 }
