@@ -414,6 +414,9 @@ struct OctetChannel
           y1 (_mm512_set1_pd (m[2])),
           y2 (_mm512_set1_pd (m[3]))
     {
+        // Unrolled before the weights are placed, so that they go straight into registers (as an
+        // array walked by a loop they were copied through the stack first, on every call).
+#pragma GCC unroll 8
         for (int j = 0; j < octet; ++j)
             input[j] = _mm512_loadu_pd (w.input[j]);
         y1Weights = _mm512_loadu_pd (w.y1);
