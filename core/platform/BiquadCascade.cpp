@@ -567,7 +567,9 @@ void BiquadCascade::processPairInSeries (BiquadCascade& firstStageLeft, BiquadCa
 {
     // Each stage's two recursions overlap in its own loop; the second stage reads the first's
     // output from the buffers, rounded to single precision as any stage's input is. (One loop
-    // over all four recursions holds more than the processor's registers and runs slower.)
+    // over all four recursions holds more than the processor's registers and runs slower: with
+    // the eight-wide groups too, where it took half as long again at 32 samples and more, the
+    // second stage's inputs taken from vectors or from the buffer just stored.)
     processPair (firstStageLeft, left, firstStageRight, right, n);
     processPair (secondStageLeft, left, secondStageRight, right, n);
 }
