@@ -92,12 +92,13 @@ bool Compressor::detectorQuiet (float* const* detector, std::size_t n) const noe
 
 void Compressor::processDynamics (float* const* detector, const float* const* input, float* const* main,
                                   float* const* dry, std::size_t numSamples, const CompressorParameters& p,
-                                  const LookAheadMix& mix) noexcept
+                                  const LookAheadMix& mix, bool detectorSilent) noexcept
 {
     const std::size_t n = std::min (numSamples, ProcessBlock::maxBlockSize);
     Settings settings {};
     const bool constantSettings = settingsOf (p, settings) && shortcuts::allowed();
-    const bool quiet = constantSettings && detectorQuiet (detector, n);
+    // Zeros are below the floor: a detector known to be silent needs no look.
+    const bool quiet = constantSettings && (detectorSilent || detectorQuiet (detector, n));
 
     float* gain;
     const float* makeUpGain;
