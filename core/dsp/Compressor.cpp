@@ -120,7 +120,7 @@ void Compressor::processDynamics (float* const* detector, const float* const* in
         const float* levelDb = level.process (detector, channels, n);
         curve.process (levelDb, targetGain, n, p.threshold, p.ratio, p.knee);
         gain = envelope.process (targetGain, n, p.attack.at (0), p.release.at (0));
-        makeUpGain = makeUp.process (gain, n, p.threshold, p.ratio);
+        makeUpGain = makeUp.process (gain, n, p.threshold, p.ratio, envelope.heldOutput);
 
         // The level's whole window must be quiet too: a quiet call then reads the same level.
         resting = quiet && n > 0 && level.meter.peakOf (0) <= PeakMeter::floorPeak && standing() == before;

@@ -75,9 +75,11 @@ float* GainEnvelope::process (const float* target, std::size_t n, float attackMs
     {
         std::fill_n (envelope.data(), n, restOutput);
         ++restingCalls;
+        heldOutput = true;
         return envelope;
     }
     resting = false;
+    heldOutput = false;
 
     // The filter's small overshoot must not turn a deep reduction into a negative gain (an
     // inverted signal), so the smoothed gain is held at 0 or above.
@@ -96,6 +98,7 @@ float* GainEnvelope::process (const float* target, std::size_t n, float attackMs
             && vec::runLength (envelope, n) == n)
         {
             smoother.holdAt (static_cast<double> (from), static_cast<double> (y));
+            heldOutput = true;
             // Left where it started: the same call again would repeat itself.
             resting = smoother.mark() == before;
             restLength = n;

@@ -33,6 +33,9 @@ public:
 
     // Unity gain at rest: a new block applies no reduction until the detector asks for some.
     float state = 1.0f;
+    // The last call's output is one value throughout, known without a look at it (the smoother
+    // was at rest on a held envelope): the stages after it may take that value once.
+    bool heldOutput = false;
     // Calls that repeated the last one on a smoother at rest, its output written without running
     // it (for tests and diagnostics).
     std::uint64_t restingCalls = 0;

@@ -37,7 +37,7 @@ void MakeUpGain::prepare (double rate) noexcept
 }
 
 const float* MakeUpGain::process (const float* env, std::size_t numSamples, const ParamValue& threshold,
-                                  const ParamValue& ratio) noexcept
+                                  const ParamValue& ratio, bool envelopeHeld) noexcept
 {
     const std::size_t n = std::min (numSamples, ProcessBlock::maxBlockSize);
     if (! applies())
@@ -82,8 +82,9 @@ const float* MakeUpGain::process (const float* env, std::size_t numSamples, cons
 
     // The call before held one envelope value, and its smoothing had settled on it to the last
     // bit: the same envelope again over the same length gives the gains still in place.
-    if (settled && n == settledLength && sameBits (smoothedReductionDb, settledReductionDb)
-        && sameBits (env[0], settledEnvelope) && vec::runLength (env, n) == n && shortcuts::allowed())
+    const bool held = envelopeHeld && shortcuts::allowed();
+    if (held && settled && n == settledLength && sameBits (smoothedReductionDb, settledReductionDb)
+        && sameBits (env[0], settledEnvelope))
     {
         ++settledCalls;
         return gain;
@@ -95,7 +96,17 @@ const float* MakeUpGain::process (const float* env, std::size_t numSamples, cons
     // touches zero.
     constexpr float floorGain = 3.16227766e-5f; // 10^(deepestReductionDb / 20)
     static_assert (StaticCurve::deepestReductionDb == -90.0f, "floorGain follows the deepest reduction");
-    vec::decibelsOf (env, floorGain, reductionDb, n);
+    // A held envelope has one reduction: the pass is element by element, so its first value is
+    // every value.
+    if (held)
+    {
+        vec::decibelsOf (env, floorGain, reductionDb, 1);
+        std::fill_n (reductionDb.data() + 1, n - 1, reductionDb[0]);
+    }
+    else
+    {
+        vec::decibelsOf (env, floorGain, reductionDb, n);
+    }
 
     float s = reductionSmoother.run (reductionDb, reductionDb, n, smoothedReductionDb);
     // A smoothing that has settled on no reduction decays towards zero; it is cleared before it
@@ -108,7 +119,7 @@ const float* MakeUpGain::process (const float* env, std::size_t numSamples, cons
     // The make-up answers the smoothed reduction: 10^(-reduction / 20).
     vec::expOfScaled (reductionDb, -decibelsToExponent, gain, n);
 
-    settled = sameBits (s, from) && vec::runLength (env, n) == n;
+    settled = held && sameBits (s, from);
     settledLength = n;
     settledEnvelope = env[0];
     settledReductionDb = s;

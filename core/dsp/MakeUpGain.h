@@ -25,9 +25,10 @@ public:
 
     void prepare (double rate) noexcept;
     // The make-up gain of each sample for the smoothed gain envelope[0 .. n), or null for none
-    // (a gain of exactly 1, so that the caller leaves the multiply out).
-    const float* process (const float* envelope, std::size_t n, const ParamValue& threshold,
-                          const ParamValue& ratio) noexcept;
+    // (a gain of exactly 1, so that the caller leaves the multiply out). envelopeHeld: the caller
+    // knows every envelope sample to be envelope[0].
+    const float* process (const float* envelope, std::size_t n, const ParamValue& threshold, const ParamValue& ratio,
+                          bool envelopeHeld = false) noexcept;
 
     std::int32_t mode = off;
     bool keyedBySidechain = false;
