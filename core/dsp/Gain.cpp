@@ -26,7 +26,7 @@ void Gain::process (const float* input, float* buffer, std::size_t numSamples, c
         }
         // A gain of exactly 1 (0 dB, the usual setting) leaves the samples as they are.
         if (lastFactor == 1.0f && shortcuts::allowed())
-            vec::copy (input, buffer, numSamples);
+            copyBlock (input, buffer, numSamples);
         else
             juce::FloatVectorOperations::multiply (buffer, input, lastFactor, numSamples);
         return;

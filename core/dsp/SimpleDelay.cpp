@@ -1,12 +1,13 @@
 #include "core/dsp/SimpleDelay.h"
 
+#include "core/dsp/BufferRoutines.h"
+
 #include "core/platform/Shortcuts.h"
 #include "core/platform/VectorOps.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
-#include <cstring>
 
 DelayLine::DelayLine (std::uint64_t size) : capacity (size), samples (static_cast<std::size_t> (size)) {}
 
@@ -51,7 +52,7 @@ void SimpleDelay::process (const float* input, float* output, std::size_t numSam
     }
     processInto (input, numSamples, channel, params,
                  [output] (const float* delayed, std::size_t offset, std::size_t count)
-                 { vec::copy (delayed, output + offset, count); });
+                 { copyBlock (delayed, output + offset, count); });
 }
 
 std::size_t SimpleDelay::heldDelay (const DelayLine& line, SimpleDelayParameters params) const noexcept
@@ -60,34 +61,14 @@ std::size_t SimpleDelay::heldDelay (const DelayLine& line, SimpleDelayParameters
     return static_cast<std::size_t> (std::clamp<std::int64_t> (params.delaySamples, 0, size - 1));
 }
 
-namespace
-{
-// The input into the line, which it never overlaps. A block's worth is copied with fixed-size
-// moves the compiler writes out in place (the last eight again, overlapping, for a length that is
-// not a multiple of eight): at block lengths the library call costs more than the copy.
-void copyIntoLine (const float* input, float* line, std::size_t k) noexcept
-{
-    constexpr std::size_t eight = 8, shortest = eight, longest = 64;
-    if (k == 0)
-        return;
-    if (k < shortest || k > longest)
-    {
-        vec::copy (input, line, k);
-        return;
-    }
-    for (std::size_t i = 0; i + eight <= k; i += eight)
-        std::memcpy (line + i, input + i, eight * sizeof (float));
-    std::memcpy (line + k - eight, input + k - eight, eight * sizeof (float));
-}
-} // namespace
-
 void SimpleDelay::store (DelayLine& line, const float* input, std::size_t k) noexcept
 {
     const auto size = static_cast<std::size_t> (line.capacity);
     const auto w = static_cast<std::size_t> (line.writePosition);
     const std::size_t first = std::min (k, size - w);
-    copyIntoLine (input, line.samples + w, first);
-    copyIntoLine (input + first, line.samples, k - first);
+    // The input is never the line.
+    copyBlock (input, line.samples + w, first);
+    copyBlock (input + first, line.samples, k - first);
     // k is at most size: one wrap at most, without a division.
     const std::size_t next = w + k;
     line.writePosition = next >= size ? next - size : next;
