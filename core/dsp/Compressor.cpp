@@ -92,12 +92,13 @@ bool Compressor::detectorQuiet (float* const* detector, std::size_t n) const noe
 
 void Compressor::processDynamics (float* const* detector, const float* const* input, float* const* main,
                                   float* const* dry, std::size_t numSamples, const CompressorParameters& p,
-                                  const LookAheadMix& mix) noexcept
+                                  const LookAheadMix& mix, bool detectorSilent) noexcept
 {
     const std::size_t n = std::min (numSamples, ProcessBlock::maxBlockSize);
     Settings settings {};
     const bool constantSettings = settingsOf (p, settings) && shortcuts::allowed();
-    const bool quiet = constantSettings && detectorQuiet (detector, n);
+    // Zeros are below the floor: a detector known to be silent needs no look.
+    const bool quiet = constantSettings && (detectorSilent || detectorQuiet (detector, n));
 
     float* gain;
     const float* makeUpGain;
@@ -119,7 +120,7 @@ void Compressor::processDynamics (float* const* detector, const float* const* in
         const float* levelDb = level.process (detector, channels, n);
         curve.process (levelDb, targetGain, n, p.threshold, p.ratio, p.knee);
         gain = envelope.process (targetGain, n, p.attack.at (0), p.release.at (0));
-        makeUpGain = makeUp.process (gain, n, p.threshold, p.ratio);
+        makeUpGain = makeUp.process (gain, n, p.threshold, p.ratio, envelope.heldOutput);
 
         // The level's whole window must be quiet too: a quiet call then reads the same level.
         resting = quiet && n > 0 && level.meter.peakOf (0) <= PeakMeter::floorPeak && standing() == before;

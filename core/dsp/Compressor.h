@@ -30,10 +30,11 @@ public:
 
     // detector[c] is read; main[c] becomes input[c] delayed and gain-reduced (input may be main);
     // dry[c] the delayed input before any gain. n is at most maxBlockSize; one buffer per channel.
-    // With a mix, the look-ahead's pass writes the mixed output as well.
+    // With a mix, the look-ahead's pass writes the mixed output as well. detectorSilent: the
+    // caller knows every detector sample to be a positive zero (only while shortcuts are allowed).
     void processDynamics (float* const* detector, const float* const* input, float* const* main, float* const* dry,
-                          std::size_t n, const CompressorParameters& params,
-                          const LookAheadMix& mix = LookAheadMix {}) noexcept;
+                          std::size_t n, const CompressorParameters& params, const LookAheadMix& mix = LookAheadMix {},
+                          bool detectorSilent = false) noexcept;
 
     DetectorLevel level;
     StaticCurve curve;

@@ -258,7 +258,10 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     // process in place.
     const float* mainInput[2] {};
     takeMainInput (in, mainInput, channels, n);
+    const auto restingBefore = restingDetectorCalls;
     buildDetector (in, side, channels, n);
+    // A detector left as it was is silent throughout: the dynamics need not look at it again.
+    const bool detectorSilent = restingDetectorCalls != restingBefore;
 
     // Level, static curve, envelope and smoothing, make-up, look-ahead.
     // Every member given (no zeroing of the record first: a microcoded fill on every block).
@@ -267,9 +270,9 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
                                           valueOf (CompressorParam::Ratio),     valueOf (CompressorParam::Knee) };
     compressor->meterReduction = shown;
     const bool mixed = mixInLookAhead (n);
-    compressor->processDynamics (detectorBuffers, mainInput, mainBuffers, dryBuffers, n, dynamics,
-                                 mixed ? LookAheadMix { out, dryWet->dryGain[0], dryWet->wetGain[0], shown }
-                                       : LookAheadMix {});
+    compressor->processDynamics (
+        detectorBuffers, mainInput, mainBuffers, dryBuffers, n, dynamics,
+        mixed ? LookAheadMix { out, dryWet->dryGain[0], dryWet->wetGain[0], shown } : LookAheadMix {}, detectorSilent);
     // The detector's level is measured linked; the display shows each channel.
     if (shown)
         for (int c = 0; c < channels; ++c)
@@ -445,10 +448,11 @@ void CompressorDSPKernel::applyOutputGain (int channels, std::size_t n, bool met
 {
     // The output meter sees the compressed signal with its gain, before the mix.
     const bool unity = outputGainIsUnity();
+    const ParamValue gainDb = valueOf (CompressorParam::OutputGain);
     for (int c = 0; c < channels; ++c)
     {
         if (! unity)
-            outputGain->process (mainBuffers[c], n, { valueOf (CompressorParam::OutputGain) });
+            outputGain->process (mainBuffers[c], mainBuffers[c], n, gainDb);
         if (metered)
             outputMeter->process (mainBuffers[c], n, static_cast<std::size_t> (c), {});
     }

@@ -8,7 +8,7 @@ void DetectorInput::process (const float* const* source, float* const* detector,
     for (int c = 0; c < channels; ++c)
     {
         if (source != nullptr && source[c] != nullptr)
-            sourceGain.process (source[c], detector[c], n, { gainDb });
+            sourceGain.process (source[c], detector[c], n, gainDb);
         else
             juce::FloatVectorOperations::clear (detector[c], n);
     }

@@ -12,21 +12,21 @@ Gain::Gain() : workBuffer (maxBlockSize) {}
 
 void Gain::process (float* buffer, std::size_t numSamples, GainParameters params)
 {
-    process (buffer, buffer, numSamples, params);
+    process (buffer, buffer, numSamples, params.gain);
 }
 
-void Gain::process (const float* input, float* buffer, std::size_t numSamples, GainParameters params)
+void Gain::process (const float* input, float* buffer, std::size_t numSamples, const ParamValue& gainDb) noexcept
 {
-    if (! params.gain.useBuffer)
+    if (! gainDb.useBuffer)
     {
-        if (params.gain.value != lastDb || ! shortcuts::allowed())
+        if (gainDb.value != lastDb || ! shortcuts::allowed())
         {
-            lastDb = params.gain.value;
+            lastDb = gainDb.value;
             lastFactor = vec::expScalar (lastDb * decibelsToExponent);
         }
         // A gain of exactly 1 (0 dB, the usual setting) leaves the samples as they are.
         if (lastFactor == 1.0f && shortcuts::allowed())
-            vec::copy (input, buffer, numSamples);
+            copyBlock (input, buffer, numSamples);
         else
             juce::FloatVectorOperations::multiply (buffer, input, lastFactor, numSamples);
         return;
@@ -37,7 +37,7 @@ void Gain::process (const float* input, float* buffer, std::size_t numSamples, G
     for (std::size_t p = 0; p < numSamples; p += maxBlockSize)
     {
         const std::size_t k = std::min (maxBlockSize, numSamples - p);
-        vec::expOfScaled (params.gain.buffer + p, decibelsToExponent, workBuffer, k);
+        vec::expOfScaled (gainDb.buffer + p, decibelsToExponent, workBuffer, k);
         juce::FloatVectorOperations::multiply (buffer + p, buffer + p, workBuffer, k);
     }
 }

@@ -13,8 +13,10 @@ public:
 
     void reset() override {}
     void process (float* buffer, std::size_t numSamples, GainParameters params) override;
-    // The gain from input to a separate output, in one pass.
-    void process (const float* input, float* output, std::size_t numSamples, GainParameters params);
+    // The gain from input to a separate output, in one pass. The gain is taken by reference: a
+    // record copied field by field on the caller's stack and read back whole as an argument
+    // stalls the load on every call.
+    void process (const float* input, float* output, std::size_t numSamples, const ParamValue& gainDb) noexcept;
 
     AlignedBuffer workBuffer; // linear gains of the current stretch
 

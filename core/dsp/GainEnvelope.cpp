@@ -44,6 +44,8 @@ void GainEnvelope::prepare (double rate)
     smoother.setTaps (taps);
     // At rest on the envelope reached so far.
     BiquadFilter::restAt (smoother, c, state);
+    // New taps: a call at rest under the old ones says nothing about the new.
+    resting = false;
 }
 
 float* GainEnvelope::process (const float* target, std::size_t n, float attackMs, float releaseMs) noexcept
@@ -66,6 +68,19 @@ float* GainEnvelope::process (const float* target, std::size_t n, float attackMs
     const bool heldBefore =
         held && before.memory[0] == static_cast<double> (from) && before.memory[1] == static_cast<double> (from);
 
+    // The call that left the smoother at rest, again: the same input on the same memory gives the
+    // same output, one value, and leaves the memory as it is.
+    if (heldBefore && resting && n == restLength && sameBits (from, restInput) && before == restMark
+        && shortcuts::allowed())
+    {
+        std::fill_n (envelope.data(), n, restOutput);
+        ++restingCalls;
+        heldOutput = true;
+        return envelope;
+    }
+    resting = false;
+    heldOutput = false;
+
     // The filter's small overshoot must not turn a deep reduction into a negative gain (an
     // inverted signal), so the smoothed gain is held at 0 or above.
     smoother.process (envelope, n);
@@ -81,7 +96,16 @@ float* GainEnvelope::process (const float* target, std::size_t n, float attackMs
         const float y = envelope[0];
         if (static_cast<float> (after.memory[2]) == y && static_cast<float> (after.memory[3]) == y
             && vec::runLength (envelope, n) == n)
+        {
             smoother.holdAt (static_cast<double> (from), static_cast<double> (y));
+            heldOutput = true;
+            // Left where it started: the same call again would repeat itself.
+            resting = smoother.mark() == before;
+            restLength = n;
+            restInput = from;
+            restOutput = y;
+            restMark = before;
+        }
     }
     return envelope;
 }

@@ -4,6 +4,7 @@
 #include "core/platform/AlignedBuffer.h"
 #include "core/platform/BiquadCascade.h"
 
+#include <cstdint>
 #include <limits>
 
 // The envelope and smoothing stage: the target gain followed with attack (while the gain falls)
@@ -32,6 +33,12 @@ public:
 
     // Unity gain at rest: a new block applies no reduction until the detector asks for some.
     float state = 1.0f;
+    // The last call's output is one value throughout, known without a look at it (the smoother
+    // was at rest on a held envelope): the stages after it may take that value once.
+    bool heldOutput = false;
+    // Calls that repeated the last one on a smoother at rest, its output written without running
+    // it (for tests and diagnostics).
+    std::uint64_t restingCalls = 0;
 
 private:
     // The coefficient of the time asked for last (at the rate it was asked at) with its closed
@@ -54,4 +61,12 @@ private:
     vec::BiquadCascade smoother { 1 };
     AlignedBuffer envelope;
     double sampleRate = 44100.0;
+
+    // The last call held one input on a smoother whose memory rested on it, gave one output and
+    // left the memory as it found it: the same call again (same length, input and memory) gives
+    // that output again.
+    bool resting = false;
+    std::size_t restLength = 0;
+    float restInput = 0.0f, restOutput = 0.0f;
+    vec::BiquadCascade::Mark restMark {};
 };

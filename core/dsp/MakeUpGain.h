@@ -23,17 +23,21 @@ public:
     MakeUpGain (const MakeUpGain&) = delete;
     MakeUpGain& operator= (const MakeUpGain&) = delete;
 
-    void prepare (double rate) noexcept { sampleRate = rate; }
+    void prepare (double rate) noexcept;
     // The make-up gain of each sample for the smoothed gain envelope[0 .. n), or null for none
-    // (a gain of exactly 1, so that the caller leaves the multiply out).
-    const float* process (const float* envelope, std::size_t n, const ParamValue& threshold,
-                          const ParamValue& ratio) noexcept;
+    // (a gain of exactly 1, so that the caller leaves the multiply out). envelopeHeld: the caller
+    // knows every envelope sample to be envelope[0].
+    const float* process (const float* envelope, std::size_t n, const ParamValue& threshold, const ParamValue& ratio,
+                          bool envelopeHeld = false) noexcept;
 
     std::int32_t mode = off;
     bool keyedBySidechain = false;
     // The make-up of the last sample, dB (shown with the curve).
     float makeUpDb = 0.0f;
     float smoothedReductionDb = 0.0f;
+    // Active calls that repeated a settled call before them, its gains left in place (for tests
+    // and diagnostics).
+    std::uint64_t settledCalls = 0;
 
 private:
     bool applies() const noexcept { return ! keyedBySidechain && mode != off; }
@@ -47,4 +51,10 @@ private:
     std::size_t passiveLength = 0;
     float passiveThreshold = 0.0f, passiveRatio = 0.0f, passiveDb = 0.0f;
     double sampleRate = 44100.0;
+    // The last active call's envelope held one value (settledEnvelope, over settledLength samples)
+    // and left the smoothed reduction where it found it (settledReductionDb): the gains it wrote
+    // are those of the same call again.
+    bool settled = false;
+    std::size_t settledLength = 0;
+    float settledEnvelope = 0.0f, settledReductionDb = 0.0f;
 };

@@ -45,6 +45,43 @@ float largestOf (const float* values) noexcept
     return acc[0];
 #endif
 }
+
+// The largest of `extra` and the N non-negative values but values[skip] (a NaN is passed over;
+// extra is not NaN): the largest of them all once values[skip] holds extra. values[skip] is not
+// read, so a value just stored there costs the reduction no wait for the store (a vector load
+// over a narrower store that has not left the core yet stalls until it has).
+template <std::size_t N>
+float largestWith (const float* values, std::size_t skip, float extra) noexcept
+{
+#if defined(__SSE2__)
+    static_assert (N % 8 == 0, "whole steps only");
+    const __m128i skipped = _mm_set1_epi32 (static_cast<int> (skip));
+    __m128i lane = _mm_setr_epi32 (0, 1, 2, 3);
+    const __m128i four = _mm_set1_epi32 (4);
+    __m128 low = _mm_set1_ps (extra), high = _mm_setzero_ps();
+    for (std::size_t i = 0; i < N; i += 8)
+    {
+        // The skipped lane reads as 0, which no maximum takes over a non-negative value.
+        const __m128 a = _mm_andnot_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (lane, skipped)), _mm_loadu_ps (values + i));
+        lane = _mm_add_epi32 (lane, four);
+        const __m128 b =
+            _mm_andnot_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (lane, skipped)), _mm_loadu_ps (values + i + 4));
+        lane = _mm_add_epi32 (lane, four);
+        low = _mm_max_ps (a, low);
+        high = _mm_max_ps (b, high);
+    }
+    __m128 m = _mm_max_ps (high, low);
+    m = _mm_max_ps (_mm_movehl_ps (m, m), m);
+    m = _mm_max_ss (_mm_shuffle_ps (m, m, 1), m);
+    return _mm_cvtss_f32 (m);
+#else
+    float m = extra;
+    for (std::size_t i = 0; i < N; ++i)
+        if (i != skip)
+            m = values[i] > m ? values[i] : m;
+    return m;
+#endif
+}
 } // namespace
 
 PeakMeter::PeakMeter (bool withOffset) : addOffset (withOffset) {}
@@ -92,7 +129,8 @@ void PeakMeter::measure (const float* const* sources, int count, std::size_t num
 
     // Tile by tile. A tile filled whole takes the peak of what was stored; a tile filled in part
     // also holds older samples of the window and is scanned again.
-    std::size_t written = 0;
+    std::size_t written = 0, lastTile = 0;
+    float lastTilePeak = 0.0f;
     while (written < k)
     {
         const std::size_t tile = w / tileLength;
@@ -100,13 +138,16 @@ void PeakMeter::measure (const float* const* sources, int count, std::size_t num
         const std::size_t run = std::min (k - written, tileLength - offset);
         float* dst = ring + w;
         store (dst, skipped + written, run);
-        peaks[tile] =
+        lastTilePeak =
             run == tileLength ? largestOf<tileLength> (dst) : largestOf<tileLength> (ring + tile * tileLength);
+        peaks[tile] = lastTilePeak;
+        lastTile = tile;
         written += run;
         w = (w + run) % windowLength;
     }
 
-    const float peak = largestOf<tileCount> (peaks);
+    // The tile written last is taken from the register, not from the store just made.
+    const float peak = largestWith<tileCount> (peaks, lastTile, lastTilePeak);
 
     // The logarithm is the costly part of a short call: a peak met last time on this channel or
     // on the other (two channels often carry the same gain) gives the level it gave then.

@@ -1,5 +1,7 @@
 #include "core/dsp/SimpleDelay.h"
 
+#include "core/dsp/BufferRoutines.h"
+
 #include "core/platform/Shortcuts.h"
 #include "core/platform/VectorOps.h"
 
@@ -50,7 +52,7 @@ void SimpleDelay::process (const float* input, float* output, std::size_t numSam
     }
     processInto (input, numSamples, channel, params,
                  [output] (const float* delayed, std::size_t offset, std::size_t count)
-                 { vec::copy (delayed, output + offset, count); });
+                 { copyBlock (delayed, output + offset, count); });
 }
 
 std::size_t SimpleDelay::heldDelay (const DelayLine& line, SimpleDelayParameters params) const noexcept
@@ -64,8 +66,9 @@ void SimpleDelay::store (DelayLine& line, const float* input, std::size_t k) noe
     const auto size = static_cast<std::size_t> (line.capacity);
     const auto w = static_cast<std::size_t> (line.writePosition);
     const std::size_t first = std::min (k, size - w);
-    vec::copy (input, line.samples + w, first);
-    vec::copy (input + first, line.samples, k - first);
+    // The input is never the line.
+    copyBlock (input, line.samples + w, first);
+    copyBlock (input + first, line.samples, k - first);
     // k is at most size: one wrap at most, without a division.
     const std::size_t next = w + k;
     line.writePosition = next >= size ? next - size : next;

@@ -128,3 +128,68 @@ TEST (DspSilence, RestingCompressorSoundsAsThePlainPathAndSkipsTheDynamics)
         EXPECT_EQ (plain.kernel.restingDetectorCalls, 0u) << k.name;
     }
 }
+
+// A signal that stops asking for reduction but goes on: the envelope holds one value, its
+// smoother comes to rest on it, and the active make-up's smoothing settles after a few seconds.
+// Calls that repeat such a call write the smoothed gains and the make-up without running the
+// filters again, and the output stays that of the plain path bit for bit.
+TEST (DspSilence, HeldEnvelopeAndSettledMakeUpSoundAsThePlainPath)
+{
+    struct Case
+    {
+        const char* name;
+        std::map<int, float> values;
+        std::size_t block;
+        bool settles; // the active make-up's smoothing settles
+    };
+    const Case cases[] = {
+        { "active make-up, short blocks", { { CompressorParam::MakeUp, 2.0f } }, 32, true },
+        { "active make-up, odd blocks, mixed",
+          { { CompressorParam::MakeUp, 2.0f }, { CompressorParam::DryWet, 60.0f } },
+          441,
+          true },
+        { "passive make-up", { { CompressorParam::MakeUp, 1.0f } }, 64, false },
+        { "make-up off, output gain", { { CompressorParam::OutputGain, 4.0f } }, 256, false },
+    };
+
+    for (const auto& k : cases)
+    {
+        constexpr double rate = 48000.0;
+        auto values = k.values;
+        values[CompressorParam::Threshold] = -20.0f;
+        KernelRig fast (rate, values), plain (rate, values);
+        // Loud (compressed), then a steady tone below the threshold for six seconds, then loud again.
+        const std::size_t loud = 14400, held = 288000;
+        Signal s = sine (loud, 440.0, rate, 0.9f);
+        const Signal quiet = sine (held, 440.0, rate, 0.02f);
+        s.insert (s.end(), quiet.begin(), quiet.end());
+        const Signal again = sine (loud, 440.0, rate, 0.9f);
+        s.insert (s.end(), again.begin(), again.end());
+
+        const Channels a = fast.run ({ s, s }, nullptr, k.block);
+        shortcuts::off = true;
+        const Channels b = plain.run ({ s, s }, nullptr, k.block);
+        shortcuts::off = false;
+
+        for (std::size_t c = 0; c < 2; ++c)
+            for (std::size_t i = 0; i < s.size(); ++i)
+                ASSERT_TRUE (sameBits (a[c][i], b[c][i]))
+                    << k.name << ": channel " << c << ", sample " << i << ": " << a[c][i] << " and " << b[c][i];
+        for (const int slot :
+             { CompressorParam::CompressionMeter, CompressorParam::OutputMeter, CompressorParam::CompressorView })
+            for (int i = 0; i < fast.kernel.parameterList->byIndex[static_cast<std::size_t> (slot)]->uiValueCount; ++i)
+                EXPECT_TRUE (sameBits (fast.display (slot)[i], plain.display (slot)[i]))
+                    << k.name << ": display " << slot << " value " << i;
+
+        const auto& fastDynamics = *fast.kernel.compressor;
+        const auto& plainDynamics = *plain.kernel.compressor;
+        const std::size_t heldCalls = held / k.block;
+        EXPECT_GT (fastDynamics.envelope.restingCalls, heldCalls / 2) << k.name;
+        EXPECT_EQ (plainDynamics.envelope.restingCalls, 0u) << k.name;
+        if (k.settles)
+        {
+            EXPECT_GT (fastDynamics.makeUp.settledCalls, heldCalls / 4) << k.name;
+        }
+        EXPECT_EQ (plainDynamics.makeUp.settledCalls, 0u) << k.name;
+    }
+}
