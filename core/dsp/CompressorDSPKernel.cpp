@@ -324,8 +324,8 @@ bool allPositiveZero (const float* const* channels, int count, std::size_t n) no
 bool CompressorDSPKernel::DetectorSettings::operator== (const DetectorSettings& o) const noexcept
 {
     return sourceGain == o.sourceGain && highPassNote == o.highPassNote && highPassResonance == o.highPassResonance
-           && lowPassNote == o.lowPassNote && lowPassResonance == o.lowPassResonance && highPassOn == o.highPassOn
-           && lowPassOn == o.lowPassOn && sidechain == o.sidechain && channels == o.channels;
+           && lowPassNote == o.lowPassNote && lowPassResonance == o.lowPassResonance && switches == o.switches
+           && channels == o.channels;
 }
 
 void CompressorDSPKernel::buildDetector (float* const* in, float* const* side, int channels, std::size_t n) noexcept
@@ -349,9 +349,9 @@ void CompressorDSPKernel::buildDetector (float* const* in, float* const* side, i
                                       highPass.resonance.value,
                                       lowPass.note.value,
                                       lowPass.resonance.value,
-                                      highPass.on,
-                                      lowPass.on,
-                                      sidechain,
+                                      static_cast<std::uint32_t> (highPass.on)
+                                          | static_cast<std::uint32_t> (lowPass.on) << 1
+                                          | static_cast<std::uint32_t> (sidechain) << 2,
                                       channels };
     const bool silent = constant && allPositiveZero (source, channels, n);
     if (silent && detectorResting && n == detectorRestLength && settings == detectorRestSettings)

@@ -139,7 +139,9 @@ private:
     struct DetectorSettings
     {
         float sourceGain, highPassNote, highPassResonance, lowPassNote, lowPassResonance;
-        bool highPassOn, lowPassOn, sidechain;
+        // High-pass on, low-pass on, sidechain: a bit each in one word, stored and compared whole
+        // (three flags stored a byte at a time and then compared as one wider load stall the load).
+        std::uint32_t switches;
         int channels;
         bool operator== (const DetectorSettings& other) const noexcept;
     };
