@@ -2,6 +2,7 @@
 
 #include "core/platform/NumberText.h"
 #include "core/platform/SafeXml.h"
+#include "core/platform/Shortcuts.h"
 
 #include <array>
 #include <atomic>
@@ -66,7 +67,7 @@ juce::NormalisableRange<float> makeRange (const Parameter& p, std::shared_ptr<co
                 if (! std::isfinite (n))
                     return param->defaultValue;
                 const int step = gridStepOf (n);
-                if (grid != nullptr && step >= 0)
+                if (grid != nullptr && step >= 0 && shortcuts::allowed())
                     return grid->real[static_cast<std::size_t> (step)];
                 return param->fromNormalisedValue (quantiseNormalised (n));
             },
@@ -159,7 +160,7 @@ public:
     {
         const float real = get();
         const auto pair = remembered.load (std::memory_order_relaxed);
-        if (static_cast<std::uint32_t> (pair) == bitsOf (real))
+        if (static_cast<std::uint32_t> (pair) == bitsOf (real) && shortcuts::allowed())
             return floatOf (static_cast<std::uint32_t> (pair >> 32));
         const float normalised = convertTo0to1 (real);
         remember (real, normalised);
@@ -171,7 +172,7 @@ public:
         const float real = get();
         const int step =
             grid != nullptr && std::isfinite (handed) ? gridStepOf (juce::jlimit (0.0f, 1.0f, handed)) : -1;
-        if (step >= 0 && bitsOf (grid->real[static_cast<std::size_t> (step)]) == bitsOf (real))
+        if (step >= 0 && bitsOf (grid->real[static_cast<std::size_t> (step)]) == bitsOf (real) && shortcuts::allowed())
         {
             const auto& atStep = steps[static_cast<std::size_t> (step)];
             remember (real, atStep.normalised);

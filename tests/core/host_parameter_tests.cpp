@@ -1,4 +1,5 @@
 #include "core/dsp/CompressorDSPKernel.h"
+#include "core/platform/Shortcuts.h"
 #include "core/processor/CompressorProcessor.h"
 #include "support/TestEnvironment.h"
 
@@ -65,7 +66,8 @@ float modelMapping (const Parameter& p, float n)
 // that round trip gives at each step of the grid instead of working it out at every change). The
 // changes are handed over on a thread other than the message thread, as a host's automation is,
 // and every other one also straight to the parameter, which tells no listener: a read must then
-// still give the value it holds.
+// still give the value it holds. The same holds with the shortcuts off, when every read works the
+// mapping out.
 TEST (HostParameters, AChangeReachesEveryReaderAsTheRangesRoundTripGivesIt)
 {
     ostrel::test::ScopedTempHome home;
@@ -73,54 +75,61 @@ TEST (HostParameters, AChangeReachesEveryReaderAsTheRangesRoundTripGivesIt)
     CompressorDSPKernel model;
     const auto values = handedValues();
 
-    std::thread audio (
-        [&]
-        {
-            for (auto* p : processor.kernel->parameterList->params)
+    for (const bool plain : { false, true })
+    {
+        SCOPED_TRACE (plain ? "shortcuts off" : "shortcuts on");
+        shortcuts::off = plain;
+        std::thread audio (
+            [&]
             {
-                auto* host = dynamic_cast<juce::AudioParameterFloat*> (processor.parameterState.getParameter (p->name));
-                if (host == nullptr)
-                    continue;
-                SCOPED_TRACE (p->name);
-                const auto& range = host->getNormalisableRange();
-                auto* state = processor.parameterState.getRawParameterValue (p->name);
-                const auto* ramp = p->holder->ramp.get();
-                const auto* modelRamp = model.parameterList->parameterAt (p->index)->holder->ramp.get();
-                ASSERT_NE (ramp, nullptr);
-                int failures = 0;
-                bool quiet = false;
-                for (const float n : values)
+                for (auto* p : processor.kernel->parameterList->params)
                 {
-                    if (failures > 10)
-                        break;
-                    const auto fail = [&failures, n] (const char* what)
+                    auto* host =
+                        dynamic_cast<juce::AudioParameterFloat*> (processor.parameterState.getParameter (p->name));
+                    if (host == nullptr)
+                        continue;
+                    SCOPED_TRACE (p->name);
+                    const auto& range = host->getNormalisableRange();
+                    auto* state = processor.parameterState.getRawParameterValue (p->name);
+                    const auto* ramp = p->holder->ramp.get();
+                    const auto* modelRamp = model.parameterList->parameterAt (p->index)->holder->ramp.get();
+                    ASSERT_NE (ramp, nullptr);
+                    int failures = 0;
+                    bool quiet = false;
+                    for (const float n : values)
                     {
-                        ++failures;
-                        ADD_FAILURE() << what << " at " << n;
-                    };
-                    if (bitsOf (range.convertFrom0to1 (n)) != bitsOf (modelMapping (*p, n)))
-                        fail ("the range's mapping");
+                        if (failures > 10)
+                            break;
+                        const auto fail = [&failures, n] (const char* what)
+                        {
+                            ++failures;
+                            ADD_FAILURE() << what << " at " << n;
+                        };
+                        if (bitsOf (range.convertFrom0to1 (n)) != bitsOf (modelMapping (*p, n)))
+                            fail ("the range's mapping");
 
-                    auto& asHostSees = static_cast<juce::AudioProcessorParameter&> (*host);
-                    if (quiet)
-                        asHostSees.setValue (n);
-                    else
-                        host->setValueNotifyingHost (n);
-                    const float normalised = host->convertTo0to1 (host->get());
-                    if (bitsOf (asHostSees.getValue()) != bitsOf (normalised))
-                        fail ("the normalised value read");
-                    if (! quiet)
-                    {
-                        const float real = host->convertFrom0to1 (normalised);
-                        if (bitsOf (state->load()) != bitsOf (real))
-                            fail ("the parameter state's value");
-                        model.setParameterValue (p->index, real, 0);
-                        if (bitsOf (ramp->target.load()) != bitsOf (modelRamp->target.load()))
-                            fail ("the kernel's target");
+                        auto& asHostSees = static_cast<juce::AudioProcessorParameter&> (*host);
+                        if (quiet)
+                            asHostSees.setValue (n);
+                        else
+                            host->setValueNotifyingHost (n);
+                        const float normalised = host->convertTo0to1 (host->get());
+                        if (bitsOf (asHostSees.getValue()) != bitsOf (normalised))
+                            fail ("the normalised value read");
+                        if (! quiet)
+                        {
+                            const float real = host->convertFrom0to1 (normalised);
+                            if (bitsOf (state->load()) != bitsOf (real))
+                                fail ("the parameter state's value");
+                            model.setParameterValue (p->index, real, 0);
+                            if (bitsOf (ramp->target.load()) != bitsOf (modelRamp->target.load()))
+                                fail ("the kernel's target");
+                        }
+                        quiet = ! quiet;
                     }
-                    quiet = ! quiet;
                 }
-            }
-        });
-    audio.join();
+            });
+        audio.join();
+    }
+    shortcuts::off = false;
 }
