@@ -51,6 +51,8 @@ DSPKernel::DSPKernel (std::unique_ptr<ParameterList> list) : parameterList (std:
     for (auto* p : parameterList->params)
         if (p->holder->ramp != nullptr)
             ramps.push_back (p->holder->ramp.get());
+    for (auto* slot : parameterList->byIndex)
+        parametersByIndex.push_back (dynamic_cast<Parameter*> (slot));
 }
 
 void DSPKernel::createDisplayTable()
@@ -105,7 +107,9 @@ void DSPKernel::process (std::size_t, int, int)
 
 void DSPKernel::setParameterValue (int index, float v, std::uint64_t)
 {
-    Parameter* p = parameterList->parameterAt (index);
+    if (index < 0 || static_cast<std::size_t> (index) >= parametersByIndex.size())
+        return;
+    Parameter* p = parametersByIndex[static_cast<std::size_t> (index)];
     if (p == nullptr || ! std::isfinite (v))
         return;
 

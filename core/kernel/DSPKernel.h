@@ -97,6 +97,9 @@ private:
     std::vector<std::unique_ptr<DisplayValue[]>> displayStorage;
     std::unique_ptr<bool[]> displayFlagStorage;
 
+    // The list's parameters by slot index (null for the display slots), gathered once: a host's
+    // automation hands every change over by index, on the audio thread.
+    std::vector<Parameter*> parametersByIndex;
     // The ramps of the list's parameters, gathered once: a block's pick-up visits only these.
     std::vector<ParameterRamp*> ramps;
     // Counts the targets posted to any of them (after each post): a block in which it has not

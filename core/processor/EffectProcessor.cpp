@@ -13,8 +13,7 @@ EffectProcessor::EffectProcessor (std::unique_ptr<FilterDSPKernel> k, std::uniqu
         outputBusChannels.push_back (t.data());
     filterKernel->inputChannels = inputBusChannels;
     filterKernel->outputChannels = outputBusChannels;
-    inputRoutes.resize (inputBusChannels.size());
-    outputRoutes.resize (outputBusChannels.size());
+    routes.resize (2 * (inputBusChannels.size() + outputBusChannels.size()));
     updateChannelRoutes();
 }
 
@@ -27,21 +26,25 @@ void EffectProcessor::processorLayoutsChanged()
 void EffectProcessor::updateChannelRoutes()
 {
     const int mainOutChannels = getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0;
-    auto route = [this] (ChannelRoute& r, bool isInput, int busIndex, int channelLimit)
+    auto next = routes.begin();
+    auto route = [this, &next] (float** table, bool isInput, int busIndex, int channelLimit)
     {
         const auto* bus = getBus (isInput, busIndex);
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < 2; ++c, ++next)
         {
-            r[static_cast<std::size_t> (c)] = -1;
+            next->entry = table + c;
+            next->channel = noChannel;
             if (bus == nullptr || ! bus->isEnabled() || c >= bus->getNumberOfChannels() || c >= channelLimit)
                 continue;
-            r[static_cast<std::size_t> (c)] = getChannelIndexInProcessBlockBuffer (isInput, busIndex, c);
+            const int index = getChannelIndexInProcessBlockBuffer (isInput, busIndex, c);
+            if (index >= 0)
+                next->channel = index;
         }
     };
-    for (std::size_t b = 0; b < inputRoutes.size(); ++b)
-        route (inputRoutes[b], true, static_cast<int> (b), 2);
-    for (std::size_t b = 0; b < outputRoutes.size(); ++b)
-        route (outputRoutes[b], false, static_cast<int> (b), mainOutChannels);
+    for (std::size_t b = 0; b < inputBusChannels.size(); ++b)
+        route (inputBusChannels[b], true, static_cast<int> (b), 2);
+    for (std::size_t b = 0; b < outputBusChannels.size(); ++b)
+        route (outputBusChannels[b], false, static_cast<int> (b), mainOutChannels);
 }
 
 bool EffectProcessor::routeBlock (juce::AudioBuffer<float>& buffer)
@@ -53,18 +56,23 @@ bool EffectProcessor::routeBlock (juce::AudioBuffer<float>& buffer)
     if (! filterKernel->prepared)
         return false;
 
-    auto fillTable = [&buffer] (float** table, const ChannelRoute& route)
+    // (The buffer's channel array is asked for only when an entry points into it: asking marks
+    // the buffer as written.)
+    const int available = buffer.getNumChannels();
+    float* const* channels = nullptr;
+    for (const auto& route : routes)
     {
-        for (std::size_t c = 0; c < 2; ++c)
+        if (route.channel < available)
         {
-            const int index = route[c];
-            table[c] = index >= 0 && index < buffer.getNumChannels() ? buffer.getWritePointer (index) : nullptr;
+            if (channels == nullptr)
+                channels = buffer.getArrayOfWritePointers();
+            *route.entry = channels[route.channel];
         }
-    };
-    for (std::size_t b = 0; b < inputBusChannels.size(); ++b)
-        fillTable (inputBusChannels[b], inputRoutes[b]);
-    for (std::size_t b = 0; b < outputBusChannels.size(); ++b)
-        fillTable (outputBusChannels[b], outputRoutes[b]);
+        else
+        {
+            *route.entry = nullptr;
+        }
+    }
     return true;
 }
 

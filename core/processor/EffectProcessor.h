@@ -3,6 +3,7 @@
 #include "core/processor/PluginProcessor.h"
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -33,15 +34,20 @@ private:
     std::vector<ChannelTable> inputTables;
     std::vector<ChannelTable> outputTables;
 
-    // Where each bus's first two channels sit in the host's buffer (-1: none), worked out when
-    // the layout changes rather than on every block.
-    using ChannelRoute = std::array<int, 2>;
+    // Where each entry of the channel tables points into the host's buffer, worked out when the
+    // layout changes rather than on every block: a block only looks its channels up.
+    struct ChannelRoute
+    {
+        float** entry = nullptr;
+        int channel = noChannel; // of the host's buffer
+    };
+    static constexpr int noChannel = std::numeric_limits<int>::max();
     void updateChannelRoutes();
     // Points the kernel's channel tables into the host's buffer and clears the output channels
     // that have no input. False before the first preparation: the input then passes untouched,
     // as nothing the kernel holds is sized yet (JUCE's VST3 wrapper may process before it prepares).
     bool routeBlock (juce::AudioBuffer<float>& buffer);
 
-    std::vector<ChannelRoute> inputRoutes;
-    std::vector<ChannelRoute> outputRoutes;
+    // Every entry of every table, input buses first.
+    std::vector<ChannelRoute> routes;
 };

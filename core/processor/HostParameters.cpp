@@ -2,34 +2,73 @@
 
 #include "core/platform/NumberText.h"
 #include "core/platform/SafeXml.h"
+#include "core/platform/Shortcuts.h"
 
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
 // Normalised values at the host boundary are held to multiples of 0.001.
+constexpr float gridStep = 0.001f;
+constexpr int gridSteps = 1000;
+
 float quantiseNormalised (float n)
 {
-    return static_cast<float> (std::round (n / 0.001f)) * 0.001f;
+    return static_cast<float> (std::round (n / gridStep)) * gridStep;
 }
+
+// The step of the grid a normalised value is held to, or -1 when it is none of 0..gridSteps (the
+// value is out of range or not a number).
+int gridStepOf (float n)
+{
+    const float step = std::round (n / gridStep);
+    return step >= 0.0f && step <= static_cast<float> (gridSteps) ? static_cast<int> (step) : -1;
+}
+
+// A mapped range's real value at every step of the grid, worked out once with the range's own
+// mapping: every change a host hands over is converted by the parameter, by the parameter state
+// and by the processor, and a mapping (a cube, an exponential) worked out afresh each time is most
+// of what a change costs. As a step's value is the mapping's own result, the table gives exactly
+// what the mapping would.
+struct GridValues
+{
+    explicit GridValues (const Parameter& p)
+    {
+        for (int k = 0; k <= gridSteps; ++k)
+            real[static_cast<std::size_t> (k)] = p.fromNormalisedValue (static_cast<float> (k) * gridStep);
+    }
+
+    std::array<float, gridSteps + 1> real {};
+};
 
 // A host may hand over a normalised NaN, which the framework's range passes through its clamp and
 // the parameter would then hold, show ("nandB") and save: a value that is not finite stands for the
-// default. Linear ranges are spelled out for that, with the framework's own arithmetic.
-juce::NormalisableRange<float> makeRange (const Parameter& p)
+// default. Linear ranges are spelled out for that, with the framework's own arithmetic. A mapped
+// range reads its values on the grid from its table (the grid of the values it hands back).
+juce::NormalisableRange<float> makeRange (const Parameter& p, std::shared_ptr<const GridValues> grid)
 {
     const Parameter* param = &p;
     if (p.fromNormalised != nullptr && p.toNormalised != nullptr)
     {
         return juce::NormalisableRange<float> (
             p.min, p.max,
-            [param] (float, float, float n)
+            [param, grid] (float, float, float n)
             {
                 if (! std::isfinite (n))
                     return param->defaultValue;
+                const int step = gridStepOf (n);
+                if (grid != nullptr && step >= 0 && shortcuts::allowed())
+                    return grid->real[static_cast<std::size_t> (step)];
                 return param->fromNormalisedValue (quantiseNormalised (n));
             },
             [param] (float, float, float value)
@@ -92,6 +131,89 @@ public:
 
     float getValue() const override { return get() ? 1.0f : 0.0f; }
 };
+
+// A continuous parameter. The framework works its normalised value out of the real one it holds
+// at every read, and a change a host hands over is read three times (by the VST3 wrapper, to see
+// whether it changes anything, by the processor and by the parameter state). Here the normalised
+// value is remembered with the real value it belongs to; a read finding another real value held
+// works it out afresh, so a read gives what the framework's would. On a mapped range the values of
+// each step of the grid are worked out once, and the processor, which hears of a change first,
+// finds them by the step it was handed.
+class HostFloat : public HostParameter<juce::AudioParameterFloat>, public PluginProcessor::HostValue
+{
+public:
+    template <typename... Arguments>
+    HostFloat (const Parameter& p, std::shared_ptr<const GridValues> gridValues, Arguments&&... arguments)
+        : HostParameter (p, std::forward<Arguments> (arguments)...),
+          grid (std::move (gridValues))
+    {
+        if (grid != nullptr)
+            for (const float real : grid->real)
+            {
+                const float normalised = convertTo0to1 (real);
+                steps.push_back ({ normalised, convertFrom0to1 (normalised) });
+            }
+        remember (get(), convertTo0to1 (get()));
+    }
+
+    float getValue() const override
+    {
+        const float real = get();
+        const auto pair = remembered.load (std::memory_order_relaxed);
+        if (static_cast<std::uint32_t> (pair) == bitsOf (real) && shortcuts::allowed())
+            return floatOf (static_cast<std::uint32_t> (pair >> 32));
+        const float normalised = convertTo0to1 (real);
+        remember (real, normalised);
+        return normalised;
+    }
+
+    float heldValue (float handed) const noexcept override
+    {
+        const float real = get();
+        const int step =
+            grid != nullptr && std::isfinite (handed) ? gridStepOf (juce::jlimit (0.0f, 1.0f, handed)) : -1;
+        if (step >= 0 && bitsOf (grid->real[static_cast<std::size_t> (step)]) == bitsOf (real) && shortcuts::allowed())
+        {
+            const auto& atStep = steps[static_cast<std::size_t> (step)];
+            remember (real, atStep.normalised);
+            return atStep.heldValue;
+        }
+        return convertFrom0to1 (getValue());
+    }
+
+private:
+    static std::uint32_t bitsOf (float v) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        return bits;
+    }
+    static float floatOf (std::uint32_t bits) noexcept
+    {
+        float v;
+        std::memcpy (&v, &bits, sizeof (v));
+        return v;
+    }
+
+    void remember (float real, float normalised) const noexcept
+    {
+        remembered.store (static_cast<std::uint64_t> (bitsOf (real))
+                              | (static_cast<std::uint64_t> (bitsOf (normalised)) << 32),
+                          std::memory_order_relaxed);
+    }
+
+    struct Step
+    {
+        float normalised; // of the step's real value
+        float heldValue;  // that normalised value in real units again
+    };
+
+    std::shared_ptr<const GridValues> grid;
+    std::vector<Step> steps;
+    // The bits of a real value (low half) and of its normalised value (high half), in one word, so
+    // that a read never pairs one value with another's normalised one.
+    mutable std::atomic<std::uint64_t> remembered { 0 };
+};
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout (const ParameterList& list)
@@ -124,8 +246,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
         {
             auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
                 [p] (float value, int) { return juce::String (p->getText (value)); });
-            layout.add (std::make_unique<HostParameter<juce::AudioParameterFloat>> (*p, id, name, makeRange (*p),
-                                                                                    p->defaultValue, attributes));
+            auto grid = p->fromNormalised != nullptr && p->toNormalised != nullptr
+                            ? std::make_shared<const GridValues> (*p)
+                            : std::shared_ptr<const GridValues>();
+            layout.add (
+                std::make_unique<HostFloat> (*p, grid, id, name, makeRange (*p, grid), p->defaultValue, attributes));
         }
     }
     return layout;

@@ -40,7 +40,7 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> k, std::unique_ptr<
             const auto i = static_cast<std::size_t> (host->getParameterIndex());
             if (i < hostSlots.size())
             {
-                hostSlots[i] = { host, p->index };
+                hostSlots[i] = { host, dynamic_cast<const HostValue*> (host), p->index };
                 host->addListener (this);
             }
         }
@@ -143,7 +143,7 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return layouts.getMainInputChannelSet() == out;
 }
 
-void PluginProcessor::parameterValueChanged (int parameterIndex, float)
+void PluginProcessor::parameterValueChanged (int parameterIndex, float newValue)
 {
     const auto i = static_cast<std::size_t> (parameterIndex);
     if (i >= hostSlots.size() || hostSlots[i].parameter == nullptr)
@@ -151,14 +151,23 @@ void PluginProcessor::parameterValueChanged (int parameterIndex, float)
 
     // The value the parameter now holds (the normalised value handed in may lie between its
     // steps), in real units as the parameter state has it.
-    auto& host = *hostSlots[i].parameter;
-    const float value = host.convertFrom0to1 (host.getValue());
-    if (handedValues[i].exchange (value) == value)
+    const auto& slot = hostSlots[i];
+    const float value = slot.value != nullptr ? slot.value->heldValue (newValue)
+                                              : slot.parameter->convertFrom0to1 (slot.parameter->getValue());
+    // (Two writers handing over the same value may both pass: the kernel then takes it twice.)
+    if (handedValues[i].load (std::memory_order_relaxed) == value)
         return;
+    handedValues[i].store (value, std::memory_order_relaxed);
 
     kernel->setParameterValue (hostSlots[i].kernelIndex, value, kernel->rampSamples);
-    presets.presetModified = true;
-    presets.presetNameDirty = true;
+    // Written only when they change: a host's automation keeps the preset modified, and a write
+    // that changes nothing still costs the audio thread a locked instruction.
+    if (! presets.presetModified.load (std::memory_order_relaxed)
+        || ! presets.presetNameDirty.load (std::memory_order_relaxed))
+    {
+        presets.presetModified = true;
+        presets.presetNameDirty = true;
+    }
 
     // A change made on the message thread (the editor, an undo, a preset, a restored state)
     // reports a new latency at once; the timer reports those the audio thread made.

@@ -76,6 +76,18 @@ public:
     virtual void presetLoaded (PresetEntry*) {}
     virtual bool hasBottomArea() const { return false; }
 
+    // A host parameter that gives the value it holds in real units, as the parameter state reads it
+    // (the real value of its normalised value), more cheaply than that round trip.
+    class HostValue
+    {
+    public:
+        // `handed` is the normalised value the parameter was last handed.
+        virtual float heldValue (float handed) const noexcept = 0;
+
+    protected:
+        ~HostValue() = default;
+    };
+
     // Builds the host parameters from the kernel's parameter list (one per automatable slot, in
     // host order, identified and named by the slot's name).
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (const ParameterList& list);
@@ -123,6 +135,7 @@ private:
     struct HostSlot
     {
         juce::RangedAudioParameter* parameter = nullptr;
+        const HostValue* value = nullptr; // the same parameter, when it is one
         int kernelIndex = -1;
     };
     std::vector<HostSlot> hostSlots;

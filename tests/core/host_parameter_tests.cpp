@@ -1,0 +1,135 @@
+#include "core/dsp/CompressorDSPKernel.h"
+#include "core/platform/Shortcuts.h"
+#include "core/processor/CompressorProcessor.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace
+{
+std::uint32_t bitsOf (float v)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &v, sizeof (bits));
+    return bits;
+}
+
+// Normalised values a host may hand over: every step of the 0.001 grid (as a float product and as
+// a host rounds a double), the floats either side of each step and of each midpoint between steps,
+// the ends and beyond, and values that are no numbers.
+std::vector<float> handedValues()
+{
+    std::vector<float> values;
+    const auto withNeighbours = [&values] (float v)
+    {
+        values.push_back (v);
+        values.push_back (std::nextafter (v, -1.0f));
+        values.push_back (std::nextafter (v, 2.0f));
+    };
+    for (int k = 0; k <= 1000; ++k)
+    {
+        withNeighbours (static_cast<float> (k) * 0.001f);
+        values.push_back (static_cast<float> (k / 1000.0));
+        withNeighbours ((static_cast<float> (k) + 0.5f) * 0.001f);
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float v : { -0.0f, -0.0004f, -0.0005f, -0.0006f, -1.0f, 1.0004f, 1.0005f, 1.0006f, 2.0f, 1e30f, -1e30f,
+                           inf, -inf, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min(),
+                           std::numeric_limits<float>::min() })
+        values.push_back (v);
+    return values;
+}
+
+// The mapping a range was built to give: a value that is not a number stands for the default, a
+// mapped range holds the value to the grid and maps it with the parameter's own mapping, a linear
+// range maps it straight.
+float modelMapping (const Parameter& p, float n)
+{
+    n = juce::jlimit (0.0f, 1.0f, n);
+    if (! std::isfinite (n))
+        return p.defaultValue;
+    if (p.fromNormalised != nullptr)
+        return p.fromNormalisedValue (std::round (n / 0.001f) * 0.001f);
+    return p.min + (p.max - p.min) * n;
+}
+} // namespace
+
+// A host's change reaches the parameter, the parameter state and the kernel exactly as the
+// framework's round trip through the range gives it (the parameter and the processor remember what
+// that round trip gives at each step of the grid instead of working it out at every change). The
+// changes are handed over on a thread other than the message thread, as a host's automation is,
+// and every other one also straight to the parameter, which tells no listener: a read must then
+// still give the value it holds. The same holds with the shortcuts off, when every read works the
+// mapping out.
+TEST (HostParameters, AChangeReachesEveryReaderAsTheRangesRoundTripGivesIt)
+{
+    ostrel::test::ScopedTempHome home;
+    CompressorProcessor processor;
+    CompressorDSPKernel model;
+    const auto values = handedValues();
+
+    for (const bool plain : { false, true })
+    {
+        SCOPED_TRACE (plain ? "shortcuts off" : "shortcuts on");
+        shortcuts::off = plain;
+        std::thread audio (
+            [&]
+            {
+                for (auto* p : processor.kernel->parameterList->params)
+                {
+                    auto* host =
+                        dynamic_cast<juce::AudioParameterFloat*> (processor.parameterState.getParameter (p->name));
+                    if (host == nullptr)
+                        continue;
+                    SCOPED_TRACE (p->name);
+                    const auto& range = host->getNormalisableRange();
+                    auto* state = processor.parameterState.getRawParameterValue (p->name);
+                    const auto* ramp = p->holder->ramp.get();
+                    const auto* modelRamp = model.parameterList->parameterAt (p->index)->holder->ramp.get();
+                    ASSERT_NE (ramp, nullptr);
+                    int failures = 0;
+                    bool quiet = false;
+                    for (const float n : values)
+                    {
+                        if (failures > 10)
+                            break;
+                        const auto fail = [&failures, n] (const char* what)
+                        {
+                            ++failures;
+                            ADD_FAILURE() << what << " at " << n;
+                        };
+                        if (bitsOf (range.convertFrom0to1 (n)) != bitsOf (modelMapping (*p, n)))
+                            fail ("the range's mapping");
+
+                        auto& asHostSees = static_cast<juce::AudioProcessorParameter&> (*host);
+                        if (quiet)
+                            asHostSees.setValue (n);
+                        else
+                            host->setValueNotifyingHost (n);
+                        const float normalised = host->convertTo0to1 (host->get());
+                        if (bitsOf (asHostSees.getValue()) != bitsOf (normalised))
+                            fail ("the normalised value read");
+                        if (! quiet)
+                        {
+                            const float real = host->convertFrom0to1 (normalised);
+                            if (bitsOf (state->load()) != bitsOf (real))
+                                fail ("the parameter state's value");
+                            model.setParameterValue (p->index, real, 0);
+                            if (bitsOf (ramp->target.load()) != bitsOf (modelRamp->target.load()))
+                                fail ("the kernel's target");
+                        }
+                        quiet = ! quiet;
+                    }
+                }
+            });
+        audio.join();
+    }
+    shortcuts::off = false;
+}
