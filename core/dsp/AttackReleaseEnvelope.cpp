@@ -1,5 +1,6 @@
 #include "core/dsp/AttackReleaseEnvelope.h"
 
+#include "core/platform/Shortcuts.h"
 #include "core/platform/VectorOps.h"
 
 namespace
@@ -14,12 +15,37 @@ float stepTowards (const float* target, float* out, std::size_t n, float a, floa
     {
         const float g = target[i];
         const float diff = g - s;
-        s += diff * (diff < 0.0f ? a : r);
+        // Both steps are taken and one is kept: the same bits as stepping with the coefficient
+        // chosen by the sign, but the choice no longer waits between the difference and the
+        // product (each sample waits on the one before, so this chain is the loop's cost).
+        const float falling = s + diff * a;
+        const float rising = s + diff * r;
+        s = diff < 0.0f ? falling : rising;
         s = (s <= AttackReleaseEnvelope::silenceFloor && g <= AttackReleaseEnvelope::silenceFloor) ? 0.0f : s;
         out[i] = s;
     }
     return s;
 }
+// How many of x[0 .. n) lead before the first value that the next one repeats (n when none is
+// repeated). Looked at in pieces of a fixed length, which the compiler takes in vectors.
+std::size_t distinctLead (const float* x, std::size_t n) noexcept
+{
+    constexpr std::size_t piece = 16;
+    std::size_t p = 0;
+    for (; p + piece < n; p += piece)
+    {
+        bool repeated = false;
+        for (std::size_t k = 0; k < piece; ++k)
+            repeated |= x[p + k + 1] == x[p + k];
+        if (repeated)
+            break;
+    }
+    for (; p + 1 < n; ++p)
+        if (x[p + 1] == x[p])
+            return p;
+    return n;
+}
+
 // The run in chunks from s: each chunk starts from the last value of the one before (kept in a
 // register, not read back from the output); within a chunk the values are independent of each
 // other.
@@ -85,6 +111,19 @@ float AttackReleaseEnvelope::follow (const float* target, float* out, std::size_
     std::size_t i = 0;
     while (i < n)
     {
+        // Up to the first target that repeats, every run is one sample long: those samples are
+        // stepped in one go rather than run by run (a moving threshold moves every target).
+        if (shortcuts::allowed())
+        {
+            const std::size_t k = i + distinctLead (target + i, n - i);
+            if (k > i)
+            {
+                s = stepTowards (target + i, out + i, k - i, attack.coefficient, release.coefficient, s);
+                i = k;
+                if (i == n)
+                    break;
+            }
+        }
         const float g = target[i];
         const std::size_t j = i + vec::runLength (target + i, n - i);
         s = j - i >= shortRun ? approach (g, out + i, j - i, attack, release, s)

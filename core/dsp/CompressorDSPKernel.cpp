@@ -53,7 +53,8 @@ CompressorDSPKernel::CompressorDSPKernel()
         if (auto* ramp = p->holder->ramp.get())
         {
             bufferList->ensureIndex (p->index);
-            rampSlots.push_back ({ p->index, ramp, &(*bufferList)[p->index] });
+            const bool firstSampleOnly = p->index == CompressorParam::Attack || p->index == CompressorParam::Release;
+            rampSlots.push_back ({ p->index, ramp, &(*bufferList)[p->index], firstSampleOnly });
         }
     }
 
@@ -115,6 +116,7 @@ void CompressorDSPKernel::prepareBlocks()
     dryWet->crossfade = false;
     // Preparation may set ramps at their targets at once: every block buffer is refilled.
     rampsAtRestFor = 0;
+    movingSlotsFor = 0;
     // The filters start over.
     detectorResting = false;
 
@@ -220,7 +222,10 @@ void CompressorDSPKernel::process (std::size_t numSamples, int, int)
     // A pick-up starts ramps (or sets values at once) that no block buffer holds yet: the next
     // stretch fills every buffer, whenever it comes (a call without samples fills none).
     if (pickUpRamps())
+    {
         rampsAtRestFor = 0;
+        movingSlotsFor = 0;
+    }
     takeOverLookAhead();
 
     compressor->makeUp.mode = makeUpMode.load (std::memory_order_relaxed);
@@ -409,17 +414,41 @@ void CompressorDSPKernel::fillRampBlocks (std::size_t n) noexcept
     if (rampsAtRestFor == n && shortcuts::allowed())
         return;
 
-    bool atRest = true;
-    for (const auto& slot : rampSlots)
+    const auto fill = [this, n] (const RampSlot& slot) noexcept
     {
-        steady[slot.index] = slot.ramp->remaining == 0;
+        ParameterRamp& ramp = *slot.ramp;
+        steady[slot.index] = ramp.remaining == 0;
         // A ramp at rest fills its buffer with its end value.
-        steadyValue[slot.index] = slot.ramp->end;
+        steadyValue[slot.index] = ramp.end;
         bool changed = false;
-        slot.entry->buffer = slot.ramp->fillBlock (n, changed);
-        atRest = atRest && slot.ramp->remaining == 0 && slot.ramp->holdsConstant;
+        // A time the envelope takes once a block needs no more of its ramp than the first value.
+        slot.entry->buffer = slot.firstSampleOnly ? ramp.fillFirst (n, changed) : ramp.fillBlock (n, changed);
+        return ramp.remaining == 0 && ramp.holdsConstant;
+    };
+
+    std::uint64_t moving = 0;
+    const std::size_t slots = rampSlots.size();
+    if (movingSlotsFor == n && shortcuts::allowed())
+    {
+        // The slots left out hold their constants for n samples, and their flags and values
+        // are those of the stretch that found them so.
+        for (std::uint64_t m = movingSlots; m != 0; m &= m - 1)
+        {
+            const auto i = static_cast<std::size_t> (__builtin_ctzll (m));
+            if (! fill (rampSlots[i]))
+                moving |= std::uint64_t { 1 } << i;
+        }
     }
-    rampsAtRestFor = atRest ? n : 0;
+    else
+    {
+        for (std::size_t i = 0; i < slots; ++i)
+            if (! fill (rampSlots[i]) && i < 64)
+                moving |= std::uint64_t { 1 } << i;
+    }
+    rampsAtRestFor = moving == 0 && slots <= 64 ? n : 0;
+    movingSlots = moving;
+    // Slots beyond the mask's width would never be visited again: then every stretch visits all.
+    movingSlotsFor = slots <= 64 ? n : 0;
 }
 
 ParamValue CompressorDSPKernel::valueOf (int index) const noexcept

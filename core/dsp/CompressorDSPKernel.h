@@ -119,6 +119,8 @@ private:
         int index;
         ParameterRamp* ramp;
         ParameterBufferList::Entry* entry;
+        // The stages read this parameter at a block's first sample only (the envelope's times).
+        bool firstSampleOnly;
     };
     std::vector<RampSlot> rampSlots;
     // Per parameter index: its ramp was at rest for the current stretch.
@@ -129,6 +131,12 @@ private:
     // The length of the last stretch after which every ramp was at rest with its buffer holding
     // its constant (0: not so, or a ramp was picked up since).
     std::size_t rampsAtRestFor = 0;
+    // The slots (bit i for rampSlots[i]) whose ramps moved, or did not yet hold their constant,
+    // after the last stretch, when that stretch was movingSlotsFor samples long and no ramp was
+    // picked up since (0: every slot is visited). The others still hold their constant for that
+    // length: while one parameter is automated, a stretch visits its ramp alone.
+    std::uint64_t movingSlots = 0;
+    std::size_t movingSlotsFor = 0;
 
     // Samples processed since the display reader last marked a read, and whether the display
     // work ran in the last stretch.

@@ -1,6 +1,7 @@
 #include "core/dsp/StaticCurve.h"
 
 #include "core/dsp/BufferRoutines.h"
+#include "core/platform/ProcessorLevel.h"
 #include "core/platform/Shortcuts.h"
 #include "core/platform/VectorOps.h"
 
@@ -53,6 +54,55 @@ inline float curveExponent (float x, const CurveShape& c) noexcept
                  ? StaticCurve::deepestReductionDb
                  : (change > StaticCurve::largestBoostDb ? StaticCurve::largestBoostDb : change);
     return change * decibelsToExponent;
+}
+
+// The exponents of a block in which only the threshold moves: the shape's divisions are done
+// once, and each sample takes its own threshold into the same shape. Returns the bits of all the
+// exponents or-ed together (0: every one is +0, a level below the knee all along).
+inline std::uint32_t movingThresholdLoop (const float* x, const float* T, float* out, std::size_t n,
+                                          const CurveShape& shape) noexcept
+{
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        CurveShape c = shape;
+        c.T = T[i];
+        const float e = curveExponent (x[i], c);
+        out[i] = e;
+        std::uint32_t b;
+        std::memcpy (&b, &e, sizeof (b));
+        bits |= b;
+    }
+    return bits;
+}
+
+// The loop compiled for each processor level: the same operations, so the same bits, eight or
+// sixteen lanes at a time where the processor has them (a moving threshold is the curve's
+// costliest form, and the one automation takes on every block).
+#if OSTREL_LEVELS
+OSTREL_FOR_AVX2 std::uint32_t movingThresholdWide (const float* x, const float* T, float* out, std::size_t n,
+                                                   const CurveShape& shape) noexcept
+{
+    return movingThresholdLoop (x, T, out, n, shape);
+}
+
+__attribute__ ((target ("arch=x86-64-v4,prefer-vector-width=512"))) std::uint32_t
+movingThresholdWidest (const float* x, const float* T, float* out, std::size_t n, const CurveShape& shape) noexcept
+{
+    return movingThresholdLoop (x, T, out, n, shape);
+}
+#endif
+
+std::uint32_t movingThreshold (const float* x, const float* T, float* out, std::size_t n,
+                               const CurveShape& shape) noexcept
+{
+#if OSTREL_LEVELS
+    if (processorLevel::atLeast (processorLevel::avx512))
+        return movingThresholdWidest (x, T, out, n, shape);
+    if (processorLevel::atLeast (processorLevel::avx2))
+        return movingThresholdWide (x, T, out, n, shape);
+#endif
+    return movingThresholdLoop (x, T, out, n, shape);
 }
 } // namespace
 
@@ -107,22 +157,19 @@ void StaticCurve::process (const float* x, float* out, std::size_t numSamples, c
     const float* T = threshold.valuesFor (n, scratch[0]);
     if (! ratio.useBuffer && ! knee.useBuffer && shortcuts::allowed())
     {
-        // Only the threshold moves (it is the one automated most): the shape's divisions are
-        // done once, and each sample takes its own threshold into the same shape.
-        CurveShape shape (T[0], ratio.value, knee.value);
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            shape.T = T[i];
-            out[i] = curveExponent (x[i], shape);
-        }
+        // Only the threshold moves (it is the one automated most). A level below the knee all
+        // along asks for no change at any sample: the gain is the exponential of zero
+        // throughout, with no exponential to take.
+        if (n > 0 && movingThreshold (x, T, out, n, CurveShape (T[0], ratio.value, knee.value)) == 0)
+            std::fill_n (out, n, expOfZero);
+        else
+            vec::exp (out, out, n);
+        return;
     }
-    else
-    {
-        const float* R = ratio.valuesFor (n, scratch[1]);
-        const float* W = knee.valuesFor (n, scratch[2]);
-        for (std::size_t i = 0; i < n; ++i)
-            out[i] = curveExponent (x[i], CurveShape (T[i], R[i], W[i]));
-    }
+    const float* R = ratio.valuesFor (n, scratch[1]);
+    const float* W = knee.valuesFor (n, scratch[2]);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = curveExponent (x[i], CurveShape (T[i], R[i], W[i]));
 
     // A level below the knee all along asks for no change at any sample: the gain is the
     // exponential of zero throughout, with no exponential to take.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 ParameterRamp::ParameterRamp() : buffer (blockCapacity) {}
 
@@ -52,22 +53,27 @@ void ParameterRamp::arrive() noexcept
     holdsConstant = false;
 }
 
+ParameterRamp::Course ParameterRamp::course() const noexcept
+{
+    // Below 2^63 (always, for ramps of seconds) the signed conversion gives the same value in one
+    // instruction, where the unsigned one tests and halves.
+    const float count = remaining <= static_cast<std::uint64_t> (std::numeric_limits<std::int64_t>::max())
+                            ? static_cast<float> (static_cast<std::int64_t> (remaining))
+                            : static_cast<float> (remaining);
+    const float c = end + count * step;
+    return { c, step, std::min (c, end), std::max (c, end) };
+}
+
 void ParameterRamp::rampInto (float* out, std::size_t n) noexcept
 {
-    const float c = end + static_cast<float> (remaining) * step;
-    const float lo = std::min (c, end);
-    const float hi = std::max (c, end);
-    const float s = step;
+    const Course k = course();
     // Only the samples still on the way are computed; the ramp holds its end after them (a ramp
-    // of a few samples in a long block is mostly a fill).
-    const std::size_t moving = n < remaining ? n : static_cast<std::size_t> (remaining);
-    for (std::size_t i = 0; i < moving; ++i)
-    {
-        // Through a 32-bit index (exact below 4096): a 64-bit unsigned to float conversion has
-        // no vector instruction and would keep this loop scalar.
-        const float v = c - static_cast<float> (static_cast<std::int32_t> (i)) * s;
-        out[i] = v < lo ? lo : (v > hi ? hi : v);
-    }
+    // of a few samples in a long block is mostly a fill). n is at most the block capacity, so
+    // the count and the index fit 32 bits: a 64-bit index has no vector conversion to float and
+    // would take its lanes in pairs.
+    const auto moving = static_cast<std::uint32_t> (n < remaining ? n : static_cast<std::size_t> (remaining));
+    for (std::uint32_t i = 0; i < moving; ++i)
+        out[i] = k.at (i);
     if (moving < n)
         juce::FloatVectorOperations::fill (out + moving, end, n - moving);
     remaining -= moving;
@@ -82,6 +88,19 @@ void ParameterRamp::fillInto (float* out, std::size_t n) noexcept
         juce::FloatVectorOperations::fill (out, end, n);
     // The ramp's own buffer was not written.
     holdsConstant = false;
+}
+
+float* ParameterRamp::fillFirst (std::size_t n, bool& changed) noexcept
+{
+    if (remaining == 0 || ! shortcuts::allowed())
+        return fillBlock (n, changed);
+    n = std::min<std::size_t> (n, static_cast<std::size_t> (capacity));
+    // The first value as rampInto writes it, and the same move on.
+    buffer[0] = course().at (0);
+    remaining -= std::min<std::uint64_t> (n, remaining);
+    changed = true;
+    holdsConstant = false;
+    return buffer;
 }
 
 float* ParameterRamp::refillBlock (std::size_t n, bool& changed) noexcept

@@ -112,8 +112,27 @@ struct ParameterRamp
     // Audio thread: arrive at the current target at once.
     void arrive() noexcept;
 
+    // fillBlock for a parameter read once a block, at its first sample: while the ramp moves only
+    // the buffer's first value is written (the rest is left as it was); the ramp moves on by n and
+    // ends where fillBlock leaves it. A ramp at rest fills the whole buffer, as fillBlock does.
+    float* fillFirst (std::size_t n, bool& changed) noexcept;
+
     // The ramp's next n values into out; the ramp moves on by n.
     void rampInto (float* out, std::size_t n) noexcept;
+    // Where the ramp stands: value i of the next block is at (i), held between the value
+    // reached and the end (a step rounded past the end would overshoot).
+    struct Course
+    {
+        float from, step, lo, hi;
+        float at (std::uint32_t i) const noexcept
+        {
+            const float v = from - static_cast<float> (static_cast<std::int32_t> (i)) * step;
+            // min then max: the same as held below lo, else above hi, as lo <= hi.
+            const float w = hi < v ? hi : v;
+            return w < lo ? lo : w;
+        }
+    };
+    Course course() const noexcept;
     // fillBlock's other half: writes the buffer.
     float* refillBlock (std::size_t n, bool& changed) noexcept;
     // pickUp's other half: takes the posted target seen as `counter`.

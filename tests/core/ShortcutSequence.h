@@ -39,7 +39,7 @@ public:
     {
         while (at < count && failure.empty())
         {
-            switch (next() % 10)
+            switch (next() % 11)
             {
                 case 0:
                 case 1:
@@ -70,6 +70,7 @@ public:
                     prepare (rates[choice % 5], choice % 7 == 0 ? 1 : 2);
                     break;
                 }
+                case 10: automationRun(); break;
                 default: break;
             }
         }
@@ -192,6 +193,27 @@ private:
     }
 
     void processCall() { processCall (callLength()); }
+
+    // Automation as a host plays it: calls of one short length, the threshold and the attack
+    // (now and then the ratio or the knee) moved every few calls, so that their ramps run on
+    // across many calls and never rest.
+    void automationRun()
+    {
+        const std::size_t length = 1 + next() % 128;
+        const int every = 1 + next() % 4;
+        const int runCalls = 4 + next() % 24;
+        for (int i = 0; i < runCalls && failure.empty(); ++i)
+        {
+            if (i % every == 0)
+            {
+                setParameter (CompressorParam::Threshold);
+                setParameter (CompressorParam::Attack);
+                if (next() % 4 == 0)
+                    setParameter (next() % 2 == 0 ? CompressorParam::Ratio : CompressorParam::Knee);
+            }
+            processCall (length);
+        }
+    }
 
     void processCall (std::size_t n)
     {
