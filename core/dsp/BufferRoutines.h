@@ -1,6 +1,7 @@
 #pragma once
 
-// The processing blocks take their time constants and their block copies from here.
+// The processing blocks take their time constants, their block copies and their bit-for-bit
+// comparison from here.
 
 #include "core/platform/VectorOps.h"
 
@@ -12,6 +13,13 @@ float timeConstantCoefficient (float milliseconds, double sampleRate) noexcept;
 
 // 10^(dB/20) is e^(dB * this).
 constexpr float decibelsToExponent = 0.115129254758358f;
+
+// a and b are the same bits: a stage at rest compares its state so, since a state that moved by
+// a rounding step (or a NaN, or -0 for +0) is not the same.
+inline bool sameBits (float a, float b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
 
 // dst[0 .. n) = src[0 .. n); the two are the same buffer or do not overlap. A block's worth is
 // copied with fixed-size moves the compiler writes out in place (the last eight again,

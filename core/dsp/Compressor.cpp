@@ -1,5 +1,7 @@
 #include "core/dsp/Compressor.h"
 
+#include "core/dsp/BufferRoutines.h"
+
 #include "core/platform/Shortcuts.h"
 #include "core/platform/VectorOps.h"
 
@@ -29,10 +31,9 @@ void Compressor::reset()
 bool Compressor::Standing::operator== (const Standing& o) const noexcept
 {
     // Bit for bit: a state that moved by a rounding step is not at rest.
-    const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
-    return same (levelEnd, o.levelEnd) && levelRemaining == o.levelRemaining && levelRestarts == o.levelRestarts
-           && same (envelopeState, o.envelopeState) && smoother == o.smoother
-           && same (smoothedReductionDb, o.smoothedReductionDb) && same (makeUpDb, o.makeUpDb);
+    return sameBits (levelEnd, o.levelEnd) && levelRemaining == o.levelRemaining && levelRestarts == o.levelRestarts
+           && sameBits (envelopeState, o.envelopeState) && smoother == o.smoother
+           && sameBits (smoothedReductionDb, o.smoothedReductionDb) && sameBits (makeUpDb, o.makeUpDb);
 }
 
 bool Compressor::Settings::operator== (const Settings& o) const noexcept

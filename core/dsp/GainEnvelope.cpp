@@ -7,16 +7,7 @@
 #include "core/platform/VectorOps.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
-
-namespace
-{
-bool sameBits (float a, float b) noexcept
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
-} // namespace
 
 const AttackReleaseEnvelope::Decay& GainEnvelope::CoefficientCache::of (float milliseconds, double r) noexcept
 {

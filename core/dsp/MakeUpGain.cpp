@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 MakeUpGain::MakeUpGain() : gain (ProcessBlock::maxBlockSize), reductionDb (ProcessBlock::maxBlockSize)
@@ -19,14 +18,6 @@ MakeUpGain::MakeUpGain() : gain (ProcessBlock::maxBlockSize), reductionDb (Proce
     juce::FloatVectorOperations::fill (gain, 1.0f, ProcessBlock::maxBlockSize);
     prepare (sampleRate);
 }
-
-namespace
-{
-bool sameBits (float a, float b) noexcept
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
-} // namespace
 
 void MakeUpGain::prepare (double rate) noexcept
 {
