@@ -85,32 +85,60 @@ TEST (DspPeakMeter, LevelsAndOffset)
 }
 
 // The level after each call is the peak of the last 1024 samples seen, whatever the lengths of
-// the calls: checked against the definition over a long random signal.
+// the calls: checked against the definition over a long random signal, for one channel and for
+// two linked ones (the larger magnitude of the two at each sample), with and without NaN samples,
+// which the peak passes over.
 TEST (DspPeakMeter, MatchesTheLast1024SamplesForAnyCallLengths)
 {
-    std::mt19937 rng (7);
-    std::uniform_real_distribution<float> amp (-1.0f, 1.0f);
-    std::uniform_int_distribution<int> len (1, 5000);
-    std::uniform_real_distribution<float> scale (0.0f, 1.0f);
-
-    PeakMeter meter (true);
-    Signal history;
-    for (int call = 0; call < 400; ++call)
+    struct Case
     {
-        const auto n = static_cast<std::size_t> (call % 5 == 0 ? len (rng) : len (rng) % 64 + 1);
-        const float s = scale (rng) * scale (rng);
-        Signal block (n);
-        for (auto& v : block)
-            v = amp (rng) * s;
-        meter.process (block.data(), n, 0, {});
-        history.insert (history.end(), block.begin(), block.end());
+        bool linked;
+        bool withNaN;
+    };
+    for (const Case c : { Case { false, false }, Case { true, false }, Case { false, true }, Case { true, true } })
+    {
+        std::mt19937 rng (7);
+        std::uniform_real_distribution<float> amp (-1.0f, 1.0f);
+        std::uniform_int_distribution<int> len (1, 5000);
+        std::uniform_real_distribution<float> scale (0.0f, 1.0f);
+        std::uniform_int_distribution<int> oneIn (0, 200);
 
-        const std::size_t from = history.size() > 1024 ? history.size() - 1024 : 0;
-        float expected = 0.0f;
-        for (std::size_t i = from; i < history.size(); ++i)
-            expected = std::max (expected, std::fabs (history[i]));
-        const float level = std::max (20.0f * std::log10 (std::max (expected, 1e-6f)) + 100.0f, 0.0f);
-        ASSERT_NEAR (meter.levels[0], level, 1e-4f) << "call " << call << " of " << n << " samples";
+        PeakMeter meter (true);
+        Signal history; // the larger magnitude at each sample, NaN where both are NaN
+        for (int call = 0; call < 400; ++call)
+        {
+            const auto n = static_cast<std::size_t> (call % 5 == 0 ? len (rng) : len (rng) % 64 + 1);
+            const float s = scale (rng) * scale (rng);
+            Signal left (n), right (n);
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                left[i] = c.withNaN && oneIn (rng) == 0 ? std::numeric_limits<float>::quiet_NaN() : amp (rng) * s;
+                right[i] = c.withNaN && oneIn (rng) == 0 ? std::numeric_limits<float>::quiet_NaN() : amp (rng) * s;
+            }
+            if (c.linked)
+            {
+                const float* channels[2] = { left.data(), right.data() };
+                meter.processLinked (channels, 2, n);
+            }
+            else
+            {
+                meter.process (left.data(), n, 0, {});
+            }
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                const float a = std::fabs (left[i]), b = std::fabs (right[i]);
+                history.push_back (! c.linked || std::isnan (b) ? a : (std::isnan (a) ? b : std::max (a, b)));
+            }
+
+            const std::size_t from = history.size() > 1024 ? history.size() - 1024 : 0;
+            float expected = 0.0f;
+            for (std::size_t i = from; i < history.size(); ++i)
+                if (! std::isnan (history[i]))
+                    expected = std::max (expected, history[i]);
+            const float level = std::max (20.0f * std::log10 (std::max (expected, 1e-6f)) + 100.0f, 0.0f);
+            ASSERT_NEAR (meter.levels[0], level, 1e-4f)
+                << "call " << call << " of " << n << " samples, linked " << c.linked << ", NaN " << c.withNaN;
+        }
     }
 }
 
