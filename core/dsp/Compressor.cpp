@@ -9,6 +9,22 @@
 
 #include <algorithm>
 
+namespace
+{
+// Every x[i] is finite with its sign bit clear: a positive zero times it is a positive zero.
+bool allKeepZeros (const float* x, std::size_t n) noexcept
+{
+    std::uint32_t any = 0;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, x + i, sizeof (bits));
+        any |= static_cast<std::uint32_t> (bits >= 0x7f800000u);
+    }
+    return any == 0;
+}
+} // namespace
+
 Compressor::Compressor() : targetGain (ProcessBlock::maxBlockSize) {}
 
 void Compressor::prepare (int numChannels, double rate)
@@ -91,9 +107,9 @@ bool Compressor::detectorQuiet (float* const* detector, std::size_t n) const noe
     return true;
 }
 
-void Compressor::processDynamics (float* const* detector, const float* const* input, float* const* main,
+bool Compressor::processDynamics (float* const* detector, const float* const* input, float* const* main,
                                   float* const* dry, std::size_t numSamples, const CompressorParameters& p,
-                                  const LookAheadMix& mix, bool detectorSilent) noexcept
+                                  const LookAheadMix& mix, bool detectorSilent, bool inputSilent) noexcept
 {
     const std::size_t n = std::min (numSamples, ProcessBlock::maxBlockSize);
     Settings settings {};
@@ -103,6 +119,7 @@ void Compressor::processDynamics (float* const* detector, const float* const* in
 
     float* gain;
     const float* makeUpGain;
+    bool gainsKeepZeros = false;
     if (quiet && resting && n == restLength && settings == restSettings)
     {
         // Silence on a compressor at rest: the level, curve, envelope and make-up would give the
@@ -110,6 +127,7 @@ void Compressor::processDynamics (float* const* detector, const float* const* in
         // and the meters move on.
         gain = restGain;
         makeUpGain = restMakeUp;
+        gainsKeepZeros = restKeepsZeros;
         ++restingCalls;
     }
     else
@@ -131,15 +149,20 @@ void Compressor::processDynamics (float* const* detector, const float* const* in
             restSettings = settings;
             restGain = gain;
             restMakeUp = makeUpGain;
+            // Looked at once, when the stages come to rest, rather than on every call at rest.
+            restKeepsZeros = allKeepZeros (gain, n) && (makeUpGain == nullptr || allKeepZeros (makeUpGain, n));
         }
     }
-    lookAhead.process (input, dry, main, channels, n, p.lookAheadSamples, gain, makeUpGain, mix);
+    const bool zerosOut = lookAhead.process (input, dry, main, channels, n, p.lookAheadSamples, gain, makeUpGain, mix,
+                                             inputSilent, gainsKeepZeros);
 
     // Every channel takes the same gain, so every channel's reduction reads the same.
-    if (! meterReduction)
-        return;
-    if (channels > 0)
-        reductionMeter.process (gain, n, 0, {});
-    for (int c = 1; c < channels; ++c)
-        reductionMeter.levels[c] = reductionMeter.levels[0];
+    if (meterReduction)
+    {
+        if (channels > 0)
+            reductionMeter.process (gain, n, 0, {});
+        for (int c = 1; c < channels; ++c)
+            reductionMeter.levels[c] = reductionMeter.levels[0];
+    }
+    return zerosOut;
 }

@@ -275,16 +275,19 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
                                           valueOf (CompressorParam::Ratio),     valueOf (CompressorParam::Knee) };
     compressor->meterReduction = shown;
     const bool mixed = mixInLookAhead (n);
-    compressor->processDynamics (
+    // A silent detector built from the main input tells that the main input is silent too.
+    const bool inputSilent = detectorSilent && (detectorRestSettings.switches & sidechainSwitch) == 0;
+    const bool outputSilent = compressor->processDynamics (
         detectorBuffers, mainInput, mainBuffers, dryBuffers, n, dynamics,
-        mixed ? LookAheadMix { out, dryWet->dryGain[0], dryWet->wetGain[0], shown } : LookAheadMix {}, detectorSilent);
+        mixed ? LookAheadMix { out, dryWet->dryGain[0], dryWet->wetGain[0], shown } : LookAheadMix {}, detectorSilent,
+        inputSilent);
     // The detector's level is measured linked; the display shows each channel.
     if (shown)
         for (int c = 0; c < channels; ++c)
             sourceMeter->process (detectorBuffers[c], n, static_cast<std::size_t> (c), {});
 
     applyOutputGain (channels, n, shown);
-    mixOrListen (out, channels, n, mixed);
+    mixOrListen (out, channels, n, mixed, outputSilent);
     if (shown)
         publishDisplays (channels);
 }
@@ -505,7 +508,8 @@ bool CompressorDSPKernel::mixInLookAhead (std::size_t n) noexcept
     return true;
 }
 
-void CompressorDSPKernel::mixOrListen (float* const* out, int channels, std::size_t n, bool mixed) noexcept
+void CompressorDSPKernel::mixOrListen (float* const* out, int channels, std::size_t n, bool mixed,
+                                       bool silent) noexcept
 {
     // Listening, the output is the detector (source gain and filters, no look-ahead, no output
     // gain); otherwise the linear mix of the delayed dry signal and the compressed one.
@@ -530,7 +534,12 @@ void CompressorDSPKernel::mixOrListen (float* const* out, int channels, std::siz
         // later either: a new look-ahead resets it.
         const int padding = maxLookAheadSamples - lookAheadSamples;
         if (constantLatency && padding > 0)
-            outputDelay->process (out[c], n, static_cast<std::size_t> (c), { padding });
+        {
+            if (silent)
+                outputDelay->processSilence (out[c], n, static_cast<std::size_t> (c), { padding });
+            else
+                outputDelay->process (out[c], n, static_cast<std::size_t> (c), { padding });
+        }
     }
 }
 
