@@ -112,11 +112,41 @@ bool LookAheadLine::process (const float* const* input, float* const* dry, float
                              std::size_t n, int delaySamples, const float* gain, const float* makeUp,
                              const LookAheadMix& mix, bool inputSilent, bool gainsKeepZeros) noexcept
 {
-    // Silence into a line of silence: the delayed samples are positive zeros, and so are their
+    // Silence into lines of silence: the delayed samples are positive zeros, and so are their
     // products with gains that keep zeros, and the mix of those (under gains that keep zeros too).
-    const bool zerosOut = inputSilent && gainsKeepZeros && keepsZeros (mix.dryGain) && keepsZeros (mix.wetGain);
-    bool mixedZeros = mix.out != nullptr;
+    if (inputSilent && gainsKeepZeros && keepsZeros (mix.dryGain) && keepsZeros (mix.wetGain)
+        && passSilence (input, dry, main, channels, n, mix))
+        return mix.out != nullptr;
 
+    processDelayed (input, dry, main, channels, n, delaySamples, gain, makeUp, mix, inputSilent);
+    return false;
+}
+
+bool LookAheadLine::passSilence (const float* const* input, float* const* dry, float* const* main, int channels,
+                                 std::size_t n, const LookAheadMix& mix) noexcept
+{
+    for (int c = 0; c < channels; ++c)
+        if (! line.holdsOnlySilence (static_cast<std::size_t> (c)))
+            return false;
+    for (int c = 0; c < channels; ++c)
+    {
+        line.passSilence (n, static_cast<std::size_t> (c));
+        float* const out = mix.out != nullptr ? mix.out[c] : nullptr;
+        // An output that is the input holds its zeros already.
+        if (out == nullptr || mix.keepsCompressed)
+            clearBlock (main[c], n);
+        if (out == nullptr)
+            clearBlock (dry[c], n);
+        else if (out != input[c])
+            clearBlock (out, n);
+    }
+    return true;
+}
+
+void LookAheadLine::processDelayed (const float* const* input, float* const* dry, float* const* main, int channels,
+                                    std::size_t n, int delaySamples, const float* gain, const float* makeUp,
+                                    const LookAheadMix& mix, bool inputSilent) noexcept
+{
     // The delayed samples are read once, straight from the line, into every output.
     const SimpleDelayParameters delay { delaySamples };
     for (int c = 0; c < channels; ++c)
@@ -124,27 +154,15 @@ bool LookAheadLine::process (const float* const* input, float* const* dry, float
         float* const d = dry[c];
         float* const m = main[c];
         float* const out = mix.out != nullptr ? mix.out[c] : nullptr;
-        if (zerosOut && line.passSilence (n, static_cast<std::size_t> (c)))
-        {
-            // An output that is the input holds its zeros already.
-            if (out == nullptr || mix.keepsCompressed)
-                clearBlock (m, n);
-            if (out == nullptr)
-                clearBlock (d, n);
-            else if (out != input[c])
-                clearBlock (out, n);
-            continue;
-        }
-        mixedZeros = false;
-        line.processInto (input[c], n, static_cast<std::size_t> (c), delay,
-                          [=, &mix] (const float* delayed, std::size_t at, std::size_t count) noexcept
-                          {
-                              applyGain (delayed, d + at, m + at, gain + at, makeUp != nullptr ? makeUp + at : nullptr,
-                                         out != nullptr ? out + at : nullptr, mix, count);
-                          },
-                          inputSilent);
+        line.processInto (
+            input[c], n, static_cast<std::size_t> (c), delay,
+            [=, &mix] (const float* delayed, std::size_t at, std::size_t count) noexcept
+            {
+                applyGain (delayed, d + at, m + at, gain + at, makeUp != nullptr ? makeUp + at : nullptr,
+                           out != nullptr ? out + at : nullptr, mix, count);
+            },
+            inputSilent);
     }
-    return mixedZeros;
 }
 
 void LookAheadLine::delayOnly (const float* input, float* output, int channel, std::size_t n, int delaySamples) noexcept

@@ -42,4 +42,14 @@ public:
     void delayOnly (const float* input, float* output, int channel, std::size_t n, int delaySamples) noexcept;
 
     SimpleDelay line { capacity };
+
+private:
+    // Silence into lines that hold nothing else: writes the zeros the pass would (true), or
+    // leaves everything as it is (false) when a line holds anything else.
+    bool passSilence (const float* const* input, float* const* dry, float* const* main, int channels, std::size_t n,
+                      const LookAheadMix& mix) noexcept;
+    // The pass itself: the delay, the gain and make-up, and the mix where asked.
+    void processDelayed (const float* const* input, float* const* dry, float* const* main, int channels, std::size_t n,
+                         int delaySamples, const float* gain, const float* makeUp, const LookAheadMix& mix,
+                         bool inputSilent) noexcept;
 };

@@ -9,8 +9,7 @@
 
 #include <algorithm>
 
-DelayLine::DelayLine (std::uint64_t size)
-    : capacity (size), samples (static_cast<std::size_t> (size)), silentRun (size)
+DelayLine::DelayLine (std::uint64_t size) : capacity (size), samples (static_cast<std::size_t> (size)), silentRun (size)
 {
 }
 
@@ -68,17 +67,17 @@ void SimpleDelay::processSilence (float* buffer, std::size_t numSamples, std::si
         return;
     // The buffer is read before it is written, one stretch at a time.
     processInto (
-        buffer, numSamples, channel, params, [buffer] (const float* delayed, std::size_t offset, std::size_t count)
-        { copyBlock (delayed, buffer + offset, count); }, true);
+        buffer, numSamples, channel, params,
+        [buffer] (const float* delayed, std::size_t offset, std::size_t count)
+        { copyBlock (delayed, buffer + offset, count); },
+        true);
 }
 
 bool SimpleDelay::passSilence (std::size_t numSamples, std::size_t channel) noexcept
 {
-    if (channel >= lines.size() || ! shortcuts::allowed())
+    if (! holdsOnlySilence (channel))
         return false;
     DelayLine& line = *lines[channel];
-    if (line.silentRun < line.capacity)
-        return false;
     // A call longer than the line wraps it more than once (a division only then).
     const std::uint64_t next = line.writePosition + numSamples;
     if (next < line.capacity)
@@ -86,6 +85,7 @@ bool SimpleDelay::passSilence (std::size_t numSamples, std::size_t channel) noex
     else
         line.writePosition = numSamples < line.capacity ? next - line.capacity : next % line.capacity;
     line.lastCount = numSamples;
+    ++silentCalls;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/dsp/ProcessBlock.h"
 #include "core/platform/AlignedBuffer.h"
+#include "core/platform/Shortcuts.h"
 
 #include <algorithm>
 #include <memory>
@@ -56,9 +57,17 @@ public:
     // storing would write zeros over zeros and every delayed sample is a positive zero, so only
     // the write position moves on. True when so; false (nothing done) otherwise.
     bool passSilence (std::size_t numSamples, std::size_t channel) noexcept;
+    // The channel's line holds nothing but positive zeros (the shortcut above applies).
+    bool holdsOnlySilence (std::size_t channel) const noexcept
+    {
+        return channel < lines.size() && lines[channel]->silentRun >= lines[channel]->capacity && shortcuts::allowed();
+    }
 
     std::uint64_t capacity;
     std::vector<std::unique_ptr<DelayLine>> lines;
+    // Calls that only moved a line's position on, silence passing a line of silence (for tests
+    // and diagnostics).
+    std::uint64_t silentCalls = 0;
 
 private:
     // Stores one stretch (at most size - delay samples) at the write position.
