@@ -125,9 +125,8 @@ bool LookAheadLine::process (const float* const* input, float* const* dry, float
 bool LookAheadLine::passSilence (const float* const* input, float* const* dry, float* const* main, int channels,
                                  std::size_t n, const LookAheadMix& mix) noexcept
 {
-    for (int c = 0; c < channels; ++c)
-        if (! line.holdsOnlySilence (static_cast<std::size_t> (c)))
-            return false;
+    if (! line.holdOnlySilence (channels))
+        return false;
     for (int c = 0; c < channels; ++c)
     {
         line.passSilence (n, static_cast<std::size_t> (c));

@@ -24,6 +24,7 @@ void SimpleDelay::prepare (int channels, double rate)
     lines.clear();
     for (int c = 0; c < channels; ++c)
         lines.push_back (std::make_unique<DelayLine> (capacity));
+    silentLines = ~std::uint64_t { 0 };
 }
 
 void SimpleDelay::reset()
@@ -34,6 +35,7 @@ void SimpleDelay::reset()
         l->lastCount = 0;
         l->silentRun = l->capacity;
     }
+    silentLines = ~std::uint64_t { 0 };
 }
 
 void SimpleDelay::process (float* buffer, std::size_t numSamples, std::size_t channel, SimpleDelayParameters params)
@@ -75,7 +77,7 @@ void SimpleDelay::processSilence (float* buffer, std::size_t numSamples, std::si
 
 bool SimpleDelay::passSilence (std::size_t numSamples, std::size_t channel) noexcept
 {
-    if (! holdsOnlySilence (channel))
+    if (channel >= 64 || (silentLines >> channel & 1) == 0 || ! shortcuts::allowed())
         return false;
     DelayLine& line = *lines[channel];
     // A call longer than the line wraps it more than once (a division only then).
@@ -95,9 +97,14 @@ std::size_t SimpleDelay::heldDelay (const DelayLine& line, SimpleDelayParameters
     return static_cast<std::size_t> (std::clamp<std::int64_t> (params.delaySamples, 0, size - 1));
 }
 
-void SimpleDelay::store (DelayLine& line, const float* input, std::size_t k, bool silent) noexcept
+void SimpleDelay::store (DelayLine& line, std::size_t channel, const float* input, std::size_t k, bool silent) noexcept
 {
     line.silentRun = silent ? std::min<std::uint64_t> (line.silentRun + k, line.capacity) : 0;
+    if (channel < 64)
+    {
+        const std::uint64_t bit = std::uint64_t { 1 } << channel;
+        silentLines = line.silentRun >= line.capacity ? silentLines | bit : silentLines & ~bit;
+    }
     const auto size = static_cast<std::size_t> (line.capacity);
     const auto w = static_cast<std::size_t> (line.writePosition);
     const std::size_t first = std::min (k, size - w);

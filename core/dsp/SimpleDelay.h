@@ -57,21 +57,28 @@ public:
     // storing would write zeros over zeros and every delayed sample is a positive zero, so only
     // the write position moves on. True when so; false (nothing done) otherwise.
     bool passSilence (std::size_t numSamples, std::size_t channel) noexcept;
-    // The channel's line holds nothing but positive zeros (the shortcut above applies).
-    bool holdsOnlySilence (std::size_t channel) const noexcept
+    // The lines of channels 0 .. channels - 1 hold nothing but positive zeros (the shortcut
+    // above applies to each).
+    bool holdOnlySilence (int channels) const noexcept
     {
-        return channel < lines.size() && lines[channel]->silentRun >= lines[channel]->capacity && shortcuts::allowed();
+        const std::uint64_t wanted = channels >= 64 ? 0 : (std::uint64_t { 1 } << channels) - 1;
+        return channels < 64 && static_cast<std::size_t> (channels) <= lines.size() && (silentLines & wanted) == wanted
+               && shortcuts::allowed();
     }
 
     std::uint64_t capacity;
     std::vector<std::unique_ptr<DelayLine>> lines;
+    // Bit c: channel c's line holds nothing but positive zeros (its silentRun is its capacity),
+    // kept beside the lines so that a look at every channel costs one word. Lines beyond the
+    // word's width never count as silent.
+    std::uint64_t silentLines = 0;
     // Calls that only moved a line's position on, silence passing a line of silence (for tests
     // and diagnostics).
     std::uint64_t silentCalls = 0;
 
 private:
     // Stores one stretch (at most size - delay samples) at the write position.
-    static void store (DelayLine& line, const float* input, std::size_t k, bool silent) noexcept;
+    void store (DelayLine& line, std::size_t channel, const float* input, std::size_t k, bool silent) noexcept;
     std::size_t heldDelay (const DelayLine& line, SimpleDelayParameters params) const noexcept;
 };
 
@@ -93,7 +100,7 @@ void SimpleDelay::processInto (const float* input, std::size_t numSamples, std::
     {
         const std::size_t k = std::min (stretch, numSamples - p);
         const auto w = static_cast<std::size_t> (line.writePosition);
-        store (line, input + p, k, inputSilent);
+        store (line, channel, input + p, k, inputSilent);
 
         // (w + size - d) modulo size, without a division: d < size and w < size.
         const std::size_t r = w >= d ? w - d : w + size - d;
