@@ -107,6 +107,31 @@ bool Compressor::detectorQuiet (float* const* detector, std::size_t n) const noe
     return true;
 }
 
+void Compressor::runStages (float* const* detector, std::size_t n, const CompressorParameters& p, bool quiet,
+                            const Settings& settings, float*& gain, const float*& makeUpGain) noexcept
+{
+    // Only a quiet call can leave the stages at rest: the others take no snapshots.
+    Standing before {};
+    if (quiet)
+        before = standing();
+    const float* levelDb = level.process (detector, channels, n);
+    curve.process (levelDb, targetGain, n, p.threshold, p.ratio, p.knee);
+    gain = envelope.process (targetGain, n, p.attack.at (0), p.release.at (0));
+    makeUpGain = makeUp.process (gain, n, p.threshold, p.ratio, envelope.heldOutput);
+
+    // The level's whole window must be quiet too: a quiet call then reads the same level.
+    resting = quiet && n > 0 && level.meter.peakOf (0) <= PeakMeter::floorPeak && standing() == before;
+    if (resting)
+    {
+        restLength = n;
+        restSettings = settings;
+        restGain = gain;
+        restMakeUp = makeUpGain;
+        // Looked at once, when the stages come to rest, rather than on every call at rest.
+        restKeepsZeros = allKeepZeros (gain, n) && (makeUpGain == nullptr || allKeepZeros (makeUpGain, n));
+    }
+}
+
 bool Compressor::processDynamics (float* const* detector, const float* const* input, float* const* main,
                                   float* const* dry, std::size_t numSamples, const CompressorParameters& p,
                                   const LookAheadMix& mix, bool detectorSilent, bool inputSilent) noexcept
@@ -132,26 +157,7 @@ bool Compressor::processDynamics (float* const* detector, const float* const* in
     }
     else
     {
-        // Only a quiet call can leave the stages at rest: the others take no snapshots.
-        Standing before {};
-        if (quiet)
-            before = standing();
-        const float* levelDb = level.process (detector, channels, n);
-        curve.process (levelDb, targetGain, n, p.threshold, p.ratio, p.knee);
-        gain = envelope.process (targetGain, n, p.attack.at (0), p.release.at (0));
-        makeUpGain = makeUp.process (gain, n, p.threshold, p.ratio, envelope.heldOutput);
-
-        // The level's whole window must be quiet too: a quiet call then reads the same level.
-        resting = quiet && n > 0 && level.meter.peakOf (0) <= PeakMeter::floorPeak && standing() == before;
-        if (resting)
-        {
-            restLength = n;
-            restSettings = settings;
-            restGain = gain;
-            restMakeUp = makeUpGain;
-            // Looked at once, when the stages come to rest, rather than on every call at rest.
-            restKeepsZeros = allKeepZeros (gain, n) && (makeUpGain == nullptr || allKeepZeros (makeUpGain, n));
-        }
+        runStages (detector, n, p, quiet, settings, gain, makeUpGain);
     }
     const bool zerosOut = lookAhead.process (input, dry, main, channels, n, p.lookAheadSamples, gain, makeUpGain, mix,
                                              inputSilent, gainsKeepZeros);

@@ -77,6 +77,11 @@ private:
     };
 
     Standing standing() const noexcept;
+    // The level, curve, envelope and make-up of a call that is not a repeat at rest, and whether
+    // they came to rest. Kept out of line: a call at rest then does without the stages' frame.
+    __attribute__ ((noinline)) void runStages (float* const* detector, std::size_t n, const CompressorParameters& p,
+                                               bool quiet, const Settings& settings, float*& gain,
+                                               const float*& makeUpGain) noexcept;
     bool settingsOf (const CompressorParameters& p, Settings& out) const noexcept;
     // Every detector sample reads as the meters' floor (a NaN does not).
     bool detectorQuiet (float* const* detector, std::size_t n) const noexcept;
