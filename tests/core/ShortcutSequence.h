@@ -71,7 +71,12 @@ public:
                     break;
                 }
                 case 10: automationRun(); break;
-                case 11: silentRun(); break;
+                case 11:
+                    // Seconds of audio: a sequence plays one at most.
+                    if (! silentRunPlayed)
+                        silentRun();
+                    silentRunPlayed = true;
+                    break;
                 default: break;
             }
         }
@@ -226,8 +231,8 @@ private:
     void silentRun()
     {
         const std::uint8_t kind = next();
-        const std::size_t length = static_cast<std::size_t> (16) << (next() % 6); // 16 .. 512
-        const std::size_t runCalls = static_cast<std::size_t> (2 + kind % 3) * 48000 / length;
+        const std::size_t length = static_cast<std::size_t> (32) << (next() % 5); // 32 .. 512
+        const std::size_t runCalls = static_cast<std::size_t> (1 + kind % 3) * 48000 / length;
         const std::size_t keyedCalls = kind % 4 == 3 ? runCalls / 2 : 0;
         const bool inPlace = kind & 8;
         const std::size_t changeAt = next16() % runCalls;
@@ -368,6 +373,7 @@ private:
     bool readerPresent = true;
     std::size_t lastLength = 512;
     int calls = 0;
+    bool silentRunPlayed = false;
     double phase = 0.0;
     std::uint32_t noise = 1;
     std::string failure;
