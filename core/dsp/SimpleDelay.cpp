@@ -24,7 +24,7 @@ void SimpleDelay::prepare (int channels, double rate)
     lines.clear();
     for (int c = 0; c < channels; ++c)
         lines.push_back (std::make_unique<DelayLine> (capacity));
-    silentLines = ~std::uint64_t { 0 };
+    silentLines = everyLine();
 }
 
 void SimpleDelay::reset()
@@ -35,7 +35,7 @@ void SimpleDelay::reset()
         l->lastCount = 0;
         l->silentRun = l->capacity;
     }
-    silentLines = ~std::uint64_t { 0 };
+    silentLines = everyLine();
 }
 
 void SimpleDelay::process (float* buffer, std::size_t numSamples, std::size_t channel, SimpleDelayParameters params)
@@ -77,7 +77,7 @@ void SimpleDelay::processSilence (float* buffer, std::size_t numSamples, std::si
 
 bool SimpleDelay::passSilence (std::size_t numSamples, std::size_t channel) noexcept
 {
-    if (channel >= 64 || (silentLines >> channel & 1) == 0 || ! shortcuts::allowed())
+    if (channel >= lines.size() || channel >= 64 || (silentLines >> channel & 1) == 0 || ! shortcuts::allowed())
         return false;
     DelayLine& line = *lines[channel];
     // A call longer than the line wraps it more than once (a division only then).
@@ -89,6 +89,11 @@ bool SimpleDelay::passSilence (std::size_t numSamples, std::size_t channel) noex
     line.lastCount = numSamples;
     ++silentCalls;
     return true;
+}
+
+std::uint64_t SimpleDelay::everyLine() const noexcept
+{
+    return lines.size() >= 64 ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << lines.size()) - 1;
 }
 
 std::size_t SimpleDelay::heldDelay (const DelayLine& line, SimpleDelayParameters params) const noexcept

@@ -80,6 +80,8 @@ private:
     // Stores one stretch (at most size - delay samples) at the write position.
     void store (DelayLine& line, std::size_t channel, const float* input, std::size_t k, bool silent) noexcept;
     std::size_t heldDelay (const DelayLine& line, SimpleDelayParameters params) const noexcept;
+    // The bits of silentLines that stand for a line (the first 64).
+    std::uint64_t everyLine() const noexcept;
 };
 
 template <typename Take>

@@ -186,3 +186,46 @@ TEST (DspSilentLines, SilenceThroughLinesOfSilenceSoundsAsThePlainPath)
         EXPECT_EQ (plain.kernel.outputDelay->silentCalls, 0u) << k.name;
     }
 }
+
+// A short line, so that calls wrap it once or many times: silence after a signal in calls of
+// every length up to three times the line, delayed in place, reads as the plain line reads it,
+// and the line passes silence on once it holds nothing else.
+TEST (DspSilentLines, ShortLineCountsItsSilenceAcrossWraps)
+{
+    constexpr std::uint64_t capacity = 8;
+    SimpleDelay fast (capacity), plain (capacity);
+    for (auto* d : { &fast, &plain })
+        d->prepare (1, 48000.0);
+
+    std::uint32_t noise = 3;
+    for (std::size_t length = 1; length <= 3 * capacity; ++length)
+    {
+        for (const int delay : { 0, 3, 7 })
+        {
+            // A signal first, then three calls of silence.
+            for (int call = 0; call < 4; ++call)
+            {
+                std::vector<float> a (length, 0.0f);
+                if (call == 0)
+                    for (auto& x : a)
+                    {
+                        noise = noise * 1664525u + 1013904223u;
+                        x = static_cast<float> (noise >> 8) / 8388608.0f - 1.0f;
+                    }
+                std::vector<float> b = a;
+                if (call == 0)
+                    fast.process (a.data(), length, 0, { delay });
+                else
+                    fast.processSilence (a.data(), length, 0, { delay });
+                shortcuts::off = true;
+                plain.process (b.data(), length, 0, { delay });
+                shortcuts::off = false;
+                for (std::size_t i = 0; i < length; ++i)
+                    ASSERT_TRUE (sameBits (a[i], b[i]))
+                        << "length " << length << ", delay " << delay << ", call " << call << ", sample " << i;
+            }
+        }
+    }
+    EXPECT_GT (fast.silentCalls, 0u);
+    EXPECT_EQ (plain.silentCalls, 0u);
+}
