@@ -9,6 +9,22 @@
 
 #include <algorithm>
 
+namespace
+{
+// Every x[i] is finite with its sign bit clear: a positive zero times it is a positive zero.
+bool allKeepZeros (const float* x, std::size_t n) noexcept
+{
+    std::uint32_t any = 0;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, x + i, sizeof (bits));
+        any |= static_cast<std::uint32_t> (bits >= 0x7f800000u);
+    }
+    return any == 0;
+}
+} // namespace
+
 Compressor::Compressor() : targetGain (ProcessBlock::maxBlockSize) {}
 
 void Compressor::prepare (int numChannels, double rate)
@@ -91,9 +107,34 @@ bool Compressor::detectorQuiet (float* const* detector, std::size_t n) const noe
     return true;
 }
 
-void Compressor::processDynamics (float* const* detector, const float* const* input, float* const* main,
+void Compressor::runStages (float* const* detector, std::size_t n, const CompressorParameters& p, bool quiet,
+                            const Settings& settings, float*& gain, const float*& makeUpGain) noexcept
+{
+    // Only a quiet call can leave the stages at rest: the others take no snapshots.
+    Standing before {};
+    if (quiet)
+        before = standing();
+    const float* levelDb = level.process (detector, channels, n);
+    curve.process (levelDb, targetGain, n, p.threshold, p.ratio, p.knee);
+    gain = envelope.process (targetGain, n, p.attack.at (0), p.release.at (0));
+    makeUpGain = makeUp.process (gain, n, p.threshold, p.ratio, envelope.heldOutput);
+
+    // The level's whole window must be quiet too: a quiet call then reads the same level.
+    resting = quiet && n > 0 && level.meter.peakOf (0) <= PeakMeter::floorPeak && standing() == before;
+    if (resting)
+    {
+        restLength = n;
+        restSettings = settings;
+        restGain = gain;
+        restMakeUp = makeUpGain;
+        // Looked at once, when the stages come to rest, rather than on every call at rest.
+        restKeepsZeros = allKeepZeros (gain, n) && (makeUpGain == nullptr || allKeepZeros (makeUpGain, n));
+    }
+}
+
+bool Compressor::processDynamics (float* const* detector, const float* const* input, float* const* main,
                                   float* const* dry, std::size_t numSamples, const CompressorParameters& p,
-                                  const LookAheadMix& mix, bool detectorSilent) noexcept
+                                  const LookAheadMix& mix, bool detectorSilent, bool inputSilent) noexcept
 {
     const std::size_t n = std::min (numSamples, ProcessBlock::maxBlockSize);
     Settings settings {};
@@ -103,6 +144,7 @@ void Compressor::processDynamics (float* const* detector, const float* const* in
 
     float* gain;
     const float* makeUpGain;
+    bool gainsKeepZeros = false;
     if (quiet && resting && n == restLength && settings == restSettings)
     {
         // Silence on a compressor at rest: the level, curve, envelope and make-up would give the
@@ -110,36 +152,23 @@ void Compressor::processDynamics (float* const* detector, const float* const* in
         // and the meters move on.
         gain = restGain;
         makeUpGain = restMakeUp;
+        gainsKeepZeros = restKeepsZeros;
         ++restingCalls;
     }
     else
     {
-        // Only a quiet call can leave the stages at rest: the others take no snapshots.
-        Standing before {};
-        if (quiet)
-            before = standing();
-        const float* levelDb = level.process (detector, channels, n);
-        curve.process (levelDb, targetGain, n, p.threshold, p.ratio, p.knee);
-        gain = envelope.process (targetGain, n, p.attack.at (0), p.release.at (0));
-        makeUpGain = makeUp.process (gain, n, p.threshold, p.ratio, envelope.heldOutput);
-
-        // The level's whole window must be quiet too: a quiet call then reads the same level.
-        resting = quiet && n > 0 && level.meter.peakOf (0) <= PeakMeter::floorPeak && standing() == before;
-        if (resting)
-        {
-            restLength = n;
-            restSettings = settings;
-            restGain = gain;
-            restMakeUp = makeUpGain;
-        }
+        runStages (detector, n, p, quiet, settings, gain, makeUpGain);
     }
-    lookAhead.process (input, dry, main, channels, n, p.lookAheadSamples, gain, makeUpGain, mix);
+    const bool zerosOut = lookAhead.process (input, dry, main, channels, n, p.lookAheadSamples, gain, makeUpGain, mix,
+                                             inputSilent, gainsKeepZeros);
 
     // Every channel takes the same gain, so every channel's reduction reads the same.
-    if (! meterReduction)
-        return;
-    if (channels > 0)
-        reductionMeter.process (gain, n, 0, {});
-    for (int c = 1; c < channels; ++c)
-        reductionMeter.levels[c] = reductionMeter.levels[0];
+    if (meterReduction)
+    {
+        if (channels > 0)
+            reductionMeter.process (gain, n, 0, {});
+        for (int c = 1; c < channels; ++c)
+            reductionMeter.levels[c] = reductionMeter.levels[0];
+    }
+    return zerosOut;
 }

@@ -30,11 +30,13 @@ public:
 
     // detector[c] is read; main[c] becomes input[c] delayed and gain-reduced (input may be main);
     // dry[c] the delayed input before any gain. n is at most maxBlockSize; one buffer per channel.
-    // With a mix, the look-ahead's pass writes the mixed output as well. detectorSilent: the
-    // caller knows every detector sample to be a positive zero (only while shortcuts are allowed).
-    void processDynamics (float* const* detector, const float* const* input, float* const* main, float* const* dry,
+    // With a mix, the look-ahead's pass writes the mixed output as well. detectorSilent and
+    // inputSilent: the caller knows every detector sample, or every input sample, to be a positive
+    // zero (only while shortcuts are allowed). True when the mix's every output is known to hold
+    // positive zeros (silence through stages at rest).
+    bool processDynamics (float* const* detector, const float* const* input, float* const* main, float* const* dry,
                           std::size_t n, const CompressorParameters& params, const LookAheadMix& mix = LookAheadMix {},
-                          bool detectorSilent = false) noexcept;
+                          bool detectorSilent = false, bool inputSilent = false) noexcept;
 
     DetectorLevel level;
     StaticCurve curve;
@@ -75,6 +77,11 @@ private:
     };
 
     Standing standing() const noexcept;
+    // The level, curve, envelope and make-up of a call that is not a repeat at rest, and whether
+    // they came to rest. Kept out of line: a call at rest then does without the stages' frame.
+    __attribute__ ((noinline)) void runStages (float* const* detector, std::size_t n, const CompressorParameters& p,
+                                               bool quiet, const Settings& settings, float*& gain,
+                                               const float*& makeUpGain) noexcept;
     bool settingsOf (const CompressorParameters& p, Settings& out) const noexcept;
     // Every detector sample reads as the meters' floor (a NaN does not).
     bool detectorQuiet (float* const* detector, std::size_t n) const noexcept;
@@ -89,4 +96,6 @@ private:
     Settings restSettings {};
     float* restGain = nullptr;
     const float* restMakeUp = nullptr;
+    // Every value of those gains is finite and not negative: positive zeros times them stay so.
+    bool restKeepsZeros = false;
 };

@@ -275,28 +275,47 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
                                           valueOf (CompressorParam::Ratio),     valueOf (CompressorParam::Knee) };
     compressor->meterReduction = shown;
     const bool mixed = mixInLookAhead (n);
-    compressor->processDynamics (
+    // A silent detector built from the main input tells that the main input is silent too.
+    const bool inputSilent = detectorSilent && (detectorRestSettings.switches & sidechainSwitch) == 0;
+    const bool outputSilent = compressor->processDynamics (
         detectorBuffers, mainInput, mainBuffers, dryBuffers, n, dynamics,
-        mixed ? LookAheadMix { out, dryWet->dryGain[0], dryWet->wetGain[0], shown } : LookAheadMix {}, detectorSilent);
+        mixed ? LookAheadMix { out, dryWet->dryGain[0], dryWet->wetGain[0], shown } : LookAheadMix {}, detectorSilent,
+        inputSilent);
     // The detector's level is measured linked; the display shows each channel.
     if (shown)
         for (int c = 0; c < channels; ++c)
             sourceMeter->process (detectorBuffers[c], n, static_cast<std::size_t> (c), {});
 
     applyOutputGain (channels, n, shown);
-    mixOrListen (out, channels, n, mixed);
+    mixOrListen (out, channels, n, mixed, outputSilent);
     if (shown)
         publishDisplays (channels);
 }
 
 namespace
 {
+// Four samples' bits, the widest the plainest processor takes at once.
+typedef std::uint32_t SampleBits __attribute__ ((vector_size (16)));
+
 // Every sample of every channel is a positive zero (a missing channel reads as such). A signal is
-// mostly told by its first sample; the rest is looked at in pieces of a fixed length (which the
-// compiler takes in vectors), so that a signal stops the look early.
+// mostly told by its first sample; the rest is looked at in pieces of sixteen, their bits ORed a
+// vector at a time, so that a signal stops the look early.
 bool allPositiveZero (const float* const* channels, int count, std::size_t n) noexcept
 {
-    constexpr std::size_t piece = 16;
+    constexpr std::size_t piece = 16, lanes = 4;
+    const auto pieceBits = [] (const float* x) noexcept
+    {
+        SampleBits any {};
+        for (std::size_t i = 0; i < piece; i += lanes)
+        {
+            SampleBits b;
+            std::memcpy (&b, x + i, sizeof (b));
+            any |= b;
+        }
+        std::uint64_t halves[2];
+        std::memcpy (halves, &any, sizeof (halves));
+        return halves[0] | halves[1];
+    };
     const auto bitsOf = [] (const float* x, std::size_t k) noexcept
     {
         std::uint32_t bits = 0;
@@ -317,7 +336,7 @@ bool allPositiveZero (const float* const* channels, int count, std::size_t n) no
             return false;
         std::size_t p = 0;
         for (; p + piece <= n; p += piece)
-            if (bitsOf (x + p, piece) != 0)
+            if (pieceBits (x + p) != 0)
                 return false;
         if (bitsOf (x + p, n - p) != 0)
             return false;
@@ -505,7 +524,7 @@ bool CompressorDSPKernel::mixInLookAhead (std::size_t n) noexcept
     return true;
 }
 
-void CompressorDSPKernel::mixOrListen (float* const* out, int channels, std::size_t n, bool mixed) noexcept
+void CompressorDSPKernel::mixOrListen (float* const* out, int channels, std::size_t n, bool mixed, bool silent) noexcept
 {
     // Listening, the output is the detector (source gain and filters, no look-ahead, no output
     // gain); otherwise the linear mix of the delayed dry signal and the compressed one.
@@ -530,7 +549,12 @@ void CompressorDSPKernel::mixOrListen (float* const* out, int channels, std::siz
         // later either: a new look-ahead resets it.
         const int padding = maxLookAheadSamples - lookAheadSamples;
         if (constantLatency && padding > 0)
-            outputDelay->process (out[c], n, static_cast<std::size_t> (c), { padding });
+        {
+            if (silent)
+                outputDelay->processSilence (out[c], n, static_cast<std::size_t> (c), { padding });
+            else
+                outputDelay->process (out[c], n, static_cast<std::size_t> (c), { padding });
+        }
     }
 }
 

@@ -105,7 +105,8 @@ private:
     // Whether the look-ahead's pass can write the mixed output (its gains are then in place).
     bool mixInLookAhead (std::size_t n) noexcept;
     // mixed: the look-ahead's pass has written the mix already; the output delay still follows.
-    void mixOrListen (float* const* out, int channels, std::size_t n, bool mixed) noexcept;
+    // silent: every output sample is known to be a positive zero (only with mixed).
+    void mixOrListen (float* const* out, int channels, std::size_t n, bool mixed, bool silent) noexcept;
     void publishDisplays (int channels) noexcept;
 
     // A ramped parameter's block for the current stretch: a constant while its ramp is at rest,
@@ -157,6 +158,8 @@ private:
     // detector it gave, and the filters were left as they were found: a call of the same length
     // and settings on a silent source gives the same detector, which is still in its buffers.
     bool detectorResting = false;
+    // The bit of DetectorSettings::switches that tells a sidechain source.
+    static constexpr std::uint32_t sidechainSwitch = 1u << 2;
     std::size_t detectorRestLength = 0;
     DetectorSettings detectorRestSettings {};
 

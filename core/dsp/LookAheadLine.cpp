@@ -4,8 +4,24 @@
 #include "core/platform/InlineIntoClones.h"
 #include "core/platform/ProcessorLevel.h"
 
+#include <cstring>
+
 namespace
 {
+// A positive zero times x is a positive zero: x is finite with its sign bit clear.
+bool keepsZeros (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits < 0x7f800000u;
+}
+
+// Positive zeros (all bits clear) into x[0 .. n).
+void clearBlock (float* x, std::size_t n) noexcept
+{
+    std::memset (x, 0, n * sizeof (float));
+}
+
 // One piece of delayed samples: the gain (and make-up) applied, and the mix where asked. Without a
 // mix the dry copy and the compressed signal are the outputs; with one, only the mix is, and the
 // compressed signal only where a meter reads it. The buffers are all separate, so the loop needs
@@ -92,9 +108,43 @@ void applyGain (const float* from, float* dry, float* main, const float* gain, c
 }
 } // namespace
 
-void LookAheadLine::process (const float* const* input, float* const* dry, float* const* main, int channels,
+bool LookAheadLine::process (const float* const* input, float* const* dry, float* const* main, int channels,
                              std::size_t n, int delaySamples, const float* gain, const float* makeUp,
-                             const LookAheadMix& mix) noexcept
+                             const LookAheadMix& mix, bool inputSilent, bool gainsKeepZeros) noexcept
+{
+    // Silence into lines of silence: the delayed samples are positive zeros, and so are their
+    // products with gains that keep zeros, and the mix of those (under gains that keep zeros too).
+    if (inputSilent && gainsKeepZeros && keepsZeros (mix.dryGain) && keepsZeros (mix.wetGain)
+        && passSilence (input, dry, main, channels, n, mix))
+        return mix.out != nullptr;
+
+    processDelayed (input, dry, main, channels, n, delaySamples, gain, makeUp, mix, inputSilent);
+    return false;
+}
+
+bool LookAheadLine::passSilence (const float* const* input, float* const* dry, float* const* main, int channels,
+                                 std::size_t n, const LookAheadMix& mix) noexcept
+{
+    if (! line.holdOnlySilence (channels))
+        return false;
+    for (int c = 0; c < channels; ++c)
+    {
+        line.passSilence (n, static_cast<std::size_t> (c));
+        float* const out = mix.out != nullptr ? mix.out[c] : nullptr;
+        // An output that is the input holds its zeros already.
+        if (out == nullptr || mix.keepsCompressed)
+            clearBlock (main[c], n);
+        if (out == nullptr)
+            clearBlock (dry[c], n);
+        else if (out != input[c])
+            clearBlock (out, n);
+    }
+    return true;
+}
+
+void LookAheadLine::processDelayed (const float* const* input, float* const* dry, float* const* main, int channels,
+                                    std::size_t n, int delaySamples, const float* gain, const float* makeUp,
+                                    const LookAheadMix& mix, bool inputSilent) noexcept
 {
     // The delayed samples are read once, straight from the line, into every output.
     const SimpleDelayParameters delay { delaySamples };
@@ -103,12 +153,14 @@ void LookAheadLine::process (const float* const* input, float* const* dry, float
         float* const d = dry[c];
         float* const m = main[c];
         float* const out = mix.out != nullptr ? mix.out[c] : nullptr;
-        line.processInto (input[c], n, static_cast<std::size_t> (c), delay,
-                          [=, &mix] (const float* delayed, std::size_t at, std::size_t count) noexcept
-                          {
-                              applyGain (delayed, d + at, m + at, gain + at, makeUp != nullptr ? makeUp + at : nullptr,
-                                         out != nullptr ? out + at : nullptr, mix, count);
-                          });
+        line.processInto (
+            input[c], n, static_cast<std::size_t> (c), delay,
+            [=, &mix] (const float* delayed, std::size_t at, std::size_t count) noexcept
+            {
+                applyGain (delayed, d + at, m + at, gain + at, makeUp != nullptr ? makeUp + at : nullptr,
+                           out != nullptr ? out + at : nullptr, mix, count);
+            },
+            inputSilent);
     }
 }
 

@@ -31,11 +31,25 @@ public:
     // dry[c] = input[c] delayed by delaySamples; main[c] = dry[c] x gain x makeUp (makeUp may be
     // null: no make-up). With a mix, its output instead of dry[c] (and of main[c], unless the mix
     // keeps it). input[c] may be main[c].
-    void process (const float* const* input, float* const* dry, float* const* main, int channels, std::size_t n,
-                  int delaySamples, const float* gain, const float* makeUp,
-                  const LookAheadMix& mix = LookAheadMix {}) noexcept;
+    // What the caller knows, only while shortcuts are allowed: inputSilent, every input sample is
+    // a positive zero; gainsKeepZeros, every gain and make-up value is finite and not negative, so
+    // that a positive zero times them stays one. True when the mix's every output is known to hold
+    // positive zeros.
+    bool process (const float* const* input, float* const* dry, float* const* main, int channels, std::size_t n,
+                  int delaySamples, const float* gain, const float* makeUp, const LookAheadMix& mix = LookAheadMix {},
+                  bool inputSilent = false, bool gainsKeepZeros = false) noexcept;
     // Only the delay, from input to output (which may be the input): the bypassed path.
     void delayOnly (const float* input, float* output, int channel, std::size_t n, int delaySamples) noexcept;
 
     SimpleDelay line { capacity };
+
+private:
+    // Silence into lines that hold nothing else: writes the zeros the pass would (true), or
+    // leaves everything as it is (false) when a line holds anything else.
+    bool passSilence (const float* const* input, float* const* dry, float* const* main, int channels, std::size_t n,
+                      const LookAheadMix& mix) noexcept;
+    // The pass itself: the delay, the gain and make-up, and the mix where asked.
+    void processDelayed (const float* const* input, float* const* dry, float* const* main, int channels, std::size_t n,
+                         int delaySamples, const float* gain, const float* makeUp, const LookAheadMix& mix,
+                         bool inputSilent) noexcept;
 };

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 
-DelayLine::DelayLine (std::uint64_t size) : capacity (size), samples (static_cast<std::size_t> (size)) {}
+DelayLine::DelayLine (std::uint64_t size) : capacity (size), samples (static_cast<std::size_t> (size)), silentRun (size)
+{
+}
 
 SimpleDelay::SimpleDelay (std::uint64_t size) : capacity (size < 2 ? 2 : size)
 {
@@ -22,6 +24,7 @@ void SimpleDelay::prepare (int channels, double rate)
     lines.clear();
     for (int c = 0; c < channels; ++c)
         lines.push_back (std::make_unique<DelayLine> (capacity));
+    silentLines = everyLine();
 }
 
 void SimpleDelay::reset()
@@ -30,7 +33,9 @@ void SimpleDelay::reset()
     {
         juce::FloatVectorOperations::clear (l->samples, static_cast<std::size_t> (l->capacity));
         l->lastCount = 0;
+        l->silentRun = l->capacity;
     }
+    silentLines = everyLine();
 }
 
 void SimpleDelay::process (float* buffer, std::size_t numSamples, std::size_t channel, SimpleDelayParameters params)
@@ -55,14 +60,56 @@ void SimpleDelay::process (const float* input, float* output, std::size_t numSam
                  { copyBlock (delayed, output + offset, count); });
 }
 
+void SimpleDelay::processSilence (float* buffer, std::size_t numSamples, std::size_t channel,
+                                  SimpleDelayParameters params) noexcept
+{
+    if (passSilence (numSamples, channel))
+        return;
+    if (channel >= lines.size())
+        return;
+    // The buffer is read before it is written, one stretch at a time.
+    processInto (
+        buffer, numSamples, channel, params,
+        [buffer] (const float* delayed, std::size_t offset, std::size_t count)
+        { copyBlock (delayed, buffer + offset, count); },
+        true);
+}
+
+bool SimpleDelay::passSilence (std::size_t numSamples, std::size_t channel) noexcept
+{
+    if (channel >= lines.size() || channel >= 64 || (silentLines >> channel & 1) == 0 || ! shortcuts::allowed())
+        return false;
+    DelayLine& line = *lines[channel];
+    // A call longer than the line wraps it more than once (a division only then).
+    const std::uint64_t next = line.writePosition + numSamples;
+    if (next < line.capacity)
+        line.writePosition = next;
+    else
+        line.writePosition = numSamples < line.capacity ? next - line.capacity : next % line.capacity;
+    line.lastCount = numSamples;
+    ++silentCalls;
+    return true;
+}
+
+std::uint64_t SimpleDelay::everyLine() const noexcept
+{
+    return lines.size() >= 64 ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << lines.size()) - 1;
+}
+
 std::size_t SimpleDelay::heldDelay (const DelayLine& line, SimpleDelayParameters params) const noexcept
 {
     const auto size = static_cast<std::int64_t> (line.capacity);
     return static_cast<std::size_t> (std::clamp<std::int64_t> (params.delaySamples, 0, size - 1));
 }
 
-void SimpleDelay::store (DelayLine& line, const float* input, std::size_t k) noexcept
+void SimpleDelay::store (DelayLine& line, std::size_t channel, const float* input, std::size_t k, bool silent) noexcept
 {
+    line.silentRun = silent ? std::min<std::uint64_t> (line.silentRun + k, line.capacity) : 0;
+    if (channel < 64)
+    {
+        const std::uint64_t bit = std::uint64_t { 1 } << channel;
+        silentLines = line.silentRun >= line.capacity ? silentLines | bit : silentLines & ~bit;
+    }
     const auto size = static_cast<std::size_t> (line.capacity);
     const auto w = static_cast<std::size_t> (line.writePosition);
     const std::size_t first = std::min (k, size - w);

@@ -2,6 +2,7 @@
 
 #include "core/dsp/ProcessBlock.h"
 #include "core/platform/AlignedBuffer.h"
+#include "core/platform/Shortcuts.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,6 +17,9 @@ struct DelayLine
     AlignedBuffer samples;
     std::uint64_t lastCount = 0;     // samples of the previous call
     std::uint64_t writePosition = 0; // where the next input sample goes
+    // How many of the latest samples stored are known to be positive zeros (the whole line, as
+    // cleared, counts as such): capacity when the line holds nothing else.
+    std::uint64_t silentRun;
 };
 
 // Delays each channel by a whole number of samples. Calls of any length are taken in stretches
@@ -37,25 +41,52 @@ public:
     void process (const float* input, float* output, std::size_t numSamples, std::size_t channel,
                   SimpleDelayParameters params);
 
+    // The same in place, for a buffer the caller knows to hold positive zeros only.
+    void processSilence (float* buffer, std::size_t numSamples, std::size_t channel,
+                         SimpleDelayParameters params) noexcept;
+
     // Stores input[0 .. numSamples) and hands the delayed samples over straight from the line, as
     // take (delayed, offset, count): delayed[0 .. count) are the outputs offset .. offset + count.
-    // A caller that works on the delayed signal needs no copy of it.
+    // A caller that works on the delayed signal needs no copy of it. inputSilent: the caller knows
+    // every input sample to be a positive zero (the line counts them).
     template <typename Take>
     void processInto (const float* input, std::size_t numSamples, std::size_t channel, SimpleDelayParameters params,
-                      Take&& take) noexcept;
+                      Take&& take, bool inputSilent = false) noexcept;
+
+    // For an input of numSamples positive zeros on a line that holds nothing but positive zeros:
+    // storing would write zeros over zeros and every delayed sample is a positive zero, so only
+    // the write position moves on. True when so; false (nothing done) otherwise.
+    bool passSilence (std::size_t numSamples, std::size_t channel) noexcept;
+    // The lines of channels 0 .. channels - 1 hold nothing but positive zeros (the shortcut
+    // above applies to each).
+    bool holdOnlySilence (int channels) const noexcept
+    {
+        const std::uint64_t wanted = channels >= 64 ? 0 : (std::uint64_t { 1 } << channels) - 1;
+        return channels < 64 && static_cast<std::size_t> (channels) <= lines.size() && (silentLines & wanted) == wanted
+               && shortcuts::allowed();
+    }
 
     std::uint64_t capacity;
     std::vector<std::unique_ptr<DelayLine>> lines;
+    // Bit c: channel c's line holds nothing but positive zeros (its silentRun is its capacity),
+    // kept beside the lines so that a look at every channel costs one word. Lines beyond the
+    // word's width never count as silent.
+    std::uint64_t silentLines = 0;
+    // Calls that only moved a line's position on, silence passing a line of silence (for tests
+    // and diagnostics).
+    std::uint64_t silentCalls = 0;
 
 private:
     // Stores one stretch (at most size - delay samples) at the write position.
-    static void store (DelayLine& line, const float* input, std::size_t k) noexcept;
+    void store (DelayLine& line, std::size_t channel, const float* input, std::size_t k, bool silent) noexcept;
     std::size_t heldDelay (const DelayLine& line, SimpleDelayParameters params) const noexcept;
+    // The bits of silentLines that stand for a line (the first 64).
+    std::uint64_t everyLine() const noexcept;
 };
 
 template <typename Take>
 void SimpleDelay::processInto (const float* input, std::size_t numSamples, std::size_t channel,
-                               SimpleDelayParameters params, Take&& take) noexcept
+                               SimpleDelayParameters params, Take&& take, bool inputSilent) noexcept
 {
     if (channel >= lines.size())
         return;
@@ -71,7 +102,7 @@ void SimpleDelay::processInto (const float* input, std::size_t numSamples, std::
     {
         const std::size_t k = std::min (stretch, numSamples - p);
         const auto w = static_cast<std::size_t> (line.writePosition);
-        store (line, input + p, k);
+        store (line, channel, input + p, k, inputSilent);
 
         // (w + size - d) modulo size, without a division: d < size and w < size.
         const std::size_t r = w >= d ? w - d : w + size - d;

@@ -39,7 +39,7 @@ public:
     {
         while (at < count && failure.empty())
         {
-            switch (next() % 11)
+            switch (next() % 12)
             {
                 case 0:
                 case 1:
@@ -71,6 +71,12 @@ public:
                     break;
                 }
                 case 10: automationRun(); break;
+                case 11:
+                    // Seconds of audio: a sequence plays one at most.
+                    if (! silentRunPlayed)
+                        silentRun();
+                    silentRunPlayed = true;
+                    break;
                 default: break;
             }
         }
@@ -215,6 +221,49 @@ private:
         }
     }
 
+    // Music stops and the host plays on: seconds of calls of one length on a silent main input,
+    // long enough for every stage to come to rest (the active make-up settles within about two)
+    // and for the delay lines to hold nothing but silence. Now and then a silent sidechain keys
+    // the compressor first, under a main input that plays on, and the main input then falls
+    // silent as the source (the compressor rests at once, the lines still hold the music); a
+    // setting may change during the silence (a new look-ahead clears the lines, the mix and the
+    // output gain take new values).
+    void silentRun()
+    {
+        const std::uint8_t kind = next();
+        const std::size_t length = static_cast<std::size_t> (32) << (next() % 5); // 32 .. 512
+        const std::size_t runCalls = static_cast<std::size_t> (1 + kind % 3) * 48000 / length;
+        const std::size_t keyedCalls = kind % 4 == 3 ? runCalls / 2 : 0;
+        const bool inPlace = kind & 8;
+        const std::size_t changeAt = next16() % runCalls;
+        const std::uint8_t change = next();
+        const auto key = [this] (float on)
+        {
+            for (auto* k : { &fast, &plain })
+                k->setParameterValue (CompressorParam::Sidechain, on, k->rampSamples);
+        };
+        if (keyedCalls > 0)
+            key (1.0f);
+        lastLength = length;
+        for (std::size_t i = 0; i < runCalls && failure.empty(); ++i)
+        {
+            if (i == keyedCalls && keyedCalls > 0)
+                key (0.0f);
+            if (i == changeAt && change % 2 == 0)
+                setParameter (change % 4 == 0 ? switchIndex() : continuousIndex());
+            for (int c = 0; c < 2; ++c)
+            {
+                main[c].assign (length, 0.0f);
+                if (i < keyedCalls)
+                    for (std::size_t j = 0; j < length; ++j)
+                        main[c][j] = 0.5f * static_cast<float> (std::sin (phase + 0.03 * static_cast<double> (j)));
+                side[c].assign (length, 0.0f);
+            }
+            phase += 0.03 * static_cast<double> (length);
+            runCall (length, inPlace, keyedCalls > 0);
+        }
+    }
+
     void processCall (std::size_t n)
     {
         // An empty call does not count as a length: the blocks around it keep theirs.
@@ -228,6 +277,12 @@ private:
             fill (main[c], n);
             fill (side[c], withSidechain ? n : 0);
         }
+        runCall (n, inPlace, withSidechain);
+    }
+
+    // Both kernels over the signals in main and side.
+    void runCall (std::size_t n, bool inPlace, bool withSidechain)
+    {
         for (int w = 0; w < 2; ++w)
         {
             auto& k = w == 0 ? fast : plain;
@@ -239,7 +294,8 @@ private:
             {
                 io[w][c] = main[c];
                 sc[w][c] = side[c];
-                out[w][c].assign (n, 0.0f);
+                // An output a path leaves unwritten keeps a value no path writes, and shows.
+                out[w][c].assign (n, 1234.5f);
                 inTable[c] = io[w][c].data();
                 sideTable[c] = sc[w][c].data();
                 outTable[c] = inPlace ? io[w][c].data() : out[w][c].data();
@@ -317,6 +373,7 @@ private:
     bool readerPresent = true;
     std::size_t lastLength = 512;
     int calls = 0;
+    bool silentRunPlayed = false;
     double phase = 0.0;
     std::uint32_t noise = 1;
     std::string failure;
