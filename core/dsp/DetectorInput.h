@@ -4,7 +4,7 @@
 
 // The detector input stage: the chosen source (the main or the sidechain input) with the source
 // gain, copied into the detector buffers in the same pass. A missing source channel gives a
-// silent detector.
+// silent detector, and so does a non-finite sample (an infinity or a NaN, or a gain that overflows).
 class DetectorInput
 {
 public:

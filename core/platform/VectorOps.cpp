@@ -221,6 +221,59 @@ std::size_t leadingEqual (const float* src, float value, std::size_t n) noexcept
     return leadingEqualNarrow (src, value, n);
 }
 
+namespace
+{
+constexpr std::uint32_t exponentBits = 0x7f800000u;
+
+bool allFiniteNarrow (const float* src, std::size_t n) noexcept
+{
+    std::size_t i = 0;
+    std::uint32_t found = 0;
+#if defined(__SSE2__)
+    const __m128i exponent = _mm_set1_epi32 (static_cast<int> (exponentBits));
+    __m128i any = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + i));
+        any = _mm_or_si128 (any, _mm_cmpeq_epi32 (_mm_and_si128 (v, exponent), exponent));
+    }
+    found = static_cast<std::uint32_t> (_mm_movemask_epi8 (any));
+#endif
+    for (; i < n; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, src + i, sizeof (bits));
+        found |= static_cast<std::uint32_t> ((bits & exponentBits) == exponentBits);
+    }
+    return found == 0;
+}
+
+#if OSTREL_WIDEST
+OSTREL_WIDEST_LOOP bool allFiniteWidest (const float* src, std::size_t n) noexcept
+{
+    constexpr std::size_t sixteen = 16;
+    const __m512i exponent = _mm512_set1_epi32 (static_cast<int> (exponentBits));
+    __mmask16 any = 0;
+    std::size_t i = 0;
+    for (; i + sixteen <= n; i += sixteen)
+    {
+        const __m512i v = _mm512_loadu_si512 (src + i);
+        any |= _mm512_cmpeq_epi32_mask (_mm512_and_si512 (v, exponent), exponent);
+    }
+    return any == 0 && allFiniteNarrow (src + i, n - i);
+}
+#endif
+} // namespace
+
+bool allFinite (const float* src, std::size_t n) noexcept
+{
+#if OSTREL_WIDEST
+    if (processorLevel::atLeast (processorLevel::avx512))
+        return allFiniteWidest (src, n);
+#endif
+    return allFiniteNarrow (src, n);
+}
+
 void addC (const float* src, float c, float* dst, std::size_t n) noexcept
 {
     for (std::size_t i = 0; i < n; ++i)

@@ -23,6 +23,10 @@ void divC (const float* src, float c, float* dst, std::size_t n) noexcept;
 // has no such search; eight lanes at a time, it ends the envelopes' long steady runs quickly.
 std::size_t leadingEqual (const float* src, float value, std::size_t n) noexcept;
 
+// Whether every one of src[0 .. n) is finite (no infinity, no NaN). Loads only: a buffer just
+// written is looked at without a store of its own.
+bool allFinite (const float* src, std::size_t n) noexcept;
+
 // The length of the run of src[0] at the start of src[0 .. n), n at least 1. A run of one (a
 // ramping value, sample after sample) ends without the call.
 inline std::size_t runLength (const float* src, std::size_t n) noexcept

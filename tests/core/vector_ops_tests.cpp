@@ -319,3 +319,25 @@ TEST (VectorOps, LeadingEqualCountsTheRunAtTheStart)
         }
     EXPECT_EQ (vec::runLength (nans.data(), nans.size()), 1u) << "a NaN is a run of its own";
 }
+
+// One infinity or NaN anywhere, in the vector body or the tail, at every length up to a few
+// vectors; the largest finite value and denormals are finite.
+TEST (VectorOps, AllFiniteFindsOneNonFiniteValueAtEveryPosition)
+{
+    const float nonFinite[] = { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN() };
+    for (std::size_t n = 0; n <= 40; ++n)
+    {
+        std::vector<float> x (n, 0.25f);
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = i % 3 == 0 ? std::numeric_limits<float>::max() : (i % 3 == 1 ? -1.0e-40f : 0.25f);
+        ASSERT_TRUE (vec::allFinite (x.data(), n)) << "length " << n;
+        for (std::size_t at = 0; at < n; ++at)
+            for (const float bad : nonFinite)
+            {
+                auto y = x;
+                y[at] = bad;
+                ASSERT_FALSE (vec::allFinite (y.data(), n)) << bad << " at " << at << " of " << n;
+            }
+    }
+}
