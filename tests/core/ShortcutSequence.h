@@ -34,6 +34,21 @@ public:
         prepare (48000.0, 2);
     }
 
+    // Both detector filters on and a threshold far below the signals, before the sequence runs:
+    // every block's gain then rests on the filtered detector, held settings and all.
+    void compressTheFilteredDetector()
+    {
+        for (auto* k : { &fast, &plain })
+        {
+            const auto* threshold = k->parameterList->parameterAt (CompressorParam::Threshold);
+            const auto* ratio = k->parameterList->parameterAt (CompressorParam::Ratio);
+            k->setParameterValue (CompressorParam::HighPassFilter, 1.0f, k->rampSamples);
+            k->setParameterValue (CompressorParam::LowPassFilter, 1.0f, k->rampSamples);
+            k->setParameterValue (CompressorParam::Threshold, threshold->min, k->rampSamples);
+            k->setParameterValue (CompressorParam::Ratio, ratio->max, k->rampSamples);
+        }
+    }
+
     // Runs the whole sequence; returns the first disagreement (empty when there is none).
     std::string run()
     {
@@ -385,6 +400,14 @@ private:
 inline std::string compareShortcutsOver (const std::uint8_t* data, std::size_t size)
 {
     ShortcutSequence sequence (data, size);
+    return sequence.run();
+}
+
+// The same from a compressor whose gain follows the filtered detector from the start.
+inline std::string compareShortcutsOverFilteredDetector (const std::uint8_t* data, std::size_t size)
+{
+    ShortcutSequence sequence (data, size);
+    sequence.compressTheFilteredDetector();
     return sequence.run();
 }
 } // namespace dsptest

@@ -29,3 +29,14 @@ TEST (DspShortcuts, EverySequenceSoundsAsWithoutTheShortcuts)
         EXPECT_EQ (dsptest::compareShortcutsOver (bytes.data(), bytes.size()), "") << "seed " << seed;
     }
 }
+
+// Both detector filters on and compressing hard from the start: the steady filters' shortcuts
+// (held frequencies, coefficients and taps) decide what every block sounds like.
+TEST (DspShortcuts, FilteredDetectorSoundsAsWithoutTheShortcuts)
+{
+    for (std::uint32_t seed = 1; seed <= 32; ++seed)
+    {
+        const auto bytes = randomBytes (1000 + seed, 1000);
+        EXPECT_EQ (dsptest::compareShortcutsOverFilteredDetector (bytes.data(), bytes.size()), "") << "seed " << seed;
+    }
+}
