@@ -4,6 +4,7 @@
 #include "core/params/CompressorParameterList.h"
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -32,6 +33,36 @@ inline Signal sine (std::size_t n, double freq, double rate, float amplitude)
     for (std::size_t i = 0; i < n; ++i)
         s[i] = amplitude
                * static_cast<float> (std::sin (2.0 * 3.14159265358979323846 * freq * static_cast<double> (i) / rate));
+    return s;
+}
+
+// Music, a long silence (everything settles), signal again, silence again. quiet is the silence's
+// sample: zero, a negative zero, or a value under the meters' floor (which then alternates in sign).
+inline Signal musicAndSilence (double rate, float quiet)
+{
+    const auto seconds = [rate] (double s) { return static_cast<std::size_t> (s * rate); };
+    const std::size_t loud = seconds (0.3), silent = seconds (3.0);
+    Signal s;
+    const auto music = [&s, rate] (std::size_t n, double hz)
+    {
+        std::uint32_t noise = 7;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            const double t = static_cast<double> (i) / rate;
+            s.push_back (static_cast<float> (0.5 * std::sin (6.283185307179586 * hz * t))
+                         + 0.05f * (static_cast<float> (noise >> 8) / 8388608.0f - 1.0f));
+        }
+    };
+    const auto quietFor = [&s, quiet] (std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            s.push_back (i & 1 || quiet == 0.0f ? quiet : -quiet);
+    };
+    music (loud, 220.0);
+    quietFor (silent);
+    music (loud, 330.0);
+    quietFor (silent);
     return s;
 }
 

@@ -1,6 +1,7 @@
 // Silence on a compressor at rest: the dynamics stages give the gains of the call before and are
 // left out, and the output is that of the plain path bit for bit, through the silence, out of it
 // and back into it.
+#include "core/dsp/BufferRoutines.h"
 #include "core/dsp/Compressor.h"
 #include "core/platform/Shortcuts.h"
 
@@ -12,44 +13,6 @@
 #include <string>
 
 using namespace dsptest;
-
-namespace
-{
-// Signal, a long silence (everything settles), signal again, silence again. quiet is the silence's
-// sample: zero, a negative zero, or a value under the meters' floor (which then alternates in sign).
-Signal signalAndSilence (double rate, float quiet)
-{
-    const auto seconds = [rate] (double s) { return static_cast<std::size_t> (s * rate); };
-    const std::size_t loud = seconds (0.3), silent = seconds (3.0);
-    Signal s;
-    const auto music = [&s, rate] (std::size_t n, double hz)
-    {
-        std::uint32_t noise = 7;
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            noise = noise * 1664525u + 1013904223u;
-            const double t = static_cast<double> (i) / rate;
-            s.push_back (static_cast<float> (0.5 * std::sin (6.283185307179586 * hz * t))
-                         + 0.05f * (static_cast<float> (noise >> 8) / 8388608.0f - 1.0f));
-        }
-    };
-    const auto quietFor = [&s, quiet] (std::size_t n)
-    {
-        for (std::size_t i = 0; i < n; ++i)
-            s.push_back (i & 1 || quiet == 0.0f ? quiet : -quiet);
-    };
-    music (loud, 220.0);
-    quietFor (silent);
-    music (loud, 330.0);
-    quietFor (silent);
-    return s;
-}
-
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
-} // namespace
 
 TEST (DspSilence, RestingCompressorSoundsAsThePlainPathAndSkipsTheDynamics)
 {
@@ -93,7 +56,7 @@ TEST (DspSilence, RestingCompressorSoundsAsThePlainPathAndSkipsTheDynamics)
     {
         constexpr double rate = 48000.0;
         KernelRig fast (rate, k.values), plain (rate, k.values);
-        const Signal s = signalAndSilence (rate, k.quiet);
+        const Signal s = musicAndSilence (rate, k.quiet);
         // With the sidechain keying, the main input plays on while the key is silent.
         const Channels main { k.sidechain ? sine (s.size(), 440.0, rate, 0.5f) : s, s };
         const Channels side { s, s };

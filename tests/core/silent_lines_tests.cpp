@@ -1,6 +1,7 @@
 // Silence on a compressor at rest, once its delay lines hold nothing but silence: the look-ahead
 // line and the output delay only move their positions on, and the output is that of the plain
 // path bit for bit, through the silence, out of it and back into it.
+#include "core/dsp/BufferRoutines.h"
 #include "core/dsp/Compressor.h"
 #include "core/dsp/SimpleDelay.h"
 #include "core/platform/Shortcuts.h"
@@ -12,38 +13,6 @@
 #include <cstring>
 
 using namespace dsptest;
-
-namespace
-{
-// Music, seconds of silence (every stage settles), music again, silence again. quiet is the
-// silence's sample.
-Signal musicAndSilence (double rate, float quiet)
-{
-    const auto seconds = [rate] (double s) { return static_cast<std::size_t> (s * rate); };
-    Signal s;
-    const auto music = [&s, rate] (std::size_t n, double hz)
-    {
-        std::uint32_t noise = 11;
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            noise = noise * 1664525u + 1013904223u;
-            const double t = static_cast<double> (i) / rate;
-            s.push_back (static_cast<float> (0.6 * std::sin (6.283185307179586 * hz * t))
-                         + 0.05f * (static_cast<float> (noise >> 8) / 8388608.0f - 1.0f));
-        }
-    };
-    music (seconds (0.3), 180.0);
-    s.insert (s.end(), seconds (3.0), quiet);
-    music (seconds (0.3), 270.0);
-    s.insert (s.end(), seconds (3.0), quiet);
-    return s;
-}
-
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
-} // namespace
 
 TEST (DspSilentLines, SilenceThroughLinesOfSilenceSoundsAsThePlainPath)
 {
