@@ -6,6 +6,7 @@
 #include "core/platform/VectorOps.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 // The reciprocal of a time in samples: 1000 / (max (ms, 0.01) * sampleRate), 1 for exactly 0 ms.
@@ -19,6 +20,24 @@ constexpr float decibelsToExponent = 0.115129254758358f;
 inline bool sameBits (float a, float b) noexcept
 {
     return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+
+// A positive zero times x is a positive zero: x is finite with its sign bit clear. Stages at rest
+// on silence ask it of the gains they would multiply zeros by.
+inline bool keepsZeros (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits < 0x7f800000u;
+}
+
+// keepsZeros of every x[0 .. n).
+inline bool allKeepZeros (const float* x, std::size_t n) noexcept
+{
+    bool all = true;
+    for (std::size_t i = 0; i < n; ++i)
+        all = all && keepsZeros (x[i]);
+    return all;
 }
 
 // dst[0 .. n) = src[0 .. n); the two are the same buffer or do not overlap. A block's worth is

@@ -9,22 +9,6 @@
 
 #include <algorithm>
 
-namespace
-{
-// Every x[i] is finite with its sign bit clear: a positive zero times it is a positive zero.
-bool allKeepZeros (const float* x, std::size_t n) noexcept
-{
-    std::uint32_t any = 0;
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, x + i, sizeof (bits));
-        any |= static_cast<std::uint32_t> (bits >= 0x7f800000u);
-    }
-    return any == 0;
-}
-} // namespace
-
 Compressor::Compressor() : targetGain (ProcessBlock::maxBlockSize) {}
 
 void Compressor::prepare (int numChannels, double rate)

@@ -1,5 +1,6 @@
 #include "core/dsp/LookAheadLine.h"
 
+#include "core/dsp/BufferRoutines.h"
 #include "core/dsp/DryWet.h"
 #include "core/platform/InlineIntoClones.h"
 #include "core/platform/ProcessorLevel.h"
@@ -8,14 +9,6 @@
 
 namespace
 {
-// A positive zero times x is a positive zero: x is finite with its sign bit clear.
-bool keepsZeros (float x) noexcept
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits < 0x7f800000u;
-}
-
 // Positive zeros (all bits clear) into x[0 .. n).
 void clearBlock (float* x, std::size_t n) noexcept
 {
