@@ -276,7 +276,7 @@ void CompressorDSPKernel::processStretch (std::size_t n, float* const* in, float
     compressor->meterReduction = shown;
     const bool mixed = mixInLookAhead (n);
     // A silent detector built from the main input tells that the main input is silent too.
-    const bool inputSilent = detectorSilent && (detectorRestSettings.switches & sidechainSwitch) == 0;
+    const bool inputSilent = detectorSilent && (detectorRestSettings.switches & DetectorSettings::sidechainSwitch) == 0;
     const bool outputSilent = compressor->processDynamics (
         detectorBuffers, mainInput, mainBuffers, dryBuffers, n, dynamics,
         mixed ? LookAheadMix { out, dryWet->dryGain[0], dryWet->wetGain[0], shown } : LookAheadMix {}, detectorSilent,
@@ -373,9 +373,9 @@ void CompressorDSPKernel::buildDetector (float* const* in, float* const* side, i
                                       highPass.resonance.value,
                                       lowPass.note.value,
                                       lowPass.resonance.value,
-                                      static_cast<std::uint32_t> (highPass.on)
-                                          | static_cast<std::uint32_t> (lowPass.on) << 1
-                                          | static_cast<std::uint32_t> (sidechain) << 2,
+                                      (highPass.on ? DetectorSettings::highPassSwitch : 0u)
+                                          | (lowPass.on ? DetectorSettings::lowPassSwitch : 0u)
+                                          | (sidechain ? DetectorSettings::sidechainSwitch : 0u),
                                       channels };
     const bool silent = constant && allPositiveZero (source, channels, n);
     if (silent && detectorResting && n == detectorRestLength && settings == detectorRestSettings)

@@ -152,14 +152,13 @@ private:
         // (three flags stored a byte at a time and then compared as one wider load stall the load).
         std::uint32_t switches;
         int channels;
+        static constexpr std::uint32_t highPassSwitch = 1u, lowPassSwitch = 1u << 1, sidechainSwitch = 1u << 2;
         bool operator== (const DetectorSettings& other) const noexcept;
     };
     // The last call's source was silent (every sample a positive zero, or missing), so was the
     // detector it gave, and the filters were left as they were found: a call of the same length
     // and settings on a silent source gives the same detector, which is still in its buffers.
     bool detectorResting = false;
-    // The bit of DetectorSettings::switches that tells a sidechain source.
-    static constexpr std::uint32_t sidechainSwitch = 1u << 2;
     std::size_t detectorRestLength = 0;
     DetectorSettings detectorRestSettings {};
 
