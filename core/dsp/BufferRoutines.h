@@ -28,7 +28,7 @@ inline bool keepsZeros (float x) noexcept
 {
     std::uint32_t bits;
     std::memcpy (&bits, &x, sizeof (bits));
-    return bits < 0x7f800000u;
+    return bits < vec::exponentBits;
 }
 
 // keepsZeros of every x[0 .. n).

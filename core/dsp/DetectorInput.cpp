@@ -19,12 +19,11 @@ void silenceNonFinite (float* x, std::size_t n) noexcept
     // at once by the filters in wider loads, would stall them.
     if (vec::allFinite (x, n))
         return;
-    constexpr std::uint32_t exponentBits = 0x7f800000u;
     for (std::size_t i = 0; i < n; ++i)
     {
         std::uint32_t bits;
         std::memcpy (&bits, x + i, sizeof (bits));
-        bits = (bits & exponentBits) == exponentBits ? 0u : bits;
+        bits = (bits & vec::exponentBits) == vec::exponentBits ? 0u : bits;
         std::memcpy (x + i, &bits, sizeof (bits));
     }
 }

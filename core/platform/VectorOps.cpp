@@ -223,8 +223,6 @@ std::size_t leadingEqual (const float* src, float value, std::size_t n) noexcept
 
 namespace
 {
-constexpr std::uint32_t exponentBits = 0x7f800000u;
-
 bool allFiniteNarrow (const float* src, std::size_t n) noexcept
 {
     std::size_t i = 0;

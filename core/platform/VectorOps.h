@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Single-precision block arithmetic used by the parameter mappings, the ramps and the processing
 // blocks, for what juce::FloatVectorOperations does not do the same way (fill, clear and
@@ -22,6 +23,10 @@ void divC (const float* src, float c, float* dst, std::size_t n) noexcept;
 // How many of src[0 .. n) from the start equal value (a NaN value matches nothing). The framework
 // has no such search; eight lanes at a time, it ends the envelopes' long steady runs quickly.
 std::size_t leadingEqual (const float* src, float value, std::size_t n) noexcept;
+
+// A float's exponent field: all of it set is an infinity or a NaN, and the bits of a finite
+// value with its sign clear lie below it.
+constexpr std::uint32_t exponentBits = 0x7f800000u;
 
 // Whether every one of src[0 .. n) is finite (no infinity, no NaN). Loads only: a buffer just
 // written is looked at without a store of its own.
