@@ -24,7 +24,7 @@ void SimpleDelay::prepare (int channels, double rate)
     lines.clear();
     for (int c = 0; c < channels; ++c)
         lines.push_back (std::make_unique<DelayLine> (capacity));
-    silentLines = everyLine();
+    silentLines = firstLines (lines.size());
 }
 
 void SimpleDelay::reset()
@@ -35,7 +35,7 @@ void SimpleDelay::reset()
         l->lastCount = 0;
         l->silentRun = l->capacity;
     }
-    silentLines = everyLine();
+    silentLines = firstLines (lines.size());
 }
 
 void SimpleDelay::process (float* buffer, std::size_t numSamples, std::size_t channel, SimpleDelayParameters params)
@@ -65,8 +65,6 @@ void SimpleDelay::processSilence (float* buffer, std::size_t numSamples, std::si
 {
     if (passSilence (numSamples, channel))
         return;
-    if (channel >= lines.size())
-        return;
     // The buffer is read before it is written, one stretch at a time.
     processInto (
         buffer, numSamples, channel, params,
@@ -89,11 +87,6 @@ bool SimpleDelay::passSilence (std::size_t numSamples, std::size_t channel) noex
     line.lastCount = numSamples;
     ++silentCalls;
     return true;
-}
-
-std::uint64_t SimpleDelay::everyLine() const noexcept
-{
-    return lines.size() >= 64 ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << lines.size()) - 1;
 }
 
 std::size_t SimpleDelay::heldDelay (const DelayLine& line, SimpleDelayParameters params) const noexcept

@@ -61,9 +61,9 @@ public:
     // above applies to each).
     bool holdOnlySilence (int channels) const noexcept
     {
-        const std::uint64_t wanted = channels >= 64 ? 0 : (std::uint64_t { 1 } << channels) - 1;
-        return channels < 64 && static_cast<std::size_t> (channels) <= lines.size() && (silentLines & wanted) == wanted
-               && shortcuts::allowed();
+        const auto count = static_cast<std::size_t> (channels);
+        const std::uint64_t wanted = firstLines (count);
+        return count < 64 && count <= lines.size() && (silentLines & wanted) == wanted && shortcuts::allowed();
     }
 
     std::uint64_t capacity;
@@ -80,8 +80,11 @@ private:
     // Stores one stretch (at most size - delay samples) at the write position.
     void store (DelayLine& line, std::size_t channel, const float* input, std::size_t k, bool silent) noexcept;
     std::size_t heldDelay (const DelayLine& line, SimpleDelayParameters params) const noexcept;
-    // The bits of silentLines that stand for a line (the first 64).
-    std::uint64_t everyLine() const noexcept;
+    // The bits of silentLines that stand for the first count lines (all of them from 64 up).
+    static constexpr std::uint64_t firstLines (std::size_t count) noexcept
+    {
+        return count >= 64 ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << count) - 1;
+    }
 };
 
 template <typename Take>
