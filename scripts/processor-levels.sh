@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 build="${1:-build}"
 tests="$build/tests/ostrel_core_tests"
-filter='VectorOps.*:ProcessorLevels.*:DspFastPaths.*:DspSteadyCaches.*:DspShortcuts.*:BiquadLanes.*'
+filter='VectorOps.*:ProcessorLevels.*:DspFastPaths.*:DspSteadyCaches.*:DspShortcuts.*:BiquadLanes.*:BiquadCascade.*'
 filter+=':DspBiquadFilter.*:DspCompressor*:DspPeakMeter.*:DspDryWet.*:DspGain.*:CompressorKernel.*'
 
 status=0

@@ -2,6 +2,7 @@
 
 #include "core/platform/BiquadLanes.h"
 #include "core/platform/Shortcuts.h"
+#include "core/platform/VectorOps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,25 +97,40 @@ void BiquadFilter::process (float* buffer, std::size_t numSamples, std::size_t c
                     });
 }
 
-void BiquadFilter::processChannels (float* const* buffers, std::size_t count, std::size_t numSamples,
-                                    const BiquadFilterParameters& params)
+void BiquadFilter::processChannels (const float* const* inputs, float* const* buffers, std::size_t count,
+                                    std::size_t numSamples, const BiquadFilterParameters& params)
 {
-    count = std::min (count, static_cast<std::size_t> (std::max (numChannels, 0)));
-    if (count != 2)
+    // Channels beyond the prepared ones pass unfiltered, as they would stay in place.
+    const std::size_t prepared = std::min (count, static_cast<std::size_t> (std::max (numChannels, 0)));
+    for (std::size_t c = prepared; c < count; ++c)
+        vec::copy (inputs[c], buffers[c], numSamples);
+    count = prepared;
+    if (count != 2 || std::min (sectionsPerChannel, sectionsToAllocate) < 1)
     {
         for (std::size_t c = 0; c < count; ++c)
+        {
+            vec::copy (inputs[c], buffers[c], numSamples);
             process (buffers[c], numSamples, c, params);
+        }
         return;
     }
 
     forEachStretch (numSamples, params,
                     [&] (int s, std::size_t p, std::size_t k)
                     {
+                        // The first section reads the inputs; the others follow it in the buffers.
+                        const float* leftInput = (s == 0 ? inputs[0] : buffers[0]) + p;
+                        const float* rightInput = (s == 0 ? inputs[1] : buffers[1]) + p;
                         auto* left = currentCascadeAt (0, s);
                         auto* right = currentCascadeAt (1, s);
                         if (left == nullptr || right == nullptr)
+                        {
+                            vec::copy (leftInput, buffers[0] + p, k);
+                            vec::copy (rightInput, buffers[1] + p, k);
                             return;
-                        vec::BiquadCascade::processPair (*left, buffers[0] + p, *right, buffers[1] + p, k);
+                        }
+                        vec::BiquadCascade::processPair (*left, leftInput, buffers[0] + p, *right, rightInput,
+                                                         buffers[1] + p, k);
                     });
 }
 
@@ -127,17 +143,21 @@ bool BiquadFilter::isSingleStretch (std::size_t numSamples, const BiquadFilterPa
 
 void BiquadFilter::processChannelsInSeries (BiquadFilter& first, const BiquadFilterParameters& firstParams,
                                             BiquadFilter& second, const BiquadFilterParameters& secondParams,
-                                            float* const* buffers, std::size_t count, std::size_t numSamples)
+                                            const float* const* inputs, float* const* buffers, std::size_t count,
+                                            std::size_t numSamples)
 {
     const bool fused = shortcuts::allowed() && count >= 2 && first.numChannels == 2 && second.numChannels == 2
                        && numSamples > 0 && first.isSingleStretch (numSamples, firstParams)
                        && second.isSingleStretch (numSamples, secondParams);
     if (! fused)
     {
-        first.processChannels (buffers, count, numSamples, firstParams);
+        first.processChannels (inputs, buffers, count, numSamples, firstParams);
         second.processChannels (buffers, count, numSamples, secondParams);
         return;
     }
+    // Channels beyond the two prepared ones pass unfiltered, as processChannels passes them.
+    for (std::size_t c = 2; c < count; ++c)
+        vec::copy (inputs[c], buffers[c], numSamples);
 
     // As forEachStretch does for a single stretch: the coefficients at the first sample.
     first.updateCoefficients (firstParams.frequency.at (0), firstParams.resonance.at (0), firstParams.gain.at (0));
@@ -148,7 +168,7 @@ void BiquadFilter::processChannelsInSeries (BiquadFilter& first, const BiquadFil
     auto* secondRight = second.currentCascadeAt (1, 0);
     if (firstLeft == nullptr || firstRight == nullptr || secondLeft == nullptr || secondRight == nullptr)
     {
-        first.processChannels (buffers, count, numSamples, firstParams);
+        first.processChannels (inputs, buffers, count, numSamples, firstParams);
         second.processChannels (buffers, count, numSamples, secondParams);
         return;
     }
@@ -156,11 +176,11 @@ void BiquadFilter::processChannelsInSeries (BiquadFilter& first, const BiquadFil
     // A short call, or one on new taps, runs the four recursions as the lanes of one vector, which
     // sets up next to nothing; a longer one in groups, whose set-up its length pays for.
     if (vec::BiquadLanes::faster (*firstLeft, *firstRight, *secondLeft, *secondRight, numSamples))
-        vec::BiquadLanes::processPairInSeries (*firstLeft, *firstRight, *secondLeft, *secondRight, buffers[0],
-                                               buffers[1], numSamples);
+        vec::BiquadLanes::processPairInSeries (*firstLeft, *firstRight, *secondLeft, *secondRight, inputs[0], inputs[1],
+                                               buffers[0], buffers[1], numSamples);
     else
-        vec::BiquadCascade::processPairInSeries (*firstLeft, *firstRight, *secondLeft, *secondRight, buffers[0],
-                                                 buffers[1], numSamples);
+        vec::BiquadCascade::processPairInSeries (*firstLeft, *firstRight, *secondLeft, *secondRight, inputs[0],
+                                                 inputs[1], buffers[0], buffers[1], numSamples);
 }
 
 void BiquadFilter::settleAt (std::size_t channel, float input, BiquadFilterParameters params)

@@ -50,17 +50,32 @@ public:
     void reset() override;
     void process (float* buffer, std::size_t numSamples, std::size_t channel, BiquadFilterParameters params) override;
     // Channels 0 .. count - 1 (buffers[c] for channel c) with the same inputs: the result of one
-    // process call per channel, with two channels filtered side by side in one loop.
-    void processChannels (float* const* buffers, std::size_t count, std::size_t numSamples,
+    // process call per channel, with two channels filtered side by side in one loop. The signal
+    // is read from inputs[c] (which may be buffers[c]) and the result written to buffers[c]: a
+    // filter reading a buffer of its own spares its caller a copy, and with it a pass of stores
+    // that the filter would load back at once.
+    void processChannels (const float* const* inputs, float* const* buffers, std::size_t count, std::size_t numSamples,
                           const BiquadFilterParameters& params);
-    // first.processChannels (firstParams), then second.processChannels (secondParams), over the
-    // same buffers. Two channels through two single-section filters that each keep one set of
-    // coefficients for the call run in one loop, the stages overlapping: a very short call (or one
-    // on new coefficients) steps the four recursions side by side, sample by sample, and so agrees
-    // with the filters one after the other within double rounding rather than bit for bit.
+    void processChannels (float* const* buffers, std::size_t count, std::size_t numSamples,
+                          const BiquadFilterParameters& params)
+    {
+        processChannels (buffers, buffers, count, numSamples, params);
+    }
+    // first.processChannels (inputs into buffers, firstParams), then second.processChannels
+    // (buffers in place, secondParams). Two channels through two single-section filters that each
+    // keep one set of coefficients for the call run in one loop, the stages overlapping: a very
+    // short call (or one on new coefficients) steps the four recursions side by side, sample by
+    // sample, as the lanes of one vector.
     static void processChannelsInSeries (BiquadFilter& first, const BiquadFilterParameters& firstParams,
                                          BiquadFilter& second, const BiquadFilterParameters& secondParams,
-                                         float* const* buffers, std::size_t count, std::size_t numSamples);
+                                         const float* const* inputs, float* const* buffers, std::size_t count,
+                                         std::size_t numSamples);
+    static void processChannelsInSeries (BiquadFilter& first, const BiquadFilterParameters& firstParams,
+                                         BiquadFilter& second, const BiquadFilterParameters& secondParams,
+                                         float* const* buffers, std::size_t count, std::size_t numSamples)
+    {
+        processChannelsInSeries (first, firstParams, second, secondParams, buffers, buffers, count, numSamples);
+    }
 
     // Sets the memory of a channel's sections to the steady state of a constant input, so that
     // the filter starts at rest on that value instead of rising from zero.

@@ -352,6 +352,27 @@ bool CompressorDSPKernel::DetectorSettings::operator== (const DetectorSettings& 
            && channels == o.channels;
 }
 
+namespace
+{
+// The detector buffers from the source: its gain, then its filters.
+void fillDetector (DetectorInput& input, DetectorFilters& filters, float* const* source, float* const* detector,
+                   int channels, std::size_t n, const ParamValue& gain, const DetectorFilters::Settings& highPass,
+                   const DetectorFilters::Settings& lowPass) noexcept
+{
+    // With a filter to run and the source passed through as it is, the filters read the source
+    // themselves (they take a non-finite sample as silence too): the copy into the detector
+    // buffers, and the look over it for non-finite samples, would only store samples for the
+    // filters to load back at once.
+    if ((highPass.on || lowPass.on) && shortcuts::allowed() && input.passesThrough (source, channels, gain))
+    {
+        filters.process (source, detector, channels, n, highPass, lowPass);
+        return;
+    }
+    input.process (source, detector, channels, n, gain);
+    filters.process (detector, detector, channels, n, highPass, lowPass);
+}
+} // namespace
+
 void CompressorDSPKernel::buildDetector (float* const* in, float* const* side, int channels, std::size_t n) noexcept
 {
     const bool sidechain = sidechainSource.load (std::memory_order_relaxed) == 1;
@@ -387,14 +408,12 @@ void CompressorDSPKernel::buildDetector (float* const* in, float* const* side, i
     if (! silent)
     {
         // Only a silent call can leave the stages at rest: the others take no snapshots.
-        detectorInput->process (source, detectorBuffers, channels, n, gain);
-        detectorFilters->process (detectorBuffers, channels, n, highPass, lowPass);
+        fillDetector (*detectorInput, *detectorFilters, source, detectorBuffers, channels, n, gain, highPass, lowPass);
         detectorResting = false;
         return;
     }
     const auto before = detectorFilters->mark();
-    detectorInput->process (source, detectorBuffers, channels, n, gain);
-    detectorFilters->process (detectorBuffers, channels, n, highPass, lowPass);
+    fillDetector (*detectorInput, *detectorFilters, source, detectorBuffers, channels, n, gain, highPass, lowPass);
     detectorResting = n > 0 && allPositiveZero (detectorBuffers, channels, n) && detectorFilters->mark() == before;
     detectorRestLength = n;
     detectorRestSettings = settings;

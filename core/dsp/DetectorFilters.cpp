@@ -75,11 +75,15 @@ ParamValue DetectorFilters::Frequency::of (const ParamValue& note, std::size_t n
     return steady ? ParamValue::constant (hz[0]) : ParamValue::perSample (hz);
 }
 
-void DetectorFilters::process (float* const* detector, int channels, std::size_t n, const Settings& hp,
-                               const Settings& lp) noexcept
+void DetectorFilters::process (const float* const* input, float* const* detector, int channels, std::size_t n,
+                               const Settings& hp, const Settings& lp) noexcept
 {
     if (! hp.on && ! lp.on)
+    {
+        for (int c = 0; c < channels; ++c)
+            vec::copy (input[c], detector[c], n);
         return;
+    }
 
     const float limit = frequencyLimit;
     const auto count = static_cast<std::size_t> (channels);
@@ -89,9 +93,9 @@ void DetectorFilters::process (float* const* detector, int channels, std::size_t
 
     if (hp.on && lp.on)
         BiquadFilter::processChannelsInSeries (highPass, settingsOf (hp, highPassHz), lowPass,
-                                               settingsOf (lp, lowPassHz), detector, count, n);
+                                               settingsOf (lp, lowPassHz), input, detector, count, n);
     else if (hp.on)
-        highPass.processChannels (detector, count, n, settingsOf (hp, highPassHz));
+        highPass.processChannels (input, detector, count, n, settingsOf (hp, highPassHz));
     else
-        lowPass.processChannels (detector, count, n, settingsOf (lp, lowPassHz));
+        lowPass.processChannels (input, detector, count, n, settingsOf (lp, lowPassHz));
 }

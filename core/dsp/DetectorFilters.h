@@ -24,8 +24,10 @@ public:
 
     void prepare (int channels, double rate);
     void reset();
-    void process (float* const* detector, int channels, std::size_t n, const Settings& highPassSettings,
-                  const Settings& lowPassSettings) noexcept;
+    // The filters over input (the detector buffers themselves, or the source as it is) into the
+    // detector buffers.
+    void process (const float* const* input, float* const* detector, int channels, std::size_t n,
+                  const Settings& highPassSettings, const Settings& lowPassSettings) noexcept;
 
     BiquadFilter highPass { BiquadFilter::highPass };
     BiquadFilter lowPass { BiquadFilter::lowPass };

@@ -4,28 +4,19 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <cstdint>
-#include <cstring>
-
 namespace
 {
-// An infinity or a NaN reads as silence to the detector. The level passes over such a sample
-// anyway, but the filters' recursion would carry it through the rest of the call (and their
-// eight-sample groups back to the samples before it in its group): one bad sample would leave the
-// detector deaf for the rest of the block.
+// An infinity or a NaN reads as silence to the detector: the level, the source meter and the
+// listened detector follow the finite samples around it, as they do behind the detector filters,
+// which take such a sample as silence themselves.
 void silenceNonFinite (float* x, std::size_t n) noexcept
 {
     // Looked at first and written only where one is found: a store over every sample, read back
-    // at once by the filters in wider loads, would stall them.
+    // at once in wider loads, would stall what reads them next.
     if (vec::allFinite (x, n))
         return;
     for (std::size_t i = 0; i < n; ++i)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, x + i, sizeof (bits));
-        bits = (bits & vec::exponentBits) == vec::exponentBits ? 0u : bits;
-        std::memcpy (x + i, &bits, sizeof (bits));
-    }
+        x[i] = vec::finiteOrZero (x[i]);
 }
 } // namespace
 
@@ -44,4 +35,14 @@ void DetectorInput::process (const float* const* source, float* const* detector,
             juce::FloatVectorOperations::clear (detector[c], n);
         }
     }
+}
+
+bool DetectorInput::passesThrough (const float* const* source, int channels, const ParamValue& gainDb) noexcept
+{
+    if (source == nullptr)
+        return false;
+    for (int c = 0; c < channels; ++c)
+        if (source[c] == nullptr)
+            return false;
+    return sourceGain.isUnity (gainDb);
 }

@@ -10,6 +10,9 @@ class DetectorInput
 public:
     void process (const float* const* source, float* const* detector, int channels, std::size_t n,
                   const ParamValue& gainDb) noexcept;
+    // Whether process would copy the source as it is, but for its non-finite samples: every
+    // channel present and a gain of exactly 1.
+    bool passesThrough (const float* const* source, int channels, const ParamValue& gainDb) noexcept;
 
     Gain sourceGain;
 };

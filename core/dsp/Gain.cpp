@@ -19,16 +19,12 @@ void Gain::process (const float* input, float* buffer, std::size_t numSamples, c
 {
     if (! gainDb.useBuffer)
     {
-        if (gainDb.value != lastDb || ! shortcuts::allowed())
-        {
-            lastDb = gainDb.value;
-            lastFactor = vec::expScalar (lastDb * decibelsToExponent);
-        }
+        const float factor = factorOf (gainDb.value);
         // A gain of exactly 1 (0 dB, the usual setting) leaves the samples as they are.
-        if (lastFactor == 1.0f && shortcuts::allowed())
+        if (factor == 1.0f && shortcuts::allowed())
             copyBlock (input, buffer, numSamples);
         else
-            juce::FloatVectorOperations::multiply (buffer, input, lastFactor, numSamples);
+            juce::FloatVectorOperations::multiply (buffer, input, factor, numSamples);
         return;
     }
 
@@ -40,4 +36,19 @@ void Gain::process (const float* input, float* buffer, std::size_t numSamples, c
         vec::expOfScaled (gainDb.buffer + p, decibelsToExponent, workBuffer, k);
         juce::FloatVectorOperations::multiply (buffer + p, buffer + p, workBuffer, k);
     }
+}
+
+float Gain::factorOf (float db) noexcept
+{
+    if (db != lastDb || ! shortcuts::allowed())
+    {
+        lastDb = db;
+        lastFactor = vec::expScalar (lastDb * decibelsToExponent);
+    }
+    return lastFactor;
+}
+
+bool Gain::isUnity (const ParamValue& gainDb) noexcept
+{
+    return ! gainDb.useBuffer && factorOf (gainDb.value) == 1.0f;
 }

@@ -2,6 +2,7 @@
 
 #include "core/platform/InlineIntoClones.h"
 #include "core/platform/ProcessorLevel.h"
+#include "core/platform/VectorOps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,23 +24,25 @@ inline double keep (double z) noexcept
 }
 
 // Memory that has decayed far below audibility is cleared, so that a silent input never leaves the
-// filter computing on denormal numbers; memory that a non-finite input poisoned is cleared too, so
-// one bad sample cannot silence the filter for good. The input alone drives the memory back up.
+// filter computing on denormal numbers; memory that went non-finite (finite inputs near the top of
+// the float range can overflow a resonant section) is cleared too, so that it cannot silence the
+// filter for good. The input alone drives the memory back up.
 inline void keepMemory (double* m) noexcept
 {
     for (int i = 0; i < 4; ++i)
         m[i] = keep (m[i]);
 }
 
-// One section over buffer[0 .. n) in place; c holds b0 b1 b2 a1 a2, m the memory x1 x2 y1 y2.
-void runSection (const double* c, double* m, float* buffer, std::size_t n) noexcept
+// One section over input[0 .. n) into output[0 .. n) (the same buffer or another); c holds b0 b1
+// b2 a1 a2, m the memory x1 x2 y1 y2.
+void runSection (const double* c, double* m, const float* input, float* output, std::size_t n) noexcept
 {
     const double b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
     double x1 = m[0], x2 = m[1], y1 = m[2], y2 = m[3];
 
     for (std::size_t i = 0; i < n; ++i)
     {
-        const double x = buffer[i];
+        const double x = finiteOrZero (input[i]);
         // Everything but the last output's term first, so that the recursion waits on one
         // multiply and one add per sample.
         const double partial = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
@@ -48,7 +51,7 @@ void runSection (const double* c, double* m, float* buffer, std::size_t n) noexc
         x1 = x;
         y2 = y1;
         y1 = y;
-        buffer[i] = static_cast<float> (y);
+        output[i] = static_cast<float> (y);
     }
 
     m[0] = x1;
@@ -60,10 +63,10 @@ void runSection (const double* c, double* m, float* buffer, std::size_t n) noexc
 
 // The samples a call's groups left (fewer than a group), one at a time. When the groups took every
 // sample, they settled the memory themselves as they stored it.
-inline void finish (const double* c, double* m, float* buffer, std::size_t n) noexcept
+inline void finish (const double* c, double* m, const float* input, float* output, std::size_t n) noexcept
 {
     if (n > 0)
-        runSection (c, m, buffer, n);
+        runSection (c, m, input, output, n);
 }
 } // namespace
 
@@ -294,7 +297,7 @@ struct alignas (32) Chunk
     {
         const std::size_t whole = n - n % groupLength;
         for (std::size_t i = 0; i < whole; ++i)
-            samples[i] = in[i];
+            samples[i] = finiteOrZero (in[i]);
         return whole;
     }
 };
@@ -310,17 +313,17 @@ struct alignas (32) Chunk
 // below, each compiled for its processors (hence a forced inline: GCC inlines across such targets
 // only then).
 template <typename Channel>
-OSTREL_INLINE_INTO_CLONES std::size_t groupsWith (const BiquadCascade::GroupWeights& w, double* m, float* buffer,
-                                                  std::size_t n) noexcept
+OSTREL_INLINE_INTO_CLONES std::size_t groupsWith (const BiquadCascade::GroupWeights& w, double* m, const float* input,
+                                                  float* output, std::size_t n) noexcept
 {
     Channel channel (w, m);
     Chunk chunk;
     std::size_t done = 0;
     for (std::size_t p = 0; p < n; p += chunkLength)
     {
-        const std::size_t k = chunk.take (buffer + p, std::min (chunkLength, n - p));
+        const std::size_t k = chunk.take (input + p, std::min (chunkLength, n - p));
         for (std::size_t i = 0; i < k; i += groupLength)
-            channel.group (chunk.samples + i, buffer + p + i);
+            channel.group (chunk.samples + i, output + p + i);
         done += k;
     }
     channel.store (done == n);
@@ -328,9 +331,10 @@ OSTREL_INLINE_INTO_CLONES std::size_t groupsWith (const BiquadCascade::GroupWeig
 }
 
 template <typename Channel>
-OSTREL_INLINE_INTO_CLONES std::size_t groupsOfPairWith (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
-                                                        const BiquadCascade::GroupWeights& w1, double* m1, float* b1,
-                                                        std::size_t n) noexcept
+OSTREL_INLINE_INTO_CLONES std::size_t groupsOfPairWith (const BiquadCascade::GroupWeights& w0, double* m0,
+                                                        const float* in0, float* out0,
+                                                        const BiquadCascade::GroupWeights& w1, double* m1,
+                                                        const float* in1, float* out1, std::size_t n) noexcept
 {
     // Two independent recursions in one loop: while one waits on its memory, the other computes.
     Channel first (w0, m0), second (w1, m1);
@@ -339,12 +343,12 @@ OSTREL_INLINE_INTO_CLONES std::size_t groupsOfPairWith (const BiquadCascade::Gro
     for (std::size_t p = 0; p < n; p += chunkLength)
     {
         const std::size_t length = std::min (chunkLength, n - p);
-        const std::size_t k = chunk0.take (b0 + p, length);
-        chunk1.take (b1 + p, length);
+        const std::size_t k = chunk0.take (in0 + p, length);
+        chunk1.take (in1 + p, length);
         for (std::size_t i = 0; i < k; i += groupLength)
         {
-            first.group (chunk0.samples + i, b0 + p + i);
-            second.group (chunk1.samples + i, b1 + p + i);
+            first.group (chunk0.samples + i, out0 + p + i);
+            second.group (chunk1.samples + i, out1 + p + i);
         }
         done += k;
     }
@@ -353,42 +357,47 @@ OSTREL_INLINE_INTO_CLONES std::size_t groupsOfPairWith (const BiquadCascade::Gro
     return done;
 }
 
-std::size_t groupsInQuadsPlain (const BiquadCascade::GroupWeights& w, double* m, float* buffer, std::size_t n) noexcept
+std::size_t groupsInQuadsPlain (const BiquadCascade::GroupWeights& w, double* m, const float* input, float* output,
+                                std::size_t n) noexcept
 {
-    return groupsWith<GroupChannel> (w, m, buffer, n);
+    return groupsWith<GroupChannel> (w, m, input, output, n);
 }
 
-OSTREL_FOR_AVX2_FMA std::size_t groupsInQuadsFused (const BiquadCascade::GroupWeights& w, double* m, float* buffer,
-                                                    std::size_t n) noexcept
+OSTREL_FOR_AVX2_FMA std::size_t groupsInQuadsFused (const BiquadCascade::GroupWeights& w, double* m, const float* input,
+                                                    float* output, std::size_t n) noexcept
 {
-    return groupsWith<GroupChannel> (w, m, buffer, n);
+    return groupsWith<GroupChannel> (w, m, input, output, n);
 }
 
-std::size_t groupsInQuads (const BiquadCascade::GroupWeights& w, double* m, float* buffer, std::size_t n) noexcept
+std::size_t groupsInQuads (const BiquadCascade::GroupWeights& w, double* m, const float* input, float* output,
+                           std::size_t n) noexcept
 {
-    return processorLevel::atLeast (processorLevel::avx2Fma) ? groupsInQuadsFused (w, m, buffer, n)
-                                                             : groupsInQuadsPlain (w, m, buffer, n);
+    return processorLevel::atLeast (processorLevel::avx2Fma) ? groupsInQuadsFused (w, m, input, output, n)
+                                                             : groupsInQuadsPlain (w, m, input, output, n);
 }
 
-std::size_t groupsOfPairInQuadsPlain (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
-                                      const BiquadCascade::GroupWeights& w1, double* m1, float* b1,
+std::size_t groupsOfPairInQuadsPlain (const BiquadCascade::GroupWeights& w0, double* m0, const float* in0, float* out0,
+                                      const BiquadCascade::GroupWeights& w1, double* m1, const float* in1, float* out1,
                                       std::size_t n) noexcept
 {
-    return groupsOfPairWith<GroupChannel> (w0, m0, b0, w1, m1, b1, n);
+    return groupsOfPairWith<GroupChannel> (w0, m0, in0, out0, w1, m1, in1, out1, n);
 }
 
-OSTREL_FOR_AVX2_FMA std::size_t groupsOfPairInQuadsFused (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
-                                                          const BiquadCascade::GroupWeights& w1, double* m1, float* b1,
-                                                          std::size_t n) noexcept
+OSTREL_FOR_AVX2_FMA std::size_t groupsOfPairInQuadsFused (const BiquadCascade::GroupWeights& w0, double* m0,
+                                                          const float* in0, float* out0,
+                                                          const BiquadCascade::GroupWeights& w1, double* m1,
+                                                          const float* in1, float* out1, std::size_t n) noexcept
 {
-    return groupsOfPairWith<GroupChannel> (w0, m0, b0, w1, m1, b1, n);
+    return groupsOfPairWith<GroupChannel> (w0, m0, in0, out0, w1, m1, in1, out1, n);
 }
 
-std::size_t groupsOfPairInQuads (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
-                                 const BiquadCascade::GroupWeights& w1, double* m1, float* b1, std::size_t n) noexcept
+std::size_t groupsOfPairInQuads (const BiquadCascade::GroupWeights& w0, double* m0, const float* in0, float* out0,
+                                 const BiquadCascade::GroupWeights& w1, double* m1, const float* in1, float* out1,
+                                 std::size_t n) noexcept
 {
-    return processorLevel::atLeast (processorLevel::avx2Fma) ? groupsOfPairInQuadsFused (w0, m0, b0, w1, m1, b1, n)
-                                                             : groupsOfPairInQuadsPlain (w0, m0, b0, w1, m1, b1, n);
+    return processorLevel::atLeast (processorLevel::avx2Fma)
+               ? groupsOfPairInQuadsFused (w0, m0, in0, out0, w1, m1, in1, out1, n)
+               : groupsOfPairInQuadsPlain (w0, m0, in0, out0, w1, m1, in1, out1, n);
 }
 
 #if OSTREL_OCTETS
@@ -465,44 +474,47 @@ struct OctetChannel
     __m512d fromMemory;
 };
 
-OSTREL_OCTET_TARGET std::size_t groupsInOctets (const BiquadCascade::GroupWeights& w, double* m, float* buffer,
-                                                std::size_t n) noexcept
+OSTREL_OCTET_TARGET std::size_t groupsInOctets (const BiquadCascade::GroupWeights& w, double* m, const float* input,
+                                                float* output, std::size_t n) noexcept
 {
-    return groupsWith<OctetChannel> (w, m, buffer, n);
+    return groupsWith<OctetChannel> (w, m, input, output, n);
 }
 
-OSTREL_OCTET_TARGET std::size_t groupsOfPairInOctets (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
-                                                      const BiquadCascade::GroupWeights& w1, double* m1, float* b1,
-                                                      std::size_t n) noexcept
+OSTREL_OCTET_TARGET std::size_t groupsOfPairInOctets (const BiquadCascade::GroupWeights& w0, double* m0,
+                                                      const float* in0, float* out0,
+                                                      const BiquadCascade::GroupWeights& w1, double* m1,
+                                                      const float* in1, float* out1, std::size_t n) noexcept
 {
-    return groupsOfPairWith<OctetChannel> (w0, m0, b0, w1, m1, b1, n);
+    return groupsOfPairWith<OctetChannel> (w0, m0, in0, out0, w1, m1, in1, out1, n);
 }
 
 #endif
 
-std::size_t groups (const BiquadCascade::GroupWeights& w, double* m, float* buffer, std::size_t n) noexcept
+std::size_t groups (const BiquadCascade::GroupWeights& w, double* m, const float* input, float* output,
+                    std::size_t n) noexcept
 {
 #if OSTREL_OCTETS
     if (processorLevel::atLeast (processorLevel::avx512))
-        return groupsInOctets (w, m, buffer, n);
+        return groupsInOctets (w, m, input, output, n);
 #endif
-    return groupsInQuads (w, m, buffer, n);
+    return groupsInQuads (w, m, input, output, n);
 }
 
-std::size_t groupsOfPair (const BiquadCascade::GroupWeights& w0, double* m0, float* b0,
-                          const BiquadCascade::GroupWeights& w1, double* m1, float* b1, std::size_t n) noexcept
+std::size_t groupsOfPair (const BiquadCascade::GroupWeights& w0, double* m0, const float* in0, float* out0,
+                          const BiquadCascade::GroupWeights& w1, double* m1, const float* in1, float* out1,
+                          std::size_t n) noexcept
 {
 #if OSTREL_OCTETS
     if (processorLevel::atLeast (processorLevel::avx512))
-        return groupsOfPairInOctets (w0, m0, b0, w1, m1, b1, n);
+        return groupsOfPairInOctets (w0, m0, in0, out0, w1, m1, in1, out1, n);
 #endif
-    return groupsOfPairInQuads (w0, m0, b0, w1, m1, b1, n);
+    return groupsOfPairInQuads (w0, m0, in0, out0, w1, m1, in1, out1, n);
 }
 } // namespace
 
-void BiquadCascade::process (float* buffer, std::size_t n) noexcept
+void BiquadCascade::process (const float* input, float* output, std::size_t n) noexcept
 {
-    runAlone (readyForGroups (n), buffer, n);
+    runAlone (readyForGroups (n), input, output, n);
 }
 
 bool BiquadCascade::Mark::operator== (const Mark& other) const noexcept
@@ -528,21 +540,23 @@ void BiquadCascade::holdAt (double input, double output) noexcept
     memory[3] = output;
 }
 
-void BiquadCascade::runAlone (bool inGroups, float* buffer, std::size_t n) noexcept
+void BiquadCascade::runAlone (bool inGroups, const float* input, float* output, std::size_t n) noexcept
 {
     if (inGroups)
     {
-        const std::size_t done = groups (weights, memory.data(), buffer, n);
+        const std::size_t done = groups (weights, memory.data(), input, output, n);
         // The last samples of the call (fewer than a group) one at a time.
-        finish (coefficients.data(), memory.data(), buffer + done, n - done);
+        finish (coefficients.data(), memory.data(), input + done, output + done, n - done);
         return;
     }
+    // The first section reads the input; the others follow it in the output.
     for (int s = 0; s < numSections; ++s)
-        runSection (coefficients.data() + s * 5, memory.data() + static_cast<std::size_t> (s) * delayPerSection, buffer,
-                    n);
+        runSection (coefficients.data() + s * 5, memory.data() + static_cast<std::size_t> (s) * delayPerSection,
+                    s == 0 ? input : output, output, n);
 }
 
-void BiquadCascade::processPair (BiquadCascade& first, float* firstBuffer, BiquadCascade& second, float* secondBuffer,
+void BiquadCascade::processPair (BiquadCascade& first, const float* firstInput, float* firstOutput,
+                                 BiquadCascade& second, const float* secondInput, float* secondOutput,
                                  std::size_t n) noexcept
 {
     // Each channel decides for itself (the same way as process() would); both in groups share
@@ -551,26 +565,27 @@ void BiquadCascade::processPair (BiquadCascade& first, float* firstBuffer, Biqua
     const bool secondInGroups = second.readyForGroups (n);
     if (! firstInGroups || ! secondInGroups)
     {
-        first.runAlone (firstInGroups, firstBuffer, n);
-        second.runAlone (secondInGroups, secondBuffer, n);
+        first.runAlone (firstInGroups, firstInput, firstOutput, n);
+        second.runAlone (secondInGroups, secondInput, secondOutput, n);
         return;
     }
-    const std::size_t done = groupsOfPair (first.weights, first.memory.data(), firstBuffer, second.weights,
-                                           second.memory.data(), secondBuffer, n);
-    finish (first.coefficients.data(), first.memory.data(), firstBuffer + done, n - done);
-    finish (second.coefficients.data(), second.memory.data(), secondBuffer + done, n - done);
+    const std::size_t done = groupsOfPair (first.weights, first.memory.data(), firstInput, firstOutput, second.weights,
+                                           second.memory.data(), secondInput, secondOutput, n);
+    finish (first.coefficients.data(), first.memory.data(), firstInput + done, firstOutput + done, n - done);
+    finish (second.coefficients.data(), second.memory.data(), secondInput + done, secondOutput + done, n - done);
 }
 
 void BiquadCascade::processPairInSeries (BiquadCascade& firstStageLeft, BiquadCascade& firstStageRight,
-                                         BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight, float* left,
-                                         float* right, std::size_t n) noexcept
+                                         BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight,
+                                         const float* leftInput, const float* rightInput, float* left, float* right,
+                                         std::size_t n) noexcept
 {
     // Each stage's two recursions overlap in its own loop; the second stage reads the first's
     // output from the buffers, rounded to single precision as any stage's input is. (One loop
     // over all four recursions holds more than the processor's registers and runs slower: with
     // the eight-wide groups too, where it took half as long again at 32 samples and more, the
     // second stage's inputs taken from vectors or from the buffer just stored.)
-    processPair (firstStageLeft, left, firstStageRight, right, n);
-    processPair (secondStageLeft, left, secondStageRight, right, n);
+    processPair (firstStageLeft, leftInput, left, firstStageRight, rightInput, right, n);
+    processPair (secondStageLeft, left, left, secondStageRight, right, right, n);
 }
 } // namespace vec

@@ -22,6 +22,12 @@ namespace vec
 // series) runs each channel through the same operations, so their results agree bit for bit, and
 // with the sample-by-sample recursion within double rounding. The framework's IIR filters run
 // the transposed form one sample at a time (its IIRFilter in single precision), hence our own.
+//
+// An infinity or a NaN among the inputs is taken as silence: the recursion would carry it through
+// the rest of the call (and a group back to the samples before it in its group), so that one bad
+// sample silenced the filter's output for the rest of the block. Every path takes it so where it
+// converts its input to double precision anyway, which costs no pass of its own over the buffer.
+// The input may be a buffer of its own or the output buffer (in place).
 class BiquadCascade
 {
 public:
@@ -40,17 +46,25 @@ public:
     void setDelayLine (const float* in) noexcept;
     void clear() noexcept;
 
-    // Runs every section over buffer[0 .. n) in place.
-    void process (float* buffer, std::size_t n) noexcept;
+    // Runs every section over input[0 .. n), the result into output[0 .. n) (which may be input).
+    void process (const float* input, float* output, std::size_t n) noexcept;
+    void process (float* buffer, std::size_t n) noexcept { process (buffer, buffer, n); }
     // Two cascades (two channels of one filter) over their buffers in the same loop: the
     // processor overlaps the two channels' recursions. The results are those of two process calls.
+    static void processPair (BiquadCascade& first, const float* firstInput, float* firstOutput, BiquadCascade& second,
+                             const float* secondInput, float* secondOutput, std::size_t n) noexcept;
     static void processPair (BiquadCascade& first, float* firstBuffer, BiquadCascade& second, float* secondBuffer,
-                             std::size_t n) noexcept;
+                             std::size_t n) noexcept
+    {
+        processPair (first, firstBuffer, firstBuffer, second, secondBuffer, secondBuffer, n);
+    }
     // Two channels through two filters in series (firstStage, then secondStage): processPair
-    // with the first stage followed by processPair with the second.
+    // with the first stage from the inputs into left and right, then processPair with the second
+    // stage in place.
     static void processPairInSeries (BiquadCascade& firstStageLeft, BiquadCascade& firstStageRight,
-                                     BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight, float* left,
-                                     float* right, std::size_t n) noexcept;
+                                     BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight,
+                                     const float* leftInput, const float* rightInput, float* left, float* right,
+                                     std::size_t n) noexcept;
 
     static constexpr int groupLength = 8;
 
@@ -89,7 +103,7 @@ private:
     // long; the weights are then made current). Called once per call.
     bool readyForGroups (std::size_t n) noexcept;
     // One call, in groups or step by step, once that is decided.
-    void runAlone (bool inGroups, float* buffer, std::size_t n) noexcept;
+    void runAlone (bool inGroups, const float* input, float* output, std::size_t n) noexcept;
 
     int numSections;
     std::vector<float> lastTaps;      // the taps given last, so that an unchanged set costs nothing

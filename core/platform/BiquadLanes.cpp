@@ -2,6 +2,7 @@
 
 #include "core/platform/InlineIntoClones.h"
 #include "core/platform/ProcessorLevel.h"
+#include "core/platform/VectorOps.h"
 
 #include <algorithm>
 #include <limits>
@@ -84,8 +85,8 @@ OSTREL_INLINE_INTO_CLONES Quad kept (Quad z) noexcept
 // AVX2 (four doubles a register) and for every other x86-64 (see runLanes below). The library is
 // compiled without contracting a multiply and an add into one (see CMakeLists.txt), so every
 // product is rounded before it is added, as in the cascade's own step.
-OSTREL_INLINE_INTO_CLONES void runLanesWith (const double* const* c, double* const* m, float* left, float* right,
-                                             std::size_t n) noexcept
+OSTREL_INLINE_INTO_CLONES void runLanesWith (const double* const* c, double* const* m, const float* leftInput,
+                                             const float* rightInput, float* left, float* right, std::size_t n) noexcept
 {
     FourLanes s;
     s.b0 = Quad { c[0][0], c[1][0], c[2][0], c[3][0] };
@@ -104,7 +105,7 @@ OSTREL_INLINE_INTO_CLONES void runLanesWith (const double* const* c, double* con
     // than the lag, neither runs while the first stage's last outputs move up to the second.
     std::size_t t = 0;
     for (; t < std::min (n, lag); ++t)
-        step<true, false> (s, Pair { left[t], right[t] });
+        step<true, false> (s, Pair { finiteOrZero (leftInput[t]), finiteOrZero (rightInput[t]) });
     for (; t < lag; ++t)
         step<false, false> (s, Pair {});
     // While both run, the inputs are gathered and the outputs spread a stretch at a time, so that
@@ -115,7 +116,7 @@ OSTREL_INLINE_INTO_CLONES void runLanesWith (const double* const* c, double* con
         alignas (16) Pair inputs[stretchLength];
         alignas (16) Floats outputs[stretchLength];
         for (std::size_t i = 0; i < k; ++i)
-            inputs[i] = Pair { left[t + i], right[t + i] };
+            inputs[i] = Pair { finiteOrZero (leftInput[t + i]), finiteOrZero (rightInput[t + i]) };
         for (std::size_t i = 0; i < k; ++i)
             outputs[i] = step<true, true> (s, inputs[i]);
         for (std::size_t i = 0; i < k; ++i)
@@ -142,31 +143,33 @@ OSTREL_INLINE_INTO_CLONES void runLanesWith (const double* const* c, double* con
     }
 }
 
-void runLanesPlain (const double* const* c, double* const* m, float* left, float* right, std::size_t n) noexcept
+void runLanesPlain (const double* const* c, double* const* m, const float* leftInput, const float* rightInput,
+                    float* left, float* right, std::size_t n) noexcept
 {
-    runLanesWith (c, m, left, right, n);
+    runLanesWith (c, m, leftInput, rightInput, left, right, n);
 }
 
-OSTREL_FOR_AVX2 void runLanesWide (const double* const* c, double* const* m, float* left, float* right,
-                                   std::size_t n) noexcept
+OSTREL_FOR_AVX2 void runLanesWide (const double* const* c, double* const* m, const float* leftInput,
+                                   const float* rightInput, float* left, float* right, std::size_t n) noexcept
 {
-    runLanesWith (c, m, left, right, n);
+    runLanesWith (c, m, leftInput, rightInput, left, right, n);
 }
 
-OSTREL_FOR_AVX512 void runLanesWidest (const double* const* c, double* const* m, float* left, float* right,
-                                       std::size_t n) noexcept
+OSTREL_FOR_AVX512 void runLanesWidest (const double* const* c, double* const* m, const float* leftInput,
+                                       const float* rightInput, float* left, float* right, std::size_t n) noexcept
 {
-    runLanesWith (c, m, left, right, n);
+    runLanesWith (c, m, leftInput, rightInput, left, right, n);
 }
 
-void runLanes (const double* const* c, double* const* m, float* left, float* right, std::size_t n) noexcept
+void runLanes (const double* const* c, double* const* m, const float* leftInput, const float* rightInput, float* left,
+               float* right, std::size_t n) noexcept
 {
     if (processorLevel::atLeast (processorLevel::avx512))
-        runLanesWidest (c, m, left, right, n);
+        runLanesWidest (c, m, leftInput, rightInput, left, right, n);
     else if (processorLevel::atLeast (processorLevel::avx2))
-        runLanesWide (c, m, left, right, n);
+        runLanesWide (c, m, leftInput, rightInput, left, right, n);
     else
-        runLanesPlain (c, m, left, right, n);
+        runLanesPlain (c, m, leftInput, rightInput, left, right, n);
 }
 } // namespace
 
@@ -188,8 +191,9 @@ bool BiquadLanes::faster (const BiquadCascade& firstStageLeft, const BiquadCasca
 }
 
 void BiquadLanes::processPairInSeries (BiquadCascade& firstStageLeft, BiquadCascade& firstStageRight,
-                                       BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight, float* left,
-                                       float* right, std::size_t n) noexcept
+                                       BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight,
+                                       const float* leftInput, const float* rightInput, float* left, float* right,
+                                       std::size_t n) noexcept
 {
     BiquadCascade* const cascades[4] = { &firstStageLeft, &firstStageRight, &secondStageLeft, &secondStageRight };
     for (auto* cascade : cascades)
@@ -197,7 +201,7 @@ void BiquadLanes::processPairInSeries (BiquadCascade& firstStageLeft, BiquadCasc
         if (cascade->numSections != 1)
         {
             BiquadCascade::processPairInSeries (firstStageLeft, firstStageRight, secondStageLeft, secondStageRight,
-                                                left, right, n);
+                                                leftInput, rightInput, left, right, n);
             return;
         }
     }
@@ -212,6 +216,6 @@ void BiquadLanes::processPairInSeries (BiquadCascade& firstStageLeft, BiquadCasc
         // a later long call works its weights out at once.
         cascades[k]->tapsHeld = true;
     }
-    runLanes (coefficients, memory, left, right, n);
+    runLanes (coefficients, memory, leftInput, rightInput, left, right, n);
 }
 } // namespace vec

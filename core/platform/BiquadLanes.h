@@ -24,9 +24,19 @@ public:
     static bool faster (const BiquadCascade& firstStageLeft, const BiquadCascade& firstStageRight,
                         const BiquadCascade& secondStageLeft, const BiquadCascade& secondStageRight,
                         std::size_t n) noexcept;
-    // Cascades of more than one section run through BiquadCascade::processPairInSeries instead.
+    // The first stage reads the inputs (which may be left and right themselves), the results go
+    // into left and right. Cascades of more than one section run through
+    // BiquadCascade::processPairInSeries instead.
+    static void processPairInSeries (BiquadCascade& firstStageLeft, BiquadCascade& firstStageRight,
+                                     BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight,
+                                     const float* leftInput, const float* rightInput, float* left, float* right,
+                                     std::size_t n) noexcept;
     static void processPairInSeries (BiquadCascade& firstStageLeft, BiquadCascade& firstStageRight,
                                      BiquadCascade& secondStageLeft, BiquadCascade& secondStageRight, float* left,
-                                     float* right, std::size_t n) noexcept;
+                                     float* right, std::size_t n) noexcept
+    {
+        processPairInSeries (firstStageLeft, firstStageRight, secondStageLeft, secondStageRight, left, right, left,
+                             right, n);
+    }
 };
 } // namespace vec

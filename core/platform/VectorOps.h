@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Single-precision block arithmetic used by the parameter mappings, the ramps and the processing
 // blocks, for what juce::FloatVectorOperations does not do the same way (fill, clear and
@@ -27,6 +28,16 @@ std::size_t leadingEqual (const float* src, float value, std::size_t n) noexcept
 // A float's exponent field: all of it set is an infinity or a NaN, and the bits of a finite
 // value with its sign clear lie below it.
 constexpr std::uint32_t exponentBits = 0x7f800000u;
+
+// x, or +0 where x is an infinity or a NaN: bit operations only, so that loops over it vectorise.
+inline float finiteOrZero (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    bits = (bits & exponentBits) == exponentBits ? 0u : bits;
+    std::memcpy (&x, &bits, sizeof (bits));
+    return x;
+}
 
 // Whether every one of src[0 .. n) is finite (no infinity, no NaN). Loads only: a buffer just
 // written is looked at without a store of its own.

@@ -1,5 +1,6 @@
 // The four detector recursions run as the lanes of one vector must give, bit for bit, what stepping
-// each cascade alone gives: outputs and the memory left for the next call.
+// each cascade alone gives: outputs and the memory left for the next call, in place or from input
+// buffers of their own.
 #include "core/dsp/BiquadFilter.h"
 #include "core/platform/BiquadCascade.h"
 #include "core/platform/BiquadLanes.h"
@@ -14,8 +15,8 @@
 
 namespace
 {
-// One section stepped one sample at a time in double precision, the memory cleared at the end of
-// a call where it decayed below 1e-30 or went non-finite.
+// One section stepped one sample at a time in double precision, an infinity or a NaN input taken as
+// zero, the memory cleared at the end of a call where it decayed below 1e-30 or went non-finite.
 struct SteppedSection
 {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
@@ -34,7 +35,7 @@ struct SteppedSection
     {
         for (std::size_t i = 0; i < n; ++i)
         {
-            const double x = buffer[i];
+            const double x = std::isfinite (buffer[i]) ? buffer[i] : 0.0f;
             const double partial = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
             const double y = partial - a1 * y1;
             x2 = x1;
@@ -81,7 +82,8 @@ std::vector<float> testSignal (std::uint32_t seed, std::size_t badSample, float 
     return s;
 }
 
-TEST (BiquadLanes, MatchStepByStepCascadesBitForBit)
+// ownOutput: the lanes read the signal and write buffers of their own; otherwise they run in place.
+void matchStepByStepCascades (bool ownOutput)
 {
     const std::size_t callLengths[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 31, 32, 33, 64, 200 };
     const std::vector<float> left = testSignal (1, 150, std::numeric_limits<float>::quiet_NaN());
@@ -93,6 +95,11 @@ TEST (BiquadLanes, MatchStepByStepCascadesBitForBit)
         vec::BiquadCascade lanes[4]; // first stage left, right; second stage left, right
         SteppedSection stepped[4];
         std::vector<float> laneLeft (left), laneRight (right), refLeft (left), refRight (right);
+        if (ownOutput)
+        {
+            laneLeft.assign (totalLength, 0.0f);
+            laneRight.assign (totalLength, 0.0f);
+        }
 
         std::size_t call = 0;
         for (std::size_t p = 0; p < totalLength; p += callLength, ++call)
@@ -109,8 +116,12 @@ TEST (BiquadLanes, MatchStepByStepCascadesBitForBit)
                 stepped[k].setTaps (taps.data());
             }
 
-            vec::BiquadLanes::processPairInSeries (lanes[0], lanes[1], lanes[2], lanes[3], laneLeft.data() + p,
-                                                   laneRight.data() + p, n);
+            if (ownOutput)
+                vec::BiquadLanes::processPairInSeries (lanes[0], lanes[1], lanes[2], lanes[3], left.data() + p,
+                                                       right.data() + p, laneLeft.data() + p, laneRight.data() + p, n);
+            else
+                vec::BiquadLanes::processPairInSeries (lanes[0], lanes[1], lanes[2], lanes[3], laneLeft.data() + p,
+                                                       laneRight.data() + p, n);
             stepped[0].run (refLeft.data() + p, n);
             stepped[1].run (refRight.data() + p, n);
             stepped[2].run (refLeft.data() + p, n);
@@ -134,12 +145,21 @@ TEST (BiquadLanes, MatchStepByStepCascadesBitForBit)
             }
         }
 
-        // The bad samples poisoned a call's outputs but not the filters for good, and the silence
+        // The bad samples were taken as silence, so every output is finite, and the silence
         // decayed to a cleared memory.
-        EXPECT_TRUE (std::isnan (refLeft[150]));
-        EXPECT_TRUE (std::isfinite (refLeft[soundLength - 1]) && std::isfinite (refRight[soundLength - 1]));
+        for (std::size_t i = 0; i < totalLength; ++i)
+            ASSERT_TRUE (std::isfinite (refLeft[i]) && std::isfinite (refRight[i])) << "sample " << i;
         for (const auto& s : stepped)
             EXPECT_TRUE (s.x1 == 0.0 && s.x2 == 0.0 && s.y1 == 0.0 && s.y2 == 0.0);
+    }
+}
+
+TEST (BiquadLanes, MatchStepByStepCascadesBitForBit)
+{
+    for (const bool ownOutput : { false, true })
+    {
+        SCOPED_TRACE (ownOutput ? "from input buffers into buffers of their own" : "in place");
+        matchStepByStepCascades (ownOutput);
     }
 }
 } // namespace

@@ -204,33 +204,45 @@ TEST (CompressorKernel, ListenOutputsTheSidechainAfterSourceGain)
             ASSERT_NEAR (out[c][i], 2.0f * side[c][i], 1e-5f) << "no look-ahead delay on the listened detector";
 }
 
-// An infinity or a NaN in the detector's source is silence to the detector: listening through
-// both filters, the detector is what the same source with a zero in its place gives, bit for bit,
-// before the bad sample and after it, in calls of every length the groups and the lanes take.
+// An infinity or a NaN in the detector's source is silence to the detector: listening, the detector
+// is what the same source with a zero in its place gives, bit for bit, before the bad sample and
+// after it, in calls of every length the groups, the lanes and the tails take. With a filter on and
+// the source gain at 0 dB the filters read the source themselves; otherwise the source is copied
+// through its gain first.
 TEST (CompressorKernel, ANonFiniteSourceSampleIsSilenceToTheDetector)
 {
+    struct Filters
+    {
+        float highPass, lowPass, sourceGainDb;
+    };
+    const Filters settings[] = { { 1, 1, 0 }, { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 0 }, { 1, 1, 6 }, { 0, 0, 6 } };
     const float bad[] = { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                           std::numeric_limits<float>::quiet_NaN() };
-    for (const std::size_t block : { std::size_t { 8 }, std::size_t { 32 }, std::size_t { 512 } })
-        for (const float value : bad)
-            for (const std::size_t at : { std::size_t { 300 }, std::size_t { 301 }, std::size_t { 307 } })
-            {
-                const Values v { { CompressorParam::SourceListen, 1 },
-                                 { CompressorParam::HighPassFilter, 1 },
-                                 { CompressorParam::LowPassFilter, 1 },
-                                 { CompressorParam::HighPassFilterFrequency, 80 },
-                                 { CompressorParam::LowPassFilterFrequency, 9000 } };
-                KernelRig hit (48000.0, v), clean (48000.0, v);
-                Signal source = sine (2048, 440.0, 48000.0, 0.5f);
-                source[at] = 0.0f;
-                const auto expected = clean.runMono (source, block);
-                source[at] = value;
-                const auto out = hit.runMono (source, block);
-                for (std::size_t c = 0; c < 2; ++c)
-                    for (std::size_t i = 0; i < source.size(); ++i)
-                        ASSERT_EQ (out[c][i], expected[c][i])
-                            << value << " at " << at << ", calls of " << block << ", channel " << c << ", sample " << i;
-            }
+    for (const Filters f : settings)
+        for (const std::size_t block :
+             { std::size_t { 8 }, std::size_t { 32 }, std::size_t { 37 }, std::size_t { 512 } })
+            for (const float value : bad)
+                for (const std::size_t at : { std::size_t { 300 }, std::size_t { 301 }, std::size_t { 307 } })
+                {
+                    const Values v { { CompressorParam::SourceListen, 1 },
+                                     { CompressorParam::HighPassFilter, f.highPass },
+                                     { CompressorParam::LowPassFilter, f.lowPass },
+                                     { CompressorParam::HighPassFilterFrequency, 80 },
+                                     { CompressorParam::LowPassFilterFrequency, 9000 },
+                                     { CompressorParam::SourceGain, f.sourceGainDb } };
+                    KernelRig hit (48000.0, v), clean (48000.0, v);
+                    Signal source = sine (2048, 440.0, 48000.0, 0.5f);
+                    source[at] = 0.0f;
+                    const auto expected = clean.runMono (source, block);
+                    source[at] = value;
+                    const auto out = hit.runMono (source, block);
+                    for (std::size_t c = 0; c < 2; ++c)
+                        for (std::size_t i = 0; i < source.size(); ++i)
+                            ASSERT_EQ (out[c][i], expected[c][i])
+                                << value << " at " << at << ", calls of " << block << ", filters " << f.highPass << " "
+                                << f.lowPass << ", source gain " << f.sourceGainDb << ", channel " << c << ", sample "
+                                << i;
+                }
 }
 
 // DryWet 0 is the input delayed by the look-ahead, without output gain; 100 the compressed signal
