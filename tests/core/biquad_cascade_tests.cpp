@@ -3,6 +3,7 @@
 // take: one channel alone (one section or two), two channels side by side, two filters in series,
 // each in groups of eight, stepped on new taps, and with the tails of calls that are not whole
 // groups.
+#include "BiquadTaps.h"
 #include "core/dsp/BiquadFilter.h"
 #include "core/platform/BiquadCascade.h"
 
@@ -10,7 +11,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -26,20 +26,8 @@ enum class Path
 
 constexpr std::size_t signalLength = 3000;
 
-std::uint32_t bitsOf (float v)
-{
-    std::uint32_t b;
-    std::memcpy (&b, &v, sizeof (b));
-    return b;
-}
-
-std::vector<float> tapsOf (int type, float frequency)
-{
-    BiquadCoefficients c;
-    c.sampleRate = 48000.0f;
-    BiquadFilter::computeCoefficients (c, frequency, -3.0f, 0.0f, type);
-    return { c.b0, c.b1, c.b2, 1.0f, c.a1, c.a2 };
-}
+using biquadtest::bitsOf;
+using biquadtest::tapsOf;
 
 std::vector<float> noise (std::uint32_t seed)
 {

@@ -1,6 +1,7 @@
 // The four detector recursions run as the lanes of one vector must give, bit for bit, what stepping
 // each cascade alone gives: outputs and the memory left for the next call, in place or from input
 // buffers of their own.
+#include "BiquadTaps.h"
 #include "core/dsp/BiquadFilter.h"
 #include "core/platform/BiquadCascade.h"
 #include "core/platform/BiquadLanes.h"
@@ -9,7 +10,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -49,21 +49,8 @@ struct SteppedSection
     }
 };
 
-std::uint32_t bitsOf (float v)
-{
-    std::uint32_t b;
-    std::memcpy (&b, &v, sizeof (b));
-    return b;
-}
-
-// Taps (b0 b1 b2 a0 a1 a2) of the detector's filters at 48 kHz.
-std::vector<float> tapsOf (int type, float frequency)
-{
-    BiquadCoefficients c;
-    c.sampleRate = 48000.0f;
-    BiquadFilter::computeCoefficients (c, frequency, -3.0f, 0.0f, type);
-    return { c.b0, c.b1, c.b2, 1.0f, c.a1, c.a2 };
-}
+using biquadtest::bitsOf;
+using biquadtest::tapsOf;
 
 // Noise with a NaN in the left channel and an infinity in the right, then a long silence in which
 // the memory decays through the denormal range to the flush.
