@@ -124,7 +124,8 @@ TEST_F (AudioRoad, OutputIsDelayedByExactlyTheReportedLatency)
         set ("Ratio", "1");
         set ("LookAhead", k.lookAhead);
         settle();
-        ASSERT_EQ (host.latency(), k.expected) << k.lookAhead << " shown as " << text (host, "LookAhead");
+        ASSERT_EQ (host.awaitLatency (k.expected), k.expected)
+            << k.lookAhead << " shown as " << text (host, "LookAhead");
 
         juce::AudioBuffer<float> in (2, 12000);
         in.clear();
