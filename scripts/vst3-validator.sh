@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bundle="${1:-build/OstrelCompressor_artefacts/Release/VST3/Ostrel Compressor.vst3}"
-sdk="${OSTREL_VST3SDK_DIR:-../shared/vst3sdk}"
+sdk="${OSTREL_VST3SDK_DIR:-$(dirname "$(pwd)")/shared/vst3sdk}"
 work="${OSTREL_VST3SDK_BUILD_DIR:-build-vst3sdk}"
 jobs="${OSTREL_VST3SDK_JOBS:-$(nproc)}"
 archive="$sdk/vst3sdk-3.7.13-validator-src.tar.gz"
