@@ -4,7 +4,7 @@
 # the package `ardour` installs its own plug-ins from), hosted through lilv, in the sessions users
 # run: music, the project's own programme, Threshold and Attack automated every 4th block and every
 # block, and silence. Then the whole processor in-process on the music-like signal. Prints Markdown
-# ready for the README (progress and the build on stderr).
+# ready for docs/performance.md (progress and the build on stderr).
 # Installs what is missing (as root, or through sudo), configures and builds, then runs both tools
 # pinned to one core.
 #

@@ -61,7 +61,15 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // The one program carries the name of the preset a new instance starts with (as the preset
+    // list holds it), else the product's, so that a host's program list shows no empty entry. It
+    // is not stored, and selecting or renaming it does nothing.
+    const juce::String getProgramName (int index) override
+    {
+        if (index != 0)
+            return {};
+        return initialPresetName.empty() ? getName() : juce::String (initialPresetName).toUpperCase();
+    }
     void changeProgramName (int, const juce::String&) override {}
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
