@@ -173,9 +173,10 @@ void BiquadFilter::processChannelsInSeries (BiquadFilter& first, const BiquadFil
         return;
     }
 
-    // A short call, or one on new taps, runs the four recursions as the lanes of one vector, which
-    // sets up next to nothing; a longer one in groups, whose set-up its length pays for.
-    if (vec::BiquadLanes::faster (*firstLeft, *firstRight, *secondLeft, *secondRight, numSamples))
+    // A call that every cascade would step (a very short one, or a short one on new taps in all
+    // four) runs the four recursions as the lanes of one vector, which sets up next to nothing;
+    // any other runs each stage's pair as processChannels would, in groups where the taps held.
+    if (vec::BiquadLanes::takes (*firstLeft, *firstRight, *secondLeft, *secondRight, numSamples))
         vec::BiquadLanes::processPairInSeries (*firstLeft, *firstRight, *secondLeft, *secondRight, inputs[0], inputs[1],
                                                buffers[0], buffers[1], numSamples);
     else

@@ -62,10 +62,10 @@ public:
         processChannels (buffers, buffers, count, numSamples, params);
     }
     // first.processChannels (inputs into buffers, firstParams), then second.processChannels
-    // (buffers in place, secondParams). Two channels through two single-section filters that each
-    // keep one set of coefficients for the call run in one loop, the stages overlapping: a very
-    // short call (or one on new coefficients) steps the four recursions side by side, sample by
-    // sample, as the lanes of one vector.
+    // (buffers in place, secondParams), bit for bit. Two channels through two single-section
+    // filters that each keep one set of coefficients for the call: a call that each of the four
+    // recursions would step on its own (a very short one, or a short one on new coefficients in
+    // both filters) steps them side by side, sample by sample, as the lanes of one vector.
     static void processChannelsInSeries (BiquadFilter& first, const BiquadFilterParameters& firstParams,
                                          BiquadFilter& second, const BiquadFilterParameters& secondParams,
                                          const float* const* inputs, float* const* buffers, std::size_t count,

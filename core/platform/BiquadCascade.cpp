@@ -114,14 +114,17 @@ void BiquadCascade::setTaps (const float* taps) noexcept
     weightsCurrent = false;
 }
 
-bool BiquadCascade::readyForGroups (std::size_t n) noexcept
+bool BiquadCascade::stepsCall (std::size_t n) const noexcept
 {
     constexpr std::size_t longCall = 128;
-    if (numSections != 1)
-        return false;
-    const bool heldBefore = tapsHeld;
+    return numSections != 1 || n < groupLength || (! tapsHeld && n < longCall);
+}
+
+bool BiquadCascade::readyForGroups (std::size_t n) noexcept
+{
+    const bool steps = stepsCall (n);
     tapsHeld = true;
-    if (! heldBefore && n < longCall)
+    if (steps)
         return false;
     if (! weightsCurrent)
     {

@@ -20,8 +20,11 @@ namespace vec
 // new taps on every call; the weights are worked out once taps have held for a call, or for a
 // call long enough to pay for them). Every path (one channel, two side by side, two stages in
 // series) runs each channel through the same operations, so their results agree bit for bit, and
-// with the sample-by-sample recursion within double rounding. The framework's IIR filters run
-// the transposed form one sample at a time (its IIRFilter in single precision), hence our own.
+// with the sample-by-sample recursion within double rounding. Groups and steps differ in their last
+// bits (and a resonant section carries that difference in its memory for thousands of samples), so
+// every path steps exactly the calls that a cascade run alone steps (stepsCall). The framework's
+// IIR filters run the transposed form one sample at a time (its IIRFilter in single precision),
+// hence our own.
 //
 // An infinity or a NaN among the inputs is taken as silence: the recursion would carry it through
 // the rest of the call (and a group back to the samples before it in its group), so that one bad
@@ -99,8 +102,12 @@ private:
     friend class BiquadLanes; // runs four one-section cascades as the lanes of one vector
 
     void updateGroupWeights() noexcept;
-    // Whether a call of n samples runs in groups (the taps have held for a call, or the call is
-    // long; the weights are then made current). Called once per call.
+    // Whether a call of n samples is stepped one sample at a time rather than run in groups: more
+    // than one section, no whole group in the call, or taps that have not held for a call yet on a
+    // call too short to pay for new weights.
+    bool stepsCall (std::size_t n) const noexcept;
+    // Whether a call of n samples runs in groups (not stepsCall; the weights are then made
+    // current). Called once per call: the taps count as held from here on.
     bool readyForGroups (std::size_t n) noexcept;
     // One call, in groups or step by step, once that is decided.
     void runAlone (bool inGroups, const float* input, float* output, std::size_t n) noexcept;

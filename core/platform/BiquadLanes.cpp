@@ -173,21 +173,15 @@ void runLanes (const double* const* c, double* const* m, const float* leftInput,
 }
 } // namespace
 
-bool BiquadLanes::faster (const BiquadCascade& firstStageLeft, const BiquadCascade& firstStageRight,
-                          const BiquadCascade& secondStageLeft, const BiquadCascade& secondStageRight,
-                          std::size_t n) noexcept
+bool BiquadLanes::takes (const BiquadCascade& firstStageLeft, const BiquadCascade& firstStageRight,
+                         const BiquadCascade& secondStageLeft, const BiquadCascade& secondStageRight,
+                         std::size_t n) noexcept
 {
-    // Measured on a processor with AVX-512: a step of the four lanes costs about 2.5 ns, a frame of
-    // the groups about 1.5 ns once their set-up (about 50 ns for the four) is paid, which at 32
-    // samples the whole processor no longer gains back; a call on new taps runs in lanes faster
-    // up to the length at which the cascade works out new weights.
-    constexpr std::size_t shortCall = 16;
-    constexpr std::size_t callThatPaysForWeights = 128;
-    if (n <= shortCall)
-        return true;
-    const bool tapsNew = ! firstStageLeft.tapsHeld || ! firstStageRight.tapsHeld || ! secondStageLeft.tapsHeld
-                         || ! secondStageRight.tapsHeld;
-    return tapsNew && n < callThatPaysForWeights;
+    // The lanes step every cascade, so they may run a call only where each cascade alone would
+    // step it too: groups give other last bits, and a cascade with held taps in a call whose
+    // other cascades have new ones (one filter swept, the other still) runs in groups.
+    return firstStageLeft.stepsCall (n) && firstStageRight.stepsCall (n) && secondStageLeft.stepsCall (n)
+           && secondStageRight.stepsCall (n);
 }
 
 void BiquadLanes::processPairInSeries (BiquadCascade& firstStageLeft, BiquadCascade& firstStageRight,

@@ -18,12 +18,13 @@ namespace vec
 class BiquadLanes
 {
 public:
-    // Whether the lanes take a call of n samples in less time than the groups: a short call, or
-    // one on taps that have just changed in a cascade (the groups would step those anyway, one
-    // cascade at a time, until the call is long enough to pay for new weights).
-    static bool faster (const BiquadCascade& firstStageLeft, const BiquadCascade& firstStageRight,
-                        const BiquadCascade& secondStageLeft, const BiquadCascade& secondStageRight,
-                        std::size_t n) noexcept;
+    // Whether the lanes take a call of n samples: every one of the four cascades would step it one
+    // sample at a time on its own (a call shorter than a group, or a short call on taps that have
+    // just changed in all four, as a swept pair of filters sets them), so the lanes give its bits
+    // and save the set-up of four recursions run one after another.
+    static bool takes (const BiquadCascade& firstStageLeft, const BiquadCascade& firstStageRight,
+                       const BiquadCascade& secondStageLeft, const BiquadCascade& secondStageRight,
+                       std::size_t n) noexcept;
     // The first stage reads the inputs (which may be left and right themselves), the results go
     // into left and right. Cascades of more than one section run through
     // BiquadCascade::processPairInSeries instead.

@@ -49,6 +49,18 @@ public:
         }
     }
 
+    // Both detector filters on and listened to: the output is the filtered detector itself, every
+    // bit of it (behind the compressor a detector sample shows only where it sets the level).
+    void listenToTheFilteredDetector()
+    {
+        for (auto* k : { &fast, &plain })
+        {
+            k->setParameterValue (CompressorParam::HighPassFilter, 1.0f, k->rampSamples);
+            k->setParameterValue (CompressorParam::LowPassFilter, 1.0f, k->rampSamples);
+            k->setParameterValue (CompressorParam::SourceListen, 1.0f, k->rampSamples);
+        }
+    }
+
     // Runs the whole sequence; returns the first disagreement (empty when there is none).
     std::string run()
     {
@@ -408,6 +420,14 @@ inline std::string compareShortcutsOverFilteredDetector (const std::uint8_t* dat
 {
     ShortcutSequence sequence (data, size);
     sequence.compressTheFilteredDetector();
+    return sequence.run();
+}
+
+// The same from the listened, filtered detector.
+inline std::string compareShortcutsOverListenedFilters (const std::uint8_t* data, std::size_t size)
+{
+    ShortcutSequence sequence (data, size);
+    sequence.listenToTheFilteredDetector();
     return sequence.run();
 }
 } // namespace dsptest

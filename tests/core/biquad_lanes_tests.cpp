@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -150,3 +151,63 @@ TEST (BiquadLanes, MatchStepByStepCascadesBitForBit)
     }
 }
 } // namespace
+
+namespace
+{
+// Each channel's memory of a filter's section, bit for bit.
+bool sameMemory (const BiquadFilter& a, const BiquadFilter& b)
+{
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        const auto m = a.states[c]->cascade.mark(), n = b.states[c]->cascade.mark();
+        if (std::memcmp (m.memory, n.memory, sizeof (m.memory)) != 0)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+// The filters in series take the lanes only for a call that each of the four recursions would
+// step on its own: in groups a section leaves other last bits in its memory, which a resonant
+// filter carries for thousands of samples and now and then shows in the output. So one filter
+// swept beside a held one, or the two held in calls of one or two groups, run as one filter after
+// the other does. Compared after every call: the outputs and both filters' memory, bit for bit.
+TEST (BiquadLanes, FiltersInSeriesLeaveTheMemoryOfOneAfterTheOther)
+{
+    const std::vector<float> left = testSignal (3, 40, 0.0f), right = testSignal (4, 41, 0.0f);
+    for (const std::size_t callLength : { 1, 7, 8, 12, 16, 17, 64, 127, 128, 200 })
+    {
+        for (const int swept : { 0, 1, 2, 3 }) // bit 0: the high-pass sweeps, bit 1: the low-pass
+        {
+            SCOPED_TRACE (::testing::Message() << "calls of " << callLength << ", swept " << swept);
+            BiquadFilter highApart (BiquadFilter::highPass), lowApart (BiquadFilter::lowPass);
+            BiquadFilter highFused (BiquadFilter::highPass), lowFused (BiquadFilter::lowPass);
+            for (auto* f : { &highApart, &lowApart, &highFused, &lowFused })
+                f->prepare (2, 48000.0);
+            std::vector<float> apart[2] = { left, right }, fused[2] = { left, right };
+
+            std::size_t call = 0;
+            for (std::size_t p = 0; p + callLength <= soundLength; p += callLength, ++call)
+            {
+                const auto settings = [call] (bool moving, float hz, float step)
+                {
+                    return BiquadFilterParameters { ParamValue::constant (moving ? hz + step * static_cast<float> (call)
+                                                                                 : hz),
+                                                    ParamValue::constant (12.0f), ParamValue::constant (0.0f) };
+                };
+                const auto high = settings (swept & 1, 60.0f, 1.0f), low = settings (swept & 2, 9000.0f, -20.0f);
+                float* a[2] = { apart[0].data() + p, apart[1].data() + p };
+                float* b[2] = { fused[0].data() + p, fused[1].data() + p };
+                highApart.processChannels (a, 2, callLength, high);
+                lowApart.processChannels (a, 2, callLength, low);
+                BiquadFilter::processChannelsInSeries (highFused, high, lowFused, low, b, 2, callLength);
+
+                for (std::size_t c = 0; c < 2; ++c)
+                    for (std::size_t i = p; i < p + callLength; ++i)
+                        ASSERT_EQ (bitsOf (apart[c][i]), bitsOf (fused[c][i])) << "channel " << c << ", sample " << i;
+                ASSERT_TRUE (sameMemory (highApart, highFused)) << "high-pass memory after sample " << p + callLength;
+                ASSERT_TRUE (sameMemory (lowApart, lowFused)) << "low-pass memory after sample " << p + callLength;
+            }
+        }
+    }
+}
