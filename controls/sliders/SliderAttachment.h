@@ -17,6 +17,8 @@ public:
     ~SliderAttachment() override;
 
     bool isDragging() const noexcept { return dragging; }
+    // The connection to the parameter, whose timer shows a change made on another thread.
+    ControlAttachment& connection() noexcept { return attachment; }
 
 private:
     void sliderValueChanged (juce::Slider*) override;

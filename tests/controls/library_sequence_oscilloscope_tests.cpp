@@ -1,5 +1,6 @@
 #include "controls/library/sequence/MultiOscilloscopeContainer.h"
 #include "library_sequence_support.h"
+#include "support/DrivenTimers.h"
 
 #include <gtest/gtest.h>
 
@@ -58,25 +59,30 @@ TEST (MultiOscilloscope, PressesPauseAndResumeTheDrift)
                    .toNearestInt());
 
     auto& curves = *control.curves;
-    // The first frame has no previous one: the drift starts near zero instead of at the epoch.
-    juce::Thread::sleep (5);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    const double early = curves.animationTime();
-    EXPECT_GT (early, 0.0);
-    EXPECT_LT (early, 10000.0);
+    // The frames come from the framework's timer, 16 ms apart. Here the test shows each frame
+    // itself, 16 ms after the one before by a clock of its own.
+    EXPECT_EQ (timerOf (curves).getTimerInterval(), 16);
+    stopTimerOf (curves);
+    curves.frameInterval = [] { return 16; };
+    const auto frames = [&curves] (int count)
+    {
+        const double before = curves.animationTime();
+        for (int i = 0; i < count; ++i)
+            tickTimer (curves);
+        return curves.animationTime() - before;
+    };
+
+    // The first frame has no previous one: its interval is not counted, so that the drift starts
+    // near zero whenever the first frame comes.
+    EXPECT_DOUBLE_EQ (frames (3), 3.0 + 2.0 * 16.0);
 
     window.leftClick (curves, { 10.0f, 10.0f });
     EXPECT_TRUE (curves.paused);
-    const double atPause = curves.animationTime();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    const double paused = curves.animationTime() - atPause;
-    EXPECT_LT (paused, 15.0) << "only the frame count moves while paused";
+    EXPECT_DOUBLE_EQ (frames (6), 6.0) << "only the frame count moves while paused";
 
     window.leftClick (curves, { 10.0f, 10.0f });
     EXPECT_FALSE (curves.paused);
-    const double atResume = curves.animationTime();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    EXPECT_GT (curves.animationTime() - atResume, 30.0);
+    EXPECT_DOUBLE_EQ (frames (6), 6.0 * (1.0 + 16.0));
 
     saveArtefact (snapshot (control), "library_sequence_multi_oscilloscope");
 }

@@ -3,6 +3,7 @@
 #include "controls/switches/RadioLayout.h"
 #include "core/params/CompressorParameterList.h"
 #include "support/ControlTestRig.h"
+#include "support/DrivenTimers.h"
 
 #include <gtest/gtest.h>
 
@@ -149,13 +150,13 @@ TEST_F (RadioTest, KeyboardAndAccessibilityActivationWriteTheValueShown)
     EXPECT_EQ (radio->litButton(), 2);
 
     button (1).triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    deliverPostedMessages();
     EXPECT_FLOAT_EQ (realValue (lookAhead()), 1.0f);
     EXPECT_EQ (radio->litButton(), 1);
 
     // The return key.
     EXPECT_TRUE (static_cast<juce::Component&> (button (0)).keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    deliverPostedMessages();
     EXPECT_FLOAT_EQ (realValue (lookAhead()), 0.0f);
     EXPECT_EQ (radio->litButton(), 0);
 }

@@ -1,24 +1,19 @@
 #pragma once
 
 // Helpers shared by the header, browser and dialog tests: a delegate that writes down what the
-// browser reports, and a way to let the framework deliver its posted messages (text editors
-// report changes asynchronously).
+// browser reports, and the delivery of the framework's posted messages (text editors report
+// changes asynchronously).
 
 #include "editor/PluginHeaderDelegate.h"
 #include "editor/browser/PresetBrowserDelegate.h"
 
-#include <juce_events/juce_events.h>
+#include "support/DrivenTimers.h"
 
 #include <string>
 #include <vector>
 
 namespace ostrel::test
 {
-inline void pumpMessages (int milliseconds = 30)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 inline std::string joined (const std::vector<juce::String>& names)
 {
     std::string s;

@@ -2,11 +2,16 @@
 
 // An open editor window on a real, prepared processor with a temporary HOME, placed in a window
 // with a headless peer so that mouse events run through the framework's dispatch.
+//
+// The editor's timer and the parameter state's timer are stopped: they run when a test ticks
+// them (tick, tickState), never because time passed, so that a test sees the same window
+// however loaded the machine is.
 
 #include "editor/CompressorEditor.h"
 #include "editor/design/PluginDesign.h"
 #include "editor/header/PluginHeader.h"
 #include "support/ControlTestRig.h"
+#include "support/DrivenTimers.h"
 
 #include <memory>
 
@@ -17,6 +22,7 @@ class EditorRig
 public:
     explicit EditorRig (bool open = true)
     {
+        stopTimerOf (processor().parameterState);
         if (open)
             openEditor();
     }
@@ -30,6 +36,7 @@ public:
         editor = std::make_unique<CompressorEditor> (rig.processor());
         window = std::make_unique<TestWindow> (editor->getWidth(), editor->getHeight());
         window->place (*editor, editor->getBounds().withZeroOrigin());
+        stopTimerOf (*editor);
     }
 
     void closeEditor()
@@ -56,6 +63,17 @@ public:
     }
     // Copies pending parameter values into the state tree, as a host's state save does.
     void flushState() { processor().parameterState.copyState(); }
+
+    // The messages posted so far, then one tick of the editor's timer: what the window shows
+    // next (the preset name, the undo buttons, the controls' live values, the rules).
+    void tick()
+    {
+        deliverPostedMessages();
+        editor->timerCallback();
+    }
+    // One tick of the parameter state's own timer, which copies the values that changed into its
+    // tree (in a host, 20 to 500 ms after they change).
+    void tickState() { tickTimer (processor().parameterState); }
 
     ScopedSharedMetrics savedMetrics;
     TestProcessorRig rig;

@@ -17,7 +17,7 @@ void typeText (juce::TextEditor& editor, const juce::String& text)
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         editor.keyPressed (juce::KeyPress (static_cast<int> (*p), juce::ModifierKeys(), *p));
-        pumpMessages (10);
+        deliverPostedMessages();
     }
 }
 
@@ -85,10 +85,10 @@ TEST_F (BrowserTest, SearchReportsTheWholeTextOnEveryKeystroke)
 {
     browser.searchField->grabKeyboardFocus();
     typeText (*browser.searchField, "big");
-    pumpMessages();
+    deliverPostedMessages();
     browser.searchField->selectAll();
     browser.searchField->keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
-    pumpMessages();
+    deliverPostedMessages();
     EXPECT_EQ (log.events, (std::vector<std::string> { "search b", "search bi", "search big", "search " }));
 }
 
@@ -149,7 +149,7 @@ TEST_F (BrowserTest, SaveAsksToOverwriteSaveAsAsksForTheName)
 {
     const int user = rowOf ("MY KICK");
     browser.selectPreset (user, presets[static_cast<std::size_t> (user)]);
-    pumpMessages();
+    deliverPostedMessages();
     log.events.clear();
 
     click (*browser.saveButton);
@@ -169,7 +169,7 @@ TEST_F (BrowserTest, SaveAsksToOverwriteSaveAsAsksForTheName)
     typeText (*browser.saveAsDialog->nameField, "Snare 2");
     EXPECT_EQ (browser.saveAsDialog->nameField->getText(), "Snare 2");
     browser.saveAsDialog->nameField->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages();
+    deliverPostedMessages();
     EXPECT_EQ (log.events, (std::vector<std::string> { "saveAs Snare 2 [bass]" }));
     EXPECT_FALSE (browser.saveAsDialog->isVisible());
 }

@@ -30,20 +30,20 @@ void typeText (juce::TextEditor& editor, const juce::String& text)
 {
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
         editor.keyPressed (juce::KeyPress (static_cast<int> (*p), juce::ModifierKeys(), *p));
-    pumpMessages();
+    deliverPostedMessages();
 }
 
 void pressReturn (juce::TextEditor& editor)
 {
     editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages();
+    deliverPostedMessages();
 }
 
 void eraseAll (juce::TextEditor& editor)
 {
     editor.selectAll();
     editor.keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
-    pumpMessages();
+    deliverPostedMessages();
 }
 
 class ConfirmDialogTest : public ::testing::Test
@@ -219,7 +219,7 @@ TEST_F (SaveAsDialogTest, NamesThatWouldLeaveThePresetFolderAreMadeSafeOrRefused
     log.names.clear();
     dialog.setVisible (true);
     dialog.nameField->setText ("x/../../y", true);
-    pumpMessages();
+    deliverPostedMessages();
     dialog.confirm();
     ASSERT_EQ (log.names.size(), 1u);
     EXPECT_EQ (log.names[0], "x_.._.._y");

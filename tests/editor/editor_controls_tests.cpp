@@ -210,7 +210,11 @@ TEST (EditorControls, ClosingTheEditorReleasesItsListenersAndControls)
          { static_cast<int> (CompressorParam::Threshold), static_cast<int> (CompressorParam::LookAhead),
            static_cast<int> (CompressorParam::Sidechain), static_cast<int> (CompressorParam::LowPassFilterFrequency) })
         setReal (*e.rig.hostParameter (index), realValue (*e.rig.hostParameter (index)) + 1.0f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    // What follows the changes on the message thread: the posted messages, the parameter state's
+    // timer (the values into its tree) and the processor's (the latency).
+    deliverPostedMessages();
+    e.tickState();
+    tickTimer (e.processor());
     e.openEditor();
     EXPECT_EQ (e.editor->containers.size(), 17u);
 }

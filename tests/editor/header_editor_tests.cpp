@@ -25,7 +25,7 @@ protected:
     void click (juce::Component& c) { e.window->leftClick (c, c.getLocalBounds().getCentre().toFloat()); }
 
     // The editor's timer applies what changed in the processor.
-    void tick() { pumpMessages (60); }
+    void tick() { e.tick(); }
 
     void clickPresetRow (const juce::String& name)
     {
@@ -70,14 +70,14 @@ protected:
         for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
         {
             field.keyPressed (juce::KeyPress (static_cast<int> (*p), juce::ModifierKeys(), *p));
-            pumpMessages (5);
+            deliverPostedMessages();
         }
     }
 
     void pressReturn (juce::TextEditor& field)
     {
         field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pumpMessages (20);
+        deliverPostedMessages();
     }
 
     EditorRig e;
@@ -136,7 +136,7 @@ TEST_F (HeaderInEditor, SearchAndFavouritesFilterTheList)
 
     browser().searchField->selectAll();
     browser().searchField->keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
-    pumpMessages (20);
+    deliverPostedMessages();
     EXPECT_GE (listedNames().size(), 19u);
 
     // Star two presets, then show the favourites only.
@@ -315,7 +315,7 @@ TEST_F (PresetsInEditor, MarkingTheSelectedRowNeverLoadsAPreset)
             click (*header().presetNameButton);
         browser().searchField->selectAll();
         browser().searchField->keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
-        pumpMessages (20);
+        deliverPostedMessages();
         EXPECT_EQ (markedRow(), presets().currentPreset) << "without the filter CHAMPION's row is marked";
         EXPECT_FLOAT_EQ (threshold(), -20.0f);
         click (*browser().doneButton);

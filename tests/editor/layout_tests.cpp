@@ -133,7 +133,7 @@ TEST (Layout, PageSelectorButtons)
     EXPECT_EQ (selector.buttons[1]->getBounds(), juce::Rectangle<int> (101, 1, 100, 28));
 
     selector.buttons[1]->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    deliverPostedMessages();
     EXPECT_EQ (log.chosen, std::vector<int> ({ 1 }));
 }
 

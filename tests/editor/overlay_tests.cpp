@@ -148,7 +148,7 @@ TEST (ControlEditor, BadTextDefaultsAndPressesBesideThePanel)
     // "Set to default value".
     open();
     overlay.rows[0]->defaultButton->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    deliverPostedMessages();
     EXPECT_FLOAT_EQ (realValue (*host), model->defaultValue);
     EXPECT_FALSE (overlay.isVisible());
 
@@ -305,7 +305,7 @@ TEST (ControlEditor, OkWithoutEditingChangesNothing)
     e.editor->openControlEditor ({ ControlEditorEntry ("Ratio", e.rig.parameter (CompressorParam::Ratio)) });
     EXPECT_EQ (overlay.rows[0]->valueEditor->getText(), juce::String (before)); // the plain value, not a round trip
     overlay.rows[0]->okButton->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    deliverPostedMessages();
     EXPECT_FALSE (overlay.isVisible());
     EXPECT_EQ (ratio->get(), before);
     EXPECT_EQ (static_cast<juce::RangedAudioParameter*> (ratio)->getValue(), normalisedBefore);

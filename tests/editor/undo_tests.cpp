@@ -1,7 +1,7 @@
 // Undo and redo in the real editor window, used as a person uses them: clicks and drags on the
-// controls and the header's buttons, with real time passing on the message loop in between, so
-// that the parameter state's own timer (which copies parameter values into its tree 20 to 500 ms
-// after they change) runs whenever it would in a host.
+// controls and the header's buttons, with the parameter state's own timer (which copies parameter
+// values into its tree 20 to 500 ms after they change) run where it would in a host: while the
+// plug-in sits idle, after an undo, between two gestures or not.
 
 #include "BrowserTestSupport.h"
 #include "EditorRig.h"
@@ -22,11 +22,6 @@ using namespace ostrel::test;
 
 namespace
 {
-// Longer than the parameter state's slowest timer interval (500 ms).
-constexpr int stateTimerSettles = 600;
-// Enough for the editor's 60 Hz timer to enable or disable the undo and redo buttons.
-constexpr int editorTimerTicks = 40;
-
 class UndoInEditor : public ::testing::Test
 {
 public:
@@ -48,18 +43,14 @@ protected:
     PluginProcessor& proc() { return e.processor(); }
 
     // The header's buttons, clicked once the editor's timer has enabled or disabled them after
-    // the history. On a loaded machine the timer can miss a tick, so this waits up to about two
-    // seconds for the buttons to follow; a history that really lost its step still fails.
-    void settleButtons()
+    // the history.
+    void settleButtons() { e.tick(); }
+    // Time passes with nobody touching anything: the state's timer copies what changed into its
+    // tree, and the editor's timer shows what changed.
+    void idle()
     {
-        auto& history = proc().undoManager;
-        for (int tries = 0; tries < 50; ++tries)
-        {
-            pumpMessages (editorTimerTicks);
-            if (header().undoButton->isEnabled() == history.canUndo()
-                && header().redoButton->isEnabled() == history.canRedo())
-                return;
-        }
+        e.tickState();
+        e.tick();
     }
     void clickUndo()
     {
@@ -118,7 +109,7 @@ protected:
 
         clickUndo();
         EXPECT_EQ (values(), before) << context;
-        pumpMessages (stateTimerSettles);
+        idle();
         EXPECT_TRUE (redoEnabled()) << context << ": the redo is gone after the state's timer ran";
         e.flushState();
         EXPECT_TRUE (redoEnabled()) << context << ": the redo is gone after a host saved the state";
@@ -139,7 +130,7 @@ TEST_F (UndoInEditor, RedoAfterUndoingARandomiseSurvivesTheStateTimerWithEveryPr
 {
     const int presets = static_cast<int> (proc().presets.getFilteredPresets().size());
     ASSERT_GE (presets, 19);
-    pumpMessages (stateTimerSettles);
+    idle();
 
     for (int row = 0; row < presets; ++row)
     {
@@ -186,7 +177,7 @@ TEST_F (UndoInEditor, RedoSurvivesTheStateTimerAfterAHostRestoresValuesOffTheHos
     for (int time = 0; time < 2; ++time)
     {
         proc().setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-        pumpMessages (stateTimerSettles);
+        idle();
     }
     const auto restored = values();
     EXPECT_NEAR (realValue (*e.rig.hostParameter (CompressorParam::Attack)), 10.0f, 0.1f)
@@ -216,26 +207,29 @@ void PrintTo (const TwoGestures& gestures, std::ostream* os)
 }
 } // namespace
 
-// The time between the two gestures: none, and a quick second click.
-class UndoGestures : public UndoInEditor, public ::testing::WithParamInterface<std::tuple<TwoGestures, int>>
+// The time between the two gestures: none (the timers do not run between them), or enough for
+// the timers to run once, as after a quick second click.
+class UndoGestures : public UndoInEditor, public ::testing::WithParamInterface<std::tuple<TwoGestures, bool>>
 {
 };
 
 TEST_P (UndoGestures, EachGestureIsOneUndoStepHoweverSoonTheNextFollows)
 {
-    const auto& [gestures, gap] = GetParam();
+    const auto& [gestures, timersBetween] = GetParam();
     // Idle first, as a plug-in is in a host while nobody touches it.
-    pumpMessages (stateTimerSettles);
+    idle();
     const auto s0 = values();
 
     gestures.first (*this, e);
     const auto s1 = values();
     ASSERT_NE (s1, s0) << "the first gesture changed nothing";
-    pumpMessages (gap);
+    deliverPostedMessages();
+    if (timersBetween)
+        idle();
     gestures.second (*this, e);
     const auto s2 = values();
     ASSERT_NE (s2, s1) << "the second gesture changed nothing";
-    pumpMessages (stateTimerSettles);
+    idle();
 
     clickUndo();
     EXPECT_EQ (values(), s1) << "the first undo does not go back to the state after the first gesture";
@@ -309,8 +303,9 @@ INSTANTIATE_TEST_SUITE_P (
                           [] (UndoInEditor& fixture, EditorRig& rig) { fixture.click (*rig.header().randomiseButton); },
                           [] (UndoInEditor& fixture, EditorRig& rig)
                           { fixture.click (*rig.header().randomiseButton); } }),
-        ::testing::Values (0, 100)),
-    [] (const ::testing::TestParamInfo<std::tuple<TwoGestures, int>>& cases) {
-        return std::string (std::get<0> (cases.param).name) + "After" + std::to_string (std::get<1> (cases.param))
-               + "ms";
+        ::testing::Values (false, true)),
+    [] (const ::testing::TestParamInfo<std::tuple<TwoGestures, bool>>& cases)
+    {
+        return std::string (std::get<0> (cases.param).name)
+               + (std::get<1> (cases.param) ? "AfterTheTimersRan" : "AtOnce");
     });

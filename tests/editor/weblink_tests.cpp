@@ -145,7 +145,7 @@ TEST (WebLink, HostileAddressesRunNothingFromAnyLinkOfTheWindow)
 
         e.header().makerLogoButton->onClick();
         e.header().aboutOverlay->link->triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        deliverPostedMessages();
 
         PresetPackInfoView pack;
         pack.setPack ("Pack", 3, "", juce::URL (address), {});

@@ -24,6 +24,20 @@ protected:
         return p != nullptr ? p->getCurrentValueAsText() : juce::String ("<missing>");
     }
 
+    // The latency the plug-in reports, once it is `expected` (or what it is when a deadline that
+    // only a lost report reaches has passed). A change the host makes reaches the plug-in off its
+    // message thread (the plug-in runs one of its own), so the plug-in's timer reports it there,
+    // and the report comes to this thread as a posted restart. That timer lives in the loaded
+    // plug-in, out of the test's reach: the test waits for the report, not for a span of time.
+    static int reportedLatency (HeadlessHost& h, int expected)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+        int latency = h.latency();
+        while (latency != expected && juce::Time::getMillisecondCounterHiRes() < deadline)
+            latency = h.latency();
+        return latency;
+    }
+
     // The plug-in's own state XML inside what the host stores: JUCE's VST3 hosting keeps the
     // component's state base64-encoded in an "IComponent" element; the plug-in's binary XML leads it,
     // followed by the wrapper's private block.

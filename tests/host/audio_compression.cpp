@@ -25,13 +25,11 @@ protected:
     void set (const char* name, const char* value) { ASSERT_TRUE (host.setParameterText (name, value)) << name; }
 
     // Settings reach the audio with the next blocks and ramp for 20 ms; run silence past that.
-    // A latency change reaches the hosting side through a component restart that JUCE delivers
-    // on the message thread, so the message loop runs briefly afterwards.
+    // (A latency change reaches the host later, from the plug-in's message thread: reportedLatency.)
     void settle()
     {
         const auto silence = steady (9600, 0.0f);
         host.render (silence, &silence, 480);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
 
     void plainCompressor()
@@ -124,7 +122,7 @@ TEST_F (AudioRoad, OutputIsDelayedByExactlyTheReportedLatency)
         set ("Ratio", "1");
         set ("LookAhead", k.lookAhead);
         settle();
-        ASSERT_EQ (host.awaitLatency (k.expected), k.expected)
+        ASSERT_EQ (reportedLatency (host, k.expected), k.expected)
             << k.lookAhead << " shown as " << text (host, "LookAhead");
 
         juce::AudioBuffer<float> in (2, 12000);

@@ -106,7 +106,7 @@ TEST_P (BypassAlignment, BypassedAudioIsDelayedByTheReportedLatency)
     silence.clear();
     host.render (silence, nullptr, 256);
     const int expected[] = { 0, 96, 239 }; // 0, 2 and 5 ms at 48 kHz, truncated
-    const int latency = host.awaitLatency (expected[GetParam()]);
+    const int latency = reportedLatency (host, expected[GetParam()]);
     EXPECT_EQ (latency, expected[GetParam()]);
 
     host.bypassParameter()->setValueNotifyingHost (1.0f);

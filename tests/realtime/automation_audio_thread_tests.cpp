@@ -5,6 +5,7 @@
 #include "core/platform/MessageThread.h"
 #include "editor/CompressorEditor.h"
 #include "support/ControlTestRig.h"
+#include "support/DrivenTimers.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,9 @@
 // last point of each queue, written only when it differs from the parameter's value), then
 // processes the block, a zero-length one now and then as hosts send to flush parameters. Only
 // that thread counts, and only over the automated blocks; the message thread meanwhile runs its
-// loop, so the editor's and the controls' timers pick the values up as they would in a DAW.
+// loop, so the editor's and the controls' timers pick the values up as they would in a DAW. What
+// the message thread shows at the end does not depend on how many of those ticks came: once the
+// audio thread has finished, each timer ticks once more, run by the test.
 using namespace ostrel::test;
 
 namespace
@@ -140,8 +143,21 @@ protected:
         while (! done)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         audio.join();
-        // Let the message thread's timers catch up with the last block.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        catchUpWithTheLastBlock();
+    }
+
+    // The message thread's timers tick once after the last block: the processor's (the latency),
+    // the controls' (values changed on another thread) and the editor's.
+    void catchUpWithTheLastBlock()
+    {
+        deliverPostedMessages();
+        tickTimer (rig.processor());
+        if (editor == nullptr)
+            return;
+        for (auto& [index, control] : editor->containers)
+            if (auto* slider = dynamic_cast<SliderContainer*> (control.get()); slider != nullptr && slider->attachment)
+                tickTimer (slider->attachment->connection());
+        editor->timerCallback();
     }
 
     TestProcessorRig rig { true, 48000.0, blockSize };
@@ -184,9 +200,12 @@ TEST_P (AutomatedAudioThread, HostAutomationCostsTheAudioThreadNothingOfOurs)
     if (withEditor)
         openEditor();
 
+    const int latencyBefore = p.getLatencySamples();
     counters::reset();
     runAutomation();
     const auto counts = counters::counted();
+    // Then a report is due at the end, whether or not a tick came during the blocks.
+    ASSERT_NE (p.kernel->latencySamples(), latencyBefore) << "the automation ends on the look-ahead it began with";
 
     EXPECT_EQ (counts.allocations, 0u);
     EXPECT_EQ (counts.systemCalls, 0u);

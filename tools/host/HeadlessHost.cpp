@@ -121,18 +121,6 @@ int HeadlessHost::latency() const
     return instance != nullptr ? instance->getLatencySamples() : 0;
 }
 
-int HeadlessHost::awaitLatency (int expected, int deadlineMs) const
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr || ! mm->isThisTheMessageThread())
-        return latency();
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) deadlineMs;
-    while (instance != nullptr && instance->getLatencySamples() != expected
-           && juce::Time::getMillisecondCounter() < deadline)
-        mm->runDispatchLoopUntil (5);
-    return latency();
-}
-
 juce::AudioBuffer<float> HeadlessHost::render (const juce::AudioBuffer<float>& main,
                                                const juce::AudioBuffer<float>* sidechain, int blockSize)
 {

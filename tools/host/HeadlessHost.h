@@ -39,11 +39,6 @@ public:
     bool setParameterText (const juce::String& name, const juce::String& text);
     bool setParameterNormalised (const juce::String& name, float value);
     int latency() const;
-    // The latency once the host has learnt of the one expected: the plug-in reports a change the
-    // audio thread made from a timer of its message thread, and the host hears of it through a
-    // message after that, so on a loaded machine neither comes within any fixed time. Gives up,
-    // returning what the host has then, after deadlineMs.
-    int awaitLatency (int expected, int deadlineMs = 10000) const;
 
     // Runs main (and sidechain, when given) through the plug-in in blocks of blockSize samples and
     // returns the main output. Both inputs are stereo; a missing sidechain is fed silence.

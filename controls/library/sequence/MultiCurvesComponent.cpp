@@ -25,7 +25,7 @@ void MultiCurvesComponent::update()
     // The frame before the first has no time of its own: its interval would be counted from the
     // epoch and throw the drift decades ahead.
     if (! paused && getFrameCounter() > 1)
-        runningMilliseconds += getMillisecondsSinceLastUpdate();
+        runningMilliseconds += frameInterval != nullptr ? frameInterval() : getMillisecondsSinceLastUpdate();
 }
 
 double MultiCurvesComponent::animationTime() const noexcept

@@ -2,6 +2,7 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <functional>
 #include <vector>
 
 // Eight sine curves in two rows of four colours, drifting with time as an oscilloscope showing
@@ -48,6 +49,10 @@ public:
     float xStep = 0.0f;
     float phaseStep = 0.0f;
     float pi = juce::MathConstants<float>::pi;
+
+    // The milliseconds since the previous frame, as the update step takes them: the framework's
+    // measure of the wall clock when empty. A test drives the drift with a clock of its own.
+    std::function<int()> frameInterval;
 
 private:
     double runningMilliseconds = 0.0;
