@@ -48,12 +48,14 @@ CompressorDSPKernel::CompressorDSPKernel()
 
     // Every ramped parameter has its block-buffer entry from the start, so the audio thread
     // never grows the list. Entries live apart from the list, so their addresses stay put.
+    const auto oncePerBlock = parameterList->readOncePerBlock();
     for (auto* p : parameterList->params)
     {
         if (auto* ramp = p->holder->ramp.get())
         {
             bufferList->ensureIndex (p->index);
-            const bool firstSampleOnly = p->index == CompressorParam::Attack || p->index == CompressorParam::Release;
+            const bool firstSampleOnly =
+                std::find (oncePerBlock.begin(), oncePerBlock.end(), p->index) != oncePerBlock.end();
             rampSlots.push_back ({ p->index, ramp, &(*bufferList)[p->index], firstSampleOnly });
         }
     }

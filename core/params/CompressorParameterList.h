@@ -88,6 +88,9 @@ public:
                  CompressorParam::OutputGain };
     }
 
+    // The envelope works its coefficients out from its times once a block.
+    std::vector<int> readOncePerBlock() const override { return { CompressorParam::Attack, CompressorParam::Release }; }
+
     // The standard table of range records the constructor builds its slots from, one per StandardRange row.
     static std::vector<ParameterRange> standardRanges();
 };

@@ -14,6 +14,9 @@ public:
 
     // Indices the randomiser leaves alone.
     virtual std::vector<int> randomExcluded() const { return {}; }
+    // Indices of ramped parameters whose stage reads one value a block, the block's first: their
+    // ramps need not write the rest of the block.
+    virtual std::vector<int> readOncePerBlock() const { return {}; }
 
     void addParameter (int index, std::string name, const ParameterRange& range, float defaultValue);
     void addDisplaySlot (int index, std::string name, int uiValueCount);

@@ -51,10 +51,45 @@ struct GridValues
     std::array<float, gridSteps + 1> real {};
 };
 
+// A linear range's real value of a normalised one, with the framework's own arithmetic.
+float linearFromNormalised (float start, float end, float n)
+{
+    return start + (end - start) * n;
+}
+
+// A linear range's normalised value of a real one. The parameter state and the processor read the
+// value a parameter holds back through its normalised value, and the division alone may give one
+// whose real value is a float away from the value held: the plug-in would then run and save one
+// value while it holds another, and a host handing over the normalised value it reads would be
+// told that nothing changed. So the quotient is moved, a float at a time, to a normalised value
+// that gives the value back, whenever one does (every value a host's change gives has one); the
+// mapping rises with its normalised value, so the search stops once it passes the value.
+float linearToNormalised (float start, float end, float value)
+{
+    const float quotient = juce::jlimit (0.0f, 1.0f, (value - start) / (end - start));
+    const float first = linearFromNormalised (start, end, quotient);
+    if (first == value || ! std::isfinite (first))
+        return quotient;
+    const float towards = first < value ? 2.0f : -1.0f;
+    float n = quotient;
+    for (int i = 0; i < 8; ++i)
+    {
+        n = std::nextafter (n, towards);
+        if (n < 0.0f || n > 1.0f)
+            break;
+        const float real = linearFromNormalised (start, end, n);
+        if (real == value)
+            return n;
+        if ((real < value) != (first < value))
+            break;
+    }
+    return quotient;
+}
+
 // A host may hand over a normalised NaN, which the framework's range passes through its clamp and
 // the parameter would then hold, show ("nandB") and save: a value that is not finite stands for the
-// default. Linear ranges are spelled out for that, with the framework's own arithmetic. A mapped
-// range reads its values on the grid from its table (the grid of the values it hands back).
+// default. Linear ranges are spelled out for that. A mapped range reads its values on the grid from
+// its table (the grid of the values it hands back).
 juce::NormalisableRange<float> makeRange (const Parameter& p, std::shared_ptr<const GridValues> grid)
 {
     const Parameter* param = &p;
@@ -84,13 +119,13 @@ juce::NormalisableRange<float> makeRange (const Parameter& p, std::shared_ptr<co
         {
             if (! std::isfinite (n))
                 return param->defaultValue;
-            return start + (end - start) * n;
+            return linearFromNormalised (start, end, n);
         },
         [param] (float start, float end, float value)
         {
             if (! std::isfinite (value))
                 value = param->defaultValue;
-            return (value - start) / (end - start);
+            return linearToNormalised (start, end, value);
         });
 }
 
@@ -249,8 +284,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
             auto grid = p->fromNormalised != nullptr && p->toNormalised != nullptr
                             ? std::make_shared<const GridValues> (*p)
                             : std::shared_ptr<const GridValues>();
-            layout.add (
-                std::make_unique<HostFloat> (*p, grid, id, name, makeRange (*p, grid), p->defaultValue, attributes));
+            auto range = makeRange (*p, grid);
+            // The parameter starts on the value its default's normalised value gives (a default
+            // between two steps of the grid, such as a ratio of 2, on the step it reads as): that is
+            // the value the parameter state starts from and saves, and the value a host that hands
+            // the same normalised value over, which the parameter then takes as no change, expects
+            // to hear.
+            const float held = range.convertFrom0to1 (range.convertTo0to1 (p->defaultValue));
+            layout.add (std::make_unique<HostFloat> (*p, grid, id, name, range, held, attributes));
         }
     }
     return layout;

@@ -35,6 +35,9 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> k, std::unique_ptr<
         handedValues[i].store (std::numeric_limits<float>::quiet_NaN());
     for (auto* p : kernel->parameterList->params)
     {
+        // The kernel starts on the value its host parameter holds at its default (which may lie on
+        // the host's grid next to the default itself).
+        float initial = p->defaultValue;
         if (auto* host = parameterState.getParameter (p->name))
         {
             const auto i = static_cast<std::size_t> (host->getParameterIndex());
@@ -43,8 +46,9 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> k, std::unique_ptr<
                 hostSlots[i] = { host, dynamic_cast<const HostValue*> (host), p->index };
                 host->addListener (this);
             }
+            initial = host->convertFrom0to1 (host->getValue());
         }
-        kernel->setParameterValue (p->index, p->defaultValue, kernel->rampSamples);
+        kernel->setParameterValue (p->index, initial, kernel->rampSamples);
     }
 
     presets.defaultState = parameterState.copyState(); // under the state's own lock

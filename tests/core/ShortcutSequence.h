@@ -3,12 +3,14 @@
 // What a host does to the compressor's kernel, read from a string of bytes (a seed's random bytes
 // or a fuzzer's input), done to two kernels at once: one as the product runs it, one with every
 // shortcut of the audio path off (each stage in its plain form). The two must give the same
-// output, call for call.
+// output, call for call. A sequence runs in the product's configuration (the latency follows the
+// look-ahead) and again with the latency held at the longest look-ahead, which the kernel offers too.
 
 #include "core/dsp/CompressorDSPKernel.h"
 #include "core/params/CompressorParameterList.h"
 #include "core/platform/Shortcuts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -19,15 +21,50 @@
 
 namespace dsptest
 {
+// The kernel's parameters by how a host changes them and how the kernel reads them, as its
+// parameter list says: a parameter added to the list is moved by every sequence.
+struct ParameterKinds
+{
+    explicit ParameterKinds (const ParameterList& list)
+    {
+        const auto once = list.readOncePerBlock();
+        for (const auto* p : list.params)
+        {
+            if (p->isImmediate())
+                switches.push_back (p->index);
+            else
+            {
+                continuous.push_back (p->index);
+                const bool atBlockStart = std::find (once.begin(), once.end(), p->index) != once.end();
+                (atBlockStart ? oncePerBlock : perSample).push_back (p->index);
+            }
+        }
+    }
+
+    // Ramped, read per sample or once a block; switches and choices, applied at once.
+    std::vector<int> continuous, perSample, oncePerBlock, switches;
+};
+
+// The configurations a sequence runs in, the product's first.
+inline constexpr bool latencyConfigurations[] = { false, true };
+
+inline const char* latencyName (bool constantLatency)
+{
+    return constantLatency ? "latency held at the longest look-ahead" : "latency following the look-ahead";
+}
+
 class ShortcutSequence
 {
 public:
-    ShortcutSequence (const std::uint8_t* data, std::size_t size) : bytes (data), count (size)
+    ShortcutSequence (const std::uint8_t* data, std::size_t size, bool constantLatency)
+        : bytes (data),
+          count (size),
+          kinds (*fast.parameterList)
     {
         for (auto* k : { &fast, &plain })
         {
-            k->constantLatency = true;
-            // Defaults as the processor sets them, before any preparation: they take effect at once.
+            k->constantLatency = constantLatency;
+            // Defaults before any preparation: they take effect at once.
             for (auto* p : k->parameterList->params)
                 k->setParameterValue (p->index, p->defaultValue, k->rampSamples);
         }
@@ -114,30 +151,12 @@ private:
     std::uint8_t next() noexcept { return at < count ? bytes[at++] : 0; }
     std::uint32_t next16() noexcept { return static_cast<std::uint32_t> (next()) << 8 | next(); }
 
-    int continuousIndex() noexcept
+    int pick (const std::vector<int>& indices) noexcept
     {
-        static constexpr int indices[] = { CompressorParam::DryWet,
-                                           CompressorParam::HighPassFilterFrequency,
-                                           CompressorParam::HighPassFilterResonance,
-                                           CompressorParam::LowPassFilterFrequency,
-                                           CompressorParam::LowPassFilterResonance,
-                                           CompressorParam::SourceGain,
-                                           CompressorParam::OutputGain,
-                                           CompressorParam::Threshold,
-                                           CompressorParam::Ratio,
-                                           CompressorParam::Knee,
-                                           CompressorParam::Attack,
-                                           CompressorParam::Release };
-        return indices[next() % (sizeof (indices) / sizeof (indices[0]))];
+        return indices.empty() ? -1 : indices[next() % indices.size()];
     }
-
-    int switchIndex() noexcept
-    {
-        static constexpr int indices[] = { CompressorParam::Sidechain,      CompressorParam::SourceListen,
-                                           CompressorParam::HighPassFilter, CompressorParam::LowPassFilter,
-                                           CompressorParam::LookAhead,      CompressorParam::MakeUp };
-        return indices[next() % (sizeof (indices) / sizeof (indices[0]))];
-    }
+    int continuousIndex() noexcept { return pick (kinds.continuous); }
+    int switchIndex() noexcept { return pick (kinds.switches); }
 
     // A host value on the host's grid of 0.001, now and then one of the range's ends or its
     // default (the values most settings hold).
@@ -227,9 +246,9 @@ private:
 
     void processCall() { processCall (callLength()); }
 
-    // Automation as a host plays it: calls of one short length, the threshold and the attack
-    // (now and then the ratio or the knee) moved every few calls, so that their ramps run on
-    // across many calls and never rest.
+    // Automation as a host plays it: calls of one short length, a parameter read per sample and
+    // one read once a block (now and then a second one read per sample) moved every few calls,
+    // so that their ramps run on across many calls and never rest.
     void automationRun()
     {
         const std::size_t length = 1 + next() % 128;
@@ -239,10 +258,10 @@ private:
         {
             if (i % every == 0)
             {
-                setParameter (CompressorParam::Threshold);
-                setParameter (CompressorParam::Attack);
+                setParameter (pick (kinds.perSample));
+                setParameter (pick (kinds.oncePerBlock));
                 if (next() % 4 == 0)
-                    setParameter (next() % 2 == 0 ? CompressorParam::Ratio : CompressorParam::Knee);
+                    setParameter (pick (kinds.perSample));
             }
             processCall (length);
         }
@@ -396,6 +415,7 @@ private:
     std::size_t at = 0;
 
     CompressorDSPKernel fast, plain;
+    ParameterKinds kinds;
     int numChannels = 2;
     bool readerPresent = true;
     std::size_t lastLength = 512;
@@ -409,25 +429,32 @@ private:
     std::vector<float> io[2][2], sc[2][2], out[2][2];
 };
 
-inline std::string compareShortcutsOver (const std::uint8_t* data, std::size_t size)
+// The sequence in each configuration, from the settings setUp gives the kernels; the first
+// disagreement, with its configuration.
+inline std::string compareShortcutsOver (const std::uint8_t* data, std::size_t size,
+                                         void (ShortcutSequence::*setUp)() = nullptr)
 {
-    ShortcutSequence sequence (data, size);
-    return sequence.run();
+    for (const bool constantLatency : latencyConfigurations)
+    {
+        ShortcutSequence sequence (data, size, constantLatency);
+        if (setUp != nullptr)
+            (sequence.*setUp)();
+        const auto failure = sequence.run();
+        if (! failure.empty())
+            return std::string (latencyName (constantLatency)) + ": " + failure;
+    }
+    return {};
 }
 
 // The same from a compressor whose gain follows the filtered detector from the start.
 inline std::string compareShortcutsOverFilteredDetector (const std::uint8_t* data, std::size_t size)
 {
-    ShortcutSequence sequence (data, size);
-    sequence.compressTheFilteredDetector();
-    return sequence.run();
+    return compareShortcutsOver (data, size, &ShortcutSequence::compressTheFilteredDetector);
 }
 
 // The same from the listened, filtered detector.
 inline std::string compareShortcutsOverListenedFilters (const std::uint8_t* data, std::size_t size)
 {
-    ShortcutSequence sequence (data, size);
-    sequence.listenToTheFilteredDetector();
-    return sequence.run();
+    return compareShortcutsOver (data, size, &ShortcutSequence::listenToTheFilteredDetector);
 }
 } // namespace dsptest

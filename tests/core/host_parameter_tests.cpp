@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -130,6 +131,91 @@ TEST (HostParameters, AChangeReachesEveryReaderAsTheRangesRoundTripGivesIt)
                 }
             });
         audio.join();
+    }
+    shortcuts::off = false;
+}
+
+namespace
+{
+// A host hands a normalised value over as JUCE's VST3 wrapper does: only when the parameter does
+// not report that value already.
+void handOver (juce::AudioProcessorParameter& parameter, float n)
+{
+    if (parameter.getValue() != n)
+        parameter.setValueNotifyingHost (n);
+}
+
+// The value a parameter's saved state holds.
+float savedValue (CompressorProcessor& processor, const std::string& name)
+{
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+    const auto* child = xml != nullptr ? xml->getChildByAttribute ("id", juce::String (name)) : nullptr;
+    return child != nullptr ? static_cast<float> (child->getDoubleAttribute ("value", std::nan (""))) : std::nanf ("");
+}
+} // namespace
+
+// Whatever normalised value on its grid a host hands a continuous parameter over, the kernel runs
+// on, the parameter holds (and reports as its normalised value) and the state saves one value: the
+// range's value of what was handed. The first hand-over of a fresh plug-in is each parameter's own
+// default (where a host's automation starts from), then every step of the grid up and down again,
+// as a float product and as a host rounds a double. With the shortcuts on and off.
+TEST (HostParameters, EveryStepOfTheGridIsOneValueForKernelParameterAndState)
+{
+    for (const bool plain : { false, true })
+    {
+        SCOPED_TRACE (plain ? "shortcuts off" : "shortcuts on");
+        shortcuts::off = plain;
+        ostrel::test::ScopedTempHome home;
+        CompressorProcessor processor;
+        CompressorDSPKernel model;
+
+        std::vector<int> steps;
+        for (int k = 0; k <= 1000; ++k)
+            steps.push_back (k);
+        for (int k = 1000; k >= 0; --k)
+            steps.push_back (k);
+
+        for (auto* p : processor.kernel->parameterList->params)
+        {
+            if (p->holder->ramp == nullptr)
+                continue;
+            SCOPED_TRACE (p->name);
+            auto* host = dynamic_cast<juce::AudioParameterFloat*> (processor.parameterState.getParameter (p->name));
+            ASSERT_NE (host, nullptr);
+            auto& asHostSees = static_cast<juce::AudioProcessorParameter&> (*host);
+            const auto* ramp = p->holder->ramp.get();
+            const auto* modelRamp = model.parameterList->parameterAt (p->index)->holder->ramp.get();
+            int failures = 0;
+
+            const auto expectOneValue = [&] (float n)
+            {
+                const float real = host->convertFrom0to1 (n);
+                model.setParameterValue (p->index, real, 0);
+                const float values[] = { host->get(), host->convertFrom0to1 (asHostSees.getValue()),
+                                         processor.parameterState.getRawParameterValue (p->name)->load(),
+                                         savedValue (processor, p->name) };
+                const char* what[] = { "the parameter's value", "its normalised value's", "the parameter state's",
+                                       "the saved state's" };
+                for (int i = 0; i < 4; ++i)
+                    if (bitsOf (values[i]) != bitsOf (real) && ++failures <= 10)
+                        ADD_FAILURE() << what[i] << " is " << values[i] << ", not " << real << ", at " << n;
+                if (bitsOf (ramp->target.load()) != bitsOf (modelRamp->target.load()) && ++failures <= 10)
+                    ADD_FAILURE() << "the kernel runs on " << ramp->target.load() << ", not "
+                                  << modelRamp->target.load() << ", at " << n;
+            };
+
+            const float first = host->convertTo0to1 (p->defaultValue);
+            handOver (asHostSees, first);
+            expectOneValue (first);
+            for (const int k : steps)
+                for (const float n : { static_cast<float> (k) * 0.001f, static_cast<float> (k / 1000.0) })
+                {
+                    handOver (asHostSees, n);
+                    expectOneValue (n);
+                }
+        }
     }
     shortcuts::off = false;
 }
