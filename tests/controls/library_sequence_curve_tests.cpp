@@ -164,8 +164,8 @@ TEST_F (CurveSequencerTest, ShapeStripOnlyWithThirtyTwoParameters)
 
     // Without a strip, a press at the very bottom is a curve press: it writes level 0.
     const float bottom = static_cast<float> (control->grid->getHeight()) - 0.5f;
-    window.press (*control->grid, { at (2, 0.0f).x, 10.0f }, leftButton());
-    window.drag (*control->grid, { at (2, 0.0f).x, bottom }, leftButton());
+    window.press (*control->grid, { at (2, 0.0f).x, 10.0f }, leftButtonHeld());
+    window.drag (*control->grid, { at (2, 0.0f).x, bottom }, leftButtonHeld());
     window.release (*control->grid, { at (2, 0.0f).x, bottom });
     EXPECT_NEAR (rig.value (firstLevel + 2), 0.0f, 0.01f);
 }
@@ -177,12 +177,12 @@ TEST_F (CurveSequencerTest, DragSetsLevelsInOneUndoStepWithGestures)
     rig.flush();
 
     // Across steps 1 to 4 at rising heights, then above the top of the grid on step 5.
-    window.press (*control->grid, at (1, 0.2f), leftButton());
-    window.drag (*control->grid, at (1, 0.25f), leftButton());
-    window.drag (*control->grid, at (2, 0.5f), leftButton());
-    window.drag (*control->grid, at (3, 0.75f), leftButton());
-    window.drag (*control->grid, at (4, 0.1f), leftButton());
-    window.drag (*control->grid, { at (5, 0.0f).x, -40.0f }, leftButton());
+    window.press (*control->grid, at (1, 0.2f), leftButtonHeld());
+    window.drag (*control->grid, at (1, 0.25f), leftButtonHeld());
+    window.drag (*control->grid, at (2, 0.5f), leftButtonHeld());
+    window.drag (*control->grid, at (3, 0.75f), leftButtonHeld());
+    window.drag (*control->grid, at (4, 0.1f), leftButtonHeld());
+    window.drag (*control->grid, { at (5, 0.0f).x, -40.0f }, leftButtonHeld());
     EXPECT_EQ (log.open, 5) << "a gesture stays open on every parameter written during the press";
     window.release (*control->grid, { at (5, 0.0f).x, -40.0f });
 
@@ -214,9 +214,9 @@ TEST_F (CurveSequencerTest, StripClicksCycleShapesAndDragsCopyThem)
 
     // Shape 3 on step 8, then swept along the strip over steps 9 to 11.
     rig.set (firstShape + 8, 3.0f);
-    window.press (*control->grid, inStrip (8), leftButton());
+    window.press (*control->grid, inStrip (8), leftButtonHeld());
     for (int k = 9; k <= 11; ++k)
-        window.drag (*control->grid, inStrip (k), leftButton());
+        window.drag (*control->grid, inStrip (k), leftButtonHeld());
     window.release (*control->grid, inStrip (11));
     for (int k = 8; k <= 11; ++k)
         EXPECT_EQ (std::lround (rig.value (firstShape + k)), 3) << "step " << k;
@@ -319,8 +319,8 @@ TEST_F (CurveSequencerTest, FewerThanSixteenParametersLeaveTheRestUnbound)
     EXPECT_EQ (control->steps[4]->levelStateParameter, &rig.host (firstLevel + 4));
     EXPECT_EQ (control->steps[5]->levelStateParameter, nullptr);
     // Dragging over an unbound step writes nothing and fails nowhere.
-    window.press (*control->grid, at (9, 0.5f), leftButton());
-    window.drag (*control->grid, at (9, 0.9f), leftButton());
+    window.press (*control->grid, at (9, 0.5f), leftButtonHeld());
+    window.drag (*control->grid, at (9, 0.9f), leftButtonHeld());
     window.release (*control->grid, at (9, 0.9f));
     EXPECT_NEAR (rig.value (firstLevel + 9), 0.5f, 1.0e-6f);
     (void) snapshot (*control);

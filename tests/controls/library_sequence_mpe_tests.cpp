@@ -134,9 +134,9 @@ TEST_F (MPECurveTest, DiagonalDragBendsTheCurveInOneUndoStep)
     const float halfDiagonal =
         0.5f * std::hypot (static_cast<float> (view.getWidth()), static_cast<float> (view.getHeight()));
 
-    window.press (view, { 20.0f, 20.0f }, leftButton());
-    window.drag (view, { 20.0f + 0.5f * halfDiagonal, 20.0f }, leftButton());
-    window.drag (view, { 20.0f + halfDiagonal, 20.0f }, leftButton());
+    window.press (view, { 20.0f, 20.0f }, leftButtonHeld());
+    window.drag (view, { 20.0f + 0.5f * halfDiagonal, 20.0f }, leftButtonHeld());
+    window.drag (view, { 20.0f + halfDiagonal, 20.0f }, leftButtonHeld());
     EXPECT_EQ (log.open, 1);
     window.release (view, { 20.0f + halfDiagonal, 20.0f });
     EXPECT_NEAR (rig.value (bend), 0.7071f, 0.02f);
@@ -145,8 +145,8 @@ TEST_F (MPECurveTest, DiagonalDragBendsTheCurveInOneUndoStep)
     rig.flush();
 
     // Far past the lower right corner the range holds it at 1.
-    window.press (view, { 5.0f, 5.0f }, leftButton());
-    window.drag (view, { 900.0f, 900.0f }, leftButton());
+    window.press (view, { 5.0f, 5.0f }, leftButtonHeld());
+    window.drag (view, { 900.0f, 900.0f }, leftButtonHeld());
     window.release (view, { 900.0f, 900.0f });
     EXPECT_FLOAT_EQ (rig.value (bend), 1.0f);
 

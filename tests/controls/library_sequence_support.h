@@ -136,7 +136,7 @@ private:
     std::unique_ptr<SequenceProcessor> proc;
 };
 
-inline juce::ModifierKeys leftButton()
+inline juce::ModifierKeys leftButtonHeld()
 {
     return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
 }

@@ -148,13 +148,13 @@ TEST_F (WavetableTest, PressingInTheWindowSetsThePosition)
     auto& view = *control->window;
     const float h = static_cast<float> (view.getHeight());
 
-    window.press (view, { 30.0f, 0.0f }, leftButton());
+    window.press (view, { 30.0f, 0.0f }, leftButtonHeld());
     EXPECT_FLOAT_EQ (rig.value (position), 100.0f);
-    window.drag (view, { 30.0f, 0.75f * h }, leftButton());
+    window.drag (view, { 30.0f, 0.75f * h }, leftButtonHeld());
     EXPECT_NEAR (rig.value (position), 25.0f, 0.01f);
-    window.drag (view, { 30.0f, h + 50.0f }, leftButton());
+    window.drag (view, { 30.0f, h + 50.0f }, leftButtonHeld());
     EXPECT_FLOAT_EQ (rig.value (position), 0.0f);
-    window.drag (view, { 30.0f, 0.5f * h }, leftButton());
+    window.drag (view, { 30.0f, 0.5f * h }, leftButtonHeld());
     EXPECT_EQ (log.open, 1);
     window.release (view, { 30.0f, 0.5f * h });
     EXPECT_EQ (log.open, 0);

@@ -15,7 +15,7 @@
 
 namespace
 {
-std::uint32_t bitsOf (float v)
+std::uint32_t floatBits (float v)
 {
     std::uint32_t bits;
     std::memcpy (&bits, &v, sizeof (bits));
@@ -106,7 +106,7 @@ TEST (HostParameters, AChangeReachesEveryReaderAsTheRangesRoundTripGivesIt)
                             ++failures;
                             ADD_FAILURE() << what << " at " << n;
                         };
-                        if (bitsOf (range.convertFrom0to1 (n)) != bitsOf (modelMapping (*p, n)))
+                        if (floatBits (range.convertFrom0to1 (n)) != floatBits (modelMapping (*p, n)))
                             fail ("the range's mapping");
 
                         auto& asHostSees = static_cast<juce::AudioProcessorParameter&> (*host);
@@ -115,15 +115,15 @@ TEST (HostParameters, AChangeReachesEveryReaderAsTheRangesRoundTripGivesIt)
                         else
                             host->setValueNotifyingHost (n);
                         const float normalised = host->convertTo0to1 (host->get());
-                        if (bitsOf (asHostSees.getValue()) != bitsOf (normalised))
+                        if (floatBits (asHostSees.getValue()) != floatBits (normalised))
                             fail ("the normalised value read");
                         if (! quiet)
                         {
                             const float real = host->convertFrom0to1 (normalised);
-                            if (bitsOf (state->load()) != bitsOf (real))
+                            if (floatBits (state->load()) != floatBits (real))
                                 fail ("the parameter state's value");
                             model.setParameterValue (p->index, real, 0);
-                            if (bitsOf (ramp->target.load()) != bitsOf (modelRamp->target.load()))
+                            if (floatBits (ramp->target.load()) != floatBits (modelRamp->target.load()))
                                 fail ("the kernel's target");
                         }
                         quiet = ! quiet;
@@ -199,9 +199,9 @@ TEST (HostParameters, EveryStepOfTheGridIsOneValueForKernelParameterAndState)
                 const char* what[] = { "the parameter's value", "its normalised value's", "the parameter state's",
                                        "the saved state's" };
                 for (int i = 0; i < 4; ++i)
-                    if (bitsOf (values[i]) != bitsOf (real) && ++failures <= 10)
+                    if (floatBits (values[i]) != floatBits (real) && ++failures <= 10)
                         ADD_FAILURE() << what[i] << " is " << values[i] << ", not " << real << ", at " << n;
-                if (bitsOf (ramp->target.load()) != bitsOf (modelRamp->target.load()) && ++failures <= 10)
+                if (floatBits (ramp->target.load()) != floatBits (modelRamp->target.load()) && ++failures <= 10)
                     ADD_FAILURE() << "the kernel runs on " << ramp->target.load() << ", not "
                                   << modelRamp->target.load() << ", at " << n;
             };

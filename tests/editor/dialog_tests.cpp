@@ -26,7 +26,7 @@ struct SaveAsLog : public SaveAsDialogDelegate
     std::vector<juce::String> lastCategories;
 };
 
-void typeText (juce::TextEditor& editor, const juce::String& text)
+void typeKeysThenDeliver (juce::TextEditor& editor, const juce::String& text)
 {
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
         editor.keyPressed (juce::KeyPress (static_cast<int> (*p), juce::ModifierKeys(), *p));
@@ -157,9 +157,9 @@ TEST_F (ConfirmDialogTest, OpeningPutsTheFocusOnTheConfirmButton)
 TEST_F (SaveAsDialogTest, SaveIsEnabledExactlyWhileThereIsAName)
 {
     EXPECT_FALSE (dialog.saveButton->isEnabled());
-    typeText (*dialog.nameField, "M");
+    typeKeysThenDeliver (*dialog.nameField, "M");
     EXPECT_TRUE (dialog.saveButton->isEnabled());
-    typeText (*dialog.nameField, "y Sound");
+    typeKeysThenDeliver (*dialog.nameField, "y Sound");
     EXPECT_TRUE (dialog.saveButton->isEnabled());
     eraseAll (*dialog.nameField);
     EXPECT_FALSE (dialog.saveButton->isEnabled());
@@ -171,7 +171,7 @@ TEST_F (SaveAsDialogTest, SaveIsEnabledExactlyWhileThereIsAName)
 
 TEST_F (SaveAsDialogTest, ReturnConfirmsWithTheNameAsTypedAndTheCategoriesInClickOrder)
 {
-    typeText (*dialog.nameField, " My Sound ");
+    typeKeysThenDeliver (*dialog.nameField, " My Sound ");
     window.leftClick (category (1), category (1).getLocalBounds().getCentre().toFloat());
     window.leftClick (category (0), category (0).getLocalBounds().getCentre().toFloat());
     pressReturn (*dialog.nameField);
@@ -200,7 +200,7 @@ TEST_F (SaveAsDialogTest, NamesThatWouldLeaveThePresetFolderAreMadeSafeOrRefused
         log.names.clear();
         dialog.setVisible (true);
         eraseAll (*dialog.nameField);
-        typeText (*dialog.nameField, c.typed);
+        typeKeysThenDeliver (*dialog.nameField, c.typed);
         if (c.reported == nullptr)
         {
             EXPECT_FALSE (dialog.saveButton->isEnabled()) << c.typed;
@@ -227,7 +227,7 @@ TEST_F (SaveAsDialogTest, NamesThatWouldLeaveThePresetFolderAreMadeSafeOrRefused
 
 TEST_F (SaveAsDialogTest, CancelHidesAndReportsNothing)
 {
-    typeText (*dialog.nameField, "Keep");
+    typeKeysThenDeliver (*dialog.nameField, "Keep");
     window.leftClick (*dialog.cancelButton, dialog.cancelButton->getLocalBounds().getCentre().toFloat());
     EXPECT_FALSE (dialog.isVisible());
     EXPECT_TRUE (log.names.empty());
@@ -247,14 +247,14 @@ TEST (SaveAsDialogAlone, WithoutDelegateSaveDoesNothingAndStaysOpen)
     SaveAsDialog dialog (nullptr);
     window.place (dialog);
     dialog.setVisible (true);
-    typeText (*dialog.nameField, "Name");
+    typeKeysThenDeliver (*dialog.nameField, "Name");
     pressReturn (*dialog.nameField);
     EXPECT_TRUE (dialog.isVisible());
 }
 
 TEST_F (SaveAsDialogTest, LooksFinished)
 {
-    typeText (*dialog.nameField, "My Sound");
+    typeKeysThenDeliver (*dialog.nameField, "My Sound");
     window.leftClick (category (1), category (1).getLocalBounds().getCentre().toFloat());
     const auto image = snapshot (window);
     saveArtefact (image, "dialog_save_as", "editor");
