@@ -23,8 +23,8 @@ fi
 cmake --build "$build" --parallel "$jobs" --target ostrel-thread-stress
 
 # halt_on_error=0: the whole run is watched, and every report is printed; the exit code then says
-# whether there was one. report_signal_unsafe=0: the framework's X11 error handler is left alone.
-export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:history_size=5:report_signal_unsafe=0:suppressions=$root/tests/sanitizers/tsan.supp"
+# whether there was one.
+export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:history_size=5:suppressions=$root/tests/sanitizers/tsan.supp"
 log="$build/tsan-stress.log"
 status=0
 bash "$root/scripts/with-display.sh" "$build/tools/stress/ostrel-thread-stress" --seconds "$seconds" 2>&1 | tee "$log" \
