@@ -28,3 +28,24 @@ if(OSTREL_SANITIZE)
     add_link_options(LINKER:--no-as-needed -lX11 LINKER:--as-needed)
 
 endif()
+
+# The thread sanitizer build (clang only) for the thread stress program (tools/stress): every
+# target, JUCE's library included, is built with ThreadSanitizer, which cannot be combined with
+# AddressSanitizer in one program. scripts/tsan-stress.sh configures it in a tree of its own and
+# builds only what the stress program needs; the suppressions of the framework's own races are in
+# tests/sanitizers/tsan.supp.
+option(OSTREL_TSAN "Build with ThreadSanitizer and the thread stress program" OFF)
+
+if(OSTREL_TSAN)
+    if(OSTREL_SANITIZE)
+        message(FATAL_ERROR "OSTREL_TSAN and OSTREL_SANITIZE need trees of their own")
+    endif()
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "OSTREL_TSAN needs clang: configure with CC=clang CXX=clang++")
+    endif()
+
+    set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -gline-tables-only -DNDEBUG" CACHE STRING "" FORCE)
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -gline-tables-only -DNDEBUG" CACHE STRING "" FORCE)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()

@@ -12,7 +12,4 @@ class CompressorEditor : public Editor
 public:
     explicit CompressorEditor (CompressorProcessor& processor);
     ~CompressorEditor() override;
-
-    // The compressor's design has no rules to follow parameter changes for.
-    void parameterChanged (const juce::String&, float) override {}
 };

@@ -123,8 +123,9 @@ Editor::~Editor()
 {
     stopTimer();
 
+    // Each removal waits for a call in progress (under the parameter's listener lock).
     for (auto* p : processor->kernel->parameterList->params)
-        processor->parameterState.removeParameterListener (p->name, this);
+        processor->parameterState.removeParameterListener (p->name, &ruleListener);
 }
 
 juce::Point<float> Editor::windowSizeFor (int designWidth, int designHeight, std::optional<float> mainDisplayWidth)
@@ -172,7 +173,7 @@ void Editor::buildControls (ContainerBuilder& builder)
             continue;
 
         if (dynamic_cast<Parameter*> (slot) != nullptr)
-            processor->parameterState.addParameterListener (slot->name, this);
+            processor->parameterState.addParameterListener (slot->name, &ruleListener);
 
         const auto description = design->descriptionAt (index);
         if (description.containerType == ContainerType::none)

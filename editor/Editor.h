@@ -45,7 +45,8 @@ public:
     void resized() override;
 
     // juce::AudioProcessorValueTreeState::Listener: any thread; only updates the rule values.
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    // Final: the parameters call it through ruleListener, which calls this very function.
+    void parameterChanged (const juce::String& parameterID, float newValue) final;
     std::atomic<bool> rulesPending { false }; // a rule's parameter changed since the timer last looked
 
     // PluginHeaderDelegate
@@ -109,6 +110,21 @@ private:
     void writePreset (const juce::String& name, const std::vector<juce::String>& categories);
     // Shows in the browser the filters the list is under (search text, pack, categories).
     void showFilters();
+
+    // What the parameters call, on whatever thread changed them (the audio thread for a host's
+    // automation), rather than the editor itself: a call into the editor would read its virtual
+    // table, which the constructor and destructor of a subclass rewrite on the message thread
+    // meanwhile. It hands the change to parameterChanged without reading that table.
+    struct RuleListener final : juce::AudioProcessorValueTreeState::Listener
+    {
+        explicit RuleListener (Editor& e) : editor (e) {}
+        void parameterChanged (const juce::String& id, float value) override
+        {
+            editor.Editor::parameterChanged (id, value);
+        }
+        Editor& editor;
+    };
+    RuleListener ruleListener { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

@@ -27,5 +27,6 @@ public:
 
 private:
     // Declared last: the container stops hearing changes before its view goes.
-    ParameterSlotListeners listeners { [this] (int slot, float value) { view->parameterChanged (slot, value); } };
+    ParameterSlotListeners listeners { DoubleFilterView::numSlots,
+                                       [this] (int slot, float value) { view->parameterChanged (slot, value); } };
 };

@@ -106,6 +106,8 @@ int CompressorDSPKernel::latencySamples() const
 
 void CompressorDSPKernel::prepareBlocks()
 {
+    if (! prepared)
+        return; // no rate to prepare the blocks for
     const int channels = numChannels;
     detectorInput->sourceGain.prepare (channels, sampleRate);
     outputGain->prepare (channels, sampleRate);

@@ -4,6 +4,7 @@
 #include "core/platform/VectorOps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 DetectorLevel::DetectorLevel() : ramp (std::make_unique<ParameterRamp>()), levels (ProcessBlock::maxBlockSize)
@@ -17,7 +18,7 @@ DetectorLevel::DetectorLevel() : ramp (std::make_unique<ParameterRamp>()), level
 void DetectorLevel::prepare (int channels, double rate)
 {
     meter.prepare (channels, rate);
-    sampleRate = rate;
+    sampleRate = rate > 0.0 && std::isfinite (rate) ? rate : 0.0; // a ramp length is worked out from it
 }
 
 const float* DetectorLevel::process (float* const* detector, int channels, std::size_t n) noexcept

@@ -155,8 +155,21 @@ void DSPKernel::prepare (int channels, double rate)
 {
     randomSource().reseed();
 
+    // A host may hand over any rate. One that is not finite and positive, or that lies orders of
+    // magnitude beyond the rates audio runs at (in single precision, as the blocks take it),
+    // leaves the kernel unprepared, as before its first preparation: the processor then passes
+    // the input through, and no block works lengths in samples or coefficients out from the rate.
+    constexpr float lowestRate = 1.0f, highestRate = 1.0e7f;
+    const auto single = static_cast<float> (rate);
+    if (! (single >= lowestRate && single <= highestRate)) // false for a NaN too
+    {
+        prepared = false;
+        sampleRate = 0.0;
+        return;
+    }
+
     numChannels = channels;
-    sampleRate = static_cast<double> (static_cast<float> (rate));
+    sampleRate = static_cast<double> (single);
     const float newNyquist = static_cast<float> (sampleRate) * 0.5f;
     if (newNyquist != nyquist)
     {

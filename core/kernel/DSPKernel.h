@@ -62,7 +62,8 @@ public:
     float inverseNyquist = 0.0f;
     float nyquist = 0.0f;
     std::int32_t numChannels = 2;
-    std::uint64_t rampSamples = 0;
+    // Written by a preparation on the host's thread while any thread may hand over a value.
+    std::atomic<std::uint64_t> rampSamples { 0 };
     bool prepared = false;
     double sampleRate = 0.0;
     // One array per parameter slot that publishes values (null for the others). The audio thread

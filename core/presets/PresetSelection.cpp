@@ -4,6 +4,20 @@
 
 // Selecting and loading presets, and the lists the editor shows.
 
+PresetStore::CurrentPreset& PresetStore::CurrentPreset::operator= (PresetEntry* loaded)
+{
+    entry = loaded;
+    const std::lock_guard<std::mutex> guard (lock);
+    name = loaded != nullptr ? std::optional<juce::String> (loaded->name) : std::nullopt;
+    return *this;
+}
+
+juce::String PresetStore::CurrentPreset::nameOr (const juce::String& none) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return name.value_or (none);
+}
+
 bool PresetStore::loadPreset (int index, bool fromFilteredList)
 {
     if (index < 0)

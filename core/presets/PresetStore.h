@@ -8,6 +8,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -107,10 +109,27 @@ public:
     FileWriter writeFile; // replaceable so that tests can make a write fail
     std::function<void (PresetEntry*)> onPresetLoaded;
 
+    // The loaded preset (null when none is). Set and read on the message thread; its name is also
+    // read by a host saving its project from a thread of its own, which never reads the record.
+    class CurrentPreset
+    {
+    public:
+        CurrentPreset& operator= (PresetEntry* loaded);
+        operator PresetEntry*() const noexcept { return entry; }
+        PresetEntry* operator->() const noexcept { return entry; }
+        // Any thread: the loaded preset's name, or none when no preset is loaded.
+        juce::String nameOr (const juce::String& none) const;
+
+    private:
+        PresetEntry* entry = nullptr;
+        mutable std::mutex lock;
+        std::optional<juce::String> name; // under the lock
+    };
+
     juce::ValueTree defaultState;
     PresetPack* selectedCategory = nullptr;
     int currentPresetIndex = 0;
-    PresetEntry* currentPreset = nullptr;
+    CurrentPreset currentPreset;
     PresetEntry* selectedPreset = nullptr;
     std::atomic<bool> presetModified { false };
     std::atomic<bool> presetNameDirty { true };

@@ -299,9 +299,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParam
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::String name = presets.currentPreset != nullptr ? presets.currentPreset->name : juce::String ("Default");
-
-    auto copy = parameterState.copyState(); // flushed and copied under the state's own lock
+    // A host may save from any thread, while the message thread loads presets and changes the
+    // parameter state's tree: neither the preset record nor that tree is read here.
+    const juce::String name = presets.currentPreset.nameOr ("Default");
+    auto copy = savedState.copy();
 
     stateSaving (copy);
     // A user preset is named after its file, whose name may hold control characters that no XML

@@ -6,13 +6,6 @@
 
 #include <limits>
 
-namespace
-{
-// How often the message thread looks for a latency the audio thread changed: soon enough that a
-// host hears of it within a few blocks, rarely enough to cost nothing worth measuring.
-constexpr int latencyCheckMilliseconds = 10;
-} // namespace
-
 PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> k, std::unique_ptr<PresetParser> parser,
                                   const Identity& identity, const BusesProperties& buses)
     : juce::AudioProcessor (buses),
@@ -71,12 +64,13 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> k, std::unique_ptr<
         presets.selectPresetByName (juce::String (initialPresetName), true);
     initialPresetApplied = true;
     presets.presetModified = false;
-    startTimer (latencyCheckMilliseconds);
 }
 
 PluginProcessor::~PluginProcessor()
 {
-    stopTimer();
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager != nullptr && ! manager->currentThreadHasLockedMessageManager())
+        destructionLock.emplace();
     for (const auto& slot : hostSlots)
         if (slot.parameter != nullptr)
             slot.parameter->removeListener (this);
@@ -85,20 +79,20 @@ PluginProcessor::~PluginProcessor()
 void PluginProcessor::prepareToPlay (double sampleRate, int)
 {
     const int n = getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0;
-    kernel->prepare (n, sampleRate);
-    kernel->prepareBlocks();
-}
-
-void PluginProcessor::timerCallback()
-{
-    updateLatency();
+    latencyReport.whileChanging (
+        [&]
+        {
+            // A rate the kernel cannot run at leaves it unprepared: the blocks keep what they had.
+            kernel->prepare (n, sampleRate);
+            if (kernel->prepared)
+                kernel->prepareBlocks();
+        });
+    latencyReport.start();
 }
 
 void PluginProcessor::updateLatency()
 {
-    const int latency = kernel->latencySamples();
-    if (latency != getLatencySamples())
-        setLatencySamples (latency);
+    latencyReport.update();
 }
 
 void PluginProcessor::readPlayHead()

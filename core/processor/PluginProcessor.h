@@ -5,13 +5,16 @@
 #include "core/presets/PresetParser.h"
 #include "core/presets/PresetRecords.h"
 #include "core/presets/PresetStore.h"
+#include "core/processor/LatencyReport.h"
 #include "core/processor/ParameterHistory.h"
+#include "core/processor/SavedState.h"
 #include "core/product/ProductInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,12 +24,14 @@
 // Host parameter changes reach the kernel through a listener on each host parameter, keyed by the
 // parameter's index: a host's automation calls it on the audio thread for every change, so it
 // neither compares identifiers nor takes the parameter state's listener lists. The latency is
-// reported to the host on the message thread only (the framework posts a message for every
-// report, and the host reads the value there).
+// reported to the host by a preparation, by a change on the message thread, and for the audio
+// thread's changes by a timer on the message thread (LatencyReport).
+//
+// A host constructs, prepares, saves the state of and destroys the processor on threads of its
+// own while the message thread runs its timers and the audio thread a host's automation.
 class PluginProcessor : public juce::AudioProcessor,
                         public KernelDisplay,
-                        private juce::AudioProcessorParameter::Listener,
-                        private juce::Timer
+                        private juce::AudioProcessorParameter::Listener
 {
 public:
     using juce::AudioProcessor::BusesProperties;
@@ -100,6 +105,11 @@ public:
     // host order, identified and named by the slot's name).
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (const ParameterList& list);
 
+    // Taken by a destruction off the message thread (a host's thread) and held until the last
+    // member is gone (it is declared first): the parameter state and the latency report are timers
+    // that the message thread runs, and a timer only stops for sure there or under this lock.
+    std::optional<juce::MessageManagerLock> destructionLock;
+
     // Declared first, so that they outlive the state and the preset store, which refer to them.
     std::unique_ptr<DSPKernel> kernel;
     std::unique_ptr<PresetParser> presetParser;
@@ -109,6 +119,8 @@ public:
     // Puts each parameter change into the undo history as it happens (declared after the state,
     // which it listens to).
     ParameterHistory parameterHistory { parameterState };
+    // What getStateInformation saves, made on any thread without touching the state's tree.
+    SavedState savedState { parameterState };
 
     // Every preset, the selection, the browser's filters and the favourites.
     PresetStore presets;
@@ -127,7 +139,7 @@ public:
     float editorHeight = -1.0f;
 
 protected:
-    // Message thread: reports the kernel's latency to the host when it changed.
+    // Any thread but the audio thread: reports the kernel's latency to the host when it changed.
     void updateLatency();
     // Copies the host's play-head position into the kernel's transport fields.
     void readPlayHead();
@@ -136,8 +148,6 @@ private:
     // juce::AudioProcessorParameter::Listener: any thread, the audio thread for host automation.
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
-    // juce::Timer: a latency changed by the audio thread (a host's automation) reaches the host here.
-    void timerCallback() override;
 
     // What a host parameter, by its index among the processor's parameters, hands to the kernel.
     struct HostSlot
@@ -150,4 +160,7 @@ private:
     // The value each host parameter last handed to the kernel (not a number before the first):
     // a write that leaves a value as it was is no change, and marks no preset as modified.
     std::unique_ptr<std::atomic<float>[]> handedValues;
+
+    // Works out the latency from the kernel; its timer starts with the first preparation.
+    LatencyReport latencyReport { *this, [this] { return kernel->latencySamples(); } };
 };

@@ -73,7 +73,7 @@ TEST_F (PresetSelection, LoadingTheCurrentPresetChangesNothing)
 
 TEST_F (PresetSelection, IndexesOutsideTheListLoadNothing)
 {
-    auto* before = processor.presets.currentPreset;
+    PresetEntry* before = processor.presets.currentPreset;
     const int size = static_cast<int> (processor.presets.allPresets.size());
     for (const int index : { -1, size, size + 5 })
     {

@@ -354,7 +354,7 @@ TEST_F (PresetsInEditor, SaveAsSelectsAndShowsThePresetItWrote)
         turnThreshold (-31.0f);
         saveAs (name);
 
-        auto* saved = presets().currentPreset;
+        PresetEntry* saved = presets().currentPreset;
         ASSERT_NE (saved, nullptr);
         EXPECT_TRUE (saved->isUser);
         EXPECT_TRUE (saved->file.existsAsFile());

@@ -214,7 +214,7 @@ TEST_F (PresetActions, TypedNamesNeverLeaveThePresetFolder)
 TEST_F (PresetActions, DeleteRemovesTheFileAndClearsTheSelection)
 {
     e.editor->savePreset ("Gone Soon", {});
-    auto* saved = proc().presets.currentPreset;
+    PresetEntry* saved = proc().presets.currentPreset;
     ASSERT_NE (saved, nullptr);
     const auto file = PresetLocations::userPresetFolder().getChildFile ("Gone Soon.zelvk");
     ASSERT_TRUE (file.existsAsFile());
@@ -234,7 +234,7 @@ TEST_F (PresetActions, DeleteRemovesTheFileAndClearsTheSelection)
 TEST_F (PresetActions, DeletingAPresetWhoseFileIsGoneChangesNothing)
 {
     e.editor->savePreset ("Vanishing", {});
-    auto* saved = proc().presets.currentPreset;
+    PresetEntry* saved = proc().presets.currentPreset;
     ASSERT_NE (saved, nullptr);
     PresetLocations::userPresetFolder().getChildFile ("Vanishing.zelvk").deleteFile();
     const auto before = proc().presets.allPresets;
