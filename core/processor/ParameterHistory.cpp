@@ -1,15 +1,15 @@
 #include "core/processor/ParameterHistory.h"
 
 #include "core/platform/MessageThread.h"
+#include "core/processor/ParameterTreeNames.h"
 
 #include <cmath>
 
+using parametertree::idProperty;
+using parametertree::valueProperty;
+
 namespace
 {
-// The property names the parameter state gives each parameter's child of its tree.
-const juce::Identifier idProperty ("id");
-const juce::Identifier valueProperty ("value");
-
 // A float round trip may take a step or two to come to rest; more are never needed.
 constexpr int maxSettlingSteps = 4;
 } // namespace

@@ -138,9 +138,11 @@ public:
     float editorWidth = -1.0f;
     float editorHeight = -1.0f;
 
-protected:
-    // Any thread but the audio thread: reports the kernel's latency to the host when it changed.
+    // Any thread but the audio thread: reports the kernel's latency to the host when it changed
+    // (what the latency report's timer does for the audio thread's changes).
     void updateLatency();
+
+protected:
     // Copies the host's play-head position into the kernel's transport fields.
     void readPlayHead();
 

@@ -1,12 +1,10 @@
 #include "core/processor/SavedState.h"
 
-namespace
-{
-// The type and property names the parameter state gives each parameter's child of its tree.
-const juce::Identifier parameterType ("PARAM");
-const juce::Identifier idProperty ("id");
-const juce::Identifier valueProperty ("value");
-} // namespace
+#include "core/processor/ParameterTreeNames.h"
+
+using parametertree::idProperty;
+using parametertree::parameterType;
+using parametertree::valueProperty;
 
 SavedState::SavedState (juce::AudioProcessorValueTreeState& s) : state (s), shape (s.state.createCopy())
 {

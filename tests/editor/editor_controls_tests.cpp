@@ -214,7 +214,7 @@ TEST (EditorControls, ClosingTheEditorReleasesItsListenersAndControls)
     // timer (the values into its tree) and the processor's (the latency).
     deliverPostedMessages();
     e.tickState();
-    tickTimer (e.processor());
+    e.processor().updateLatency();
     e.openEditor();
     EXPECT_EQ (e.editor->containers.size(), 17u);
 }

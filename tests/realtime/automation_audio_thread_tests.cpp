@@ -146,12 +146,12 @@ protected:
         catchUpWithTheLastBlock();
     }
 
-    // The message thread's timers tick once after the last block: the processor's (the latency),
+    // The message thread's timers tick once after the last block: the latency report's,
     // the controls' (values changed on another thread) and the editor's.
     void catchUpWithTheLastBlock()
     {
         deliverPostedMessages();
-        tickTimer (rig.processor());
+        rig.processor().updateLatency();
         if (editor == nullptr)
             return;
         for (auto& [index, control] : editor->containers)
