@@ -101,8 +101,16 @@ TEST (BoundedFile, AFileSwappedForAPipeNeverHoldsTheReader)
     const auto pipeLink = home.home().getChildFile ("pipe-link").getFullPathName().toStdString();
     const auto fileSwap = home.home().getChildFile ("file-swap");
     const auto fileSwapName = fileSwap.getFullPathName().toStdString();
+    int readsBefore = 0;
     for (int i = 0; i < 20000 && reads < 20000; ++i)
     {
+        // A reader that made no progress over many swaps waits in an open: swapping on is no use.
+        if (i % 1000 == 999)
+        {
+            if (reads == readsBefore)
+                break;
+            readsBefore = reads;
+        }
         const std::string file (10, 'x');
         if (::link (pipeName.c_str(), pipeLink.c_str()) != 0 || ::rename (pipeLink.c_str(), target.c_str()) != 0
             || ! fileSwap.replaceWithData (file.data(), file.size())
@@ -114,7 +122,7 @@ TEST (BoundedFile, AFileSwappedForAPipeNeverHoldsTheReader)
     }
     stop = true;
 
-    const bool readerFinished = ended.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
+    const bool readerFinished = ended.wait_for (std::chrono::seconds (5)) == std::future_status::ready;
     if (! readerFinished)
     {
         // The reader waits in the open of the pipe: a writer that comes and goes lets it on.

@@ -198,6 +198,11 @@ struct KeptFileCase
     mode_t mode;
 };
 
+void PrintTo (const KeptFileCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class KeptFileKinds : public ::testing::TestWithParam<KeptFileCase>
 {
 };
