@@ -78,16 +78,26 @@ void PresetStore::setFavouritesInSettings (const std::set<FavouriteKey>& favouri
     settingsFile->setValue (legacyFavouritesKey, lines);
 }
 
-std::set<PresetStore::FavouriteKey> PresetStore::withUnstoredMarks (std::set<FavouriteKey> favourites) const
+PresetStore::FavouriteMarks PresetStore::changedMarks() const
 {
+    FavouriteMarks changes;
     for (const auto* entry : allPresets)
     {
         if (entry->pack == nullptr)
             continue;
         const FavouriteKey key { entry->pack->name, entry->name };
-        if (entry->isFavourite == (storedFavourites.count (key) > 0))
-            continue;
-        if (entry->isFavourite)
+        if (entry->isFavourite != (storedFavourites.count (key) > 0))
+            changes[key] = entry->isFavourite;
+    }
+    return changes;
+}
+
+std::set<PresetStore::FavouriteKey> PresetStore::withMarks (std::set<FavouriteKey> favourites,
+                                                            const FavouriteMarks& marks)
+{
+    for (const auto& [key, favourite] : marks)
+    {
+        if (favourite)
             favourites.insert (key);
         else
             favourites.erase (key);
@@ -108,7 +118,7 @@ void PresetStore::showFavourites (const std::set<FavouriteKey>& stored, const st
 
 bool PresetStore::hasUnstoredFavourites() const
 {
-    return withUnstoredMarks (storedFavourites) != storedFavourites;
+    return ! unstoredMarks.empty();
 }
 
 void PresetStore::loadFavourites()
@@ -117,8 +127,8 @@ void PresetStore::loadFavourites()
         return;
     settingsFile->reload();
     const auto stored = favouritesInSettings();
-    // Marks made here that could not be stored yet stay shown until a save stores them.
-    showFavourites (stored, withUnstoredMarks (stored));
+    // Marks the user made that could not be stored yet stay shown until a save stores them.
+    showFavourites (stored, withMarks (stored, unstoredMarks));
 }
 
 bool PresetStore::saveFavourites()
@@ -129,6 +139,7 @@ bool PresetStore::saveFavourites()
     // Only the marks changed here since the last read or write are applied to what is on disk
     // now, while other processes wait to do the same; marks another instance stored meanwhile
     // stay.
+    const auto changes = changedMarks();
     std::set<FavouriteKey> onDisk, merged;
     bool reread = false;
     const bool saved = settingsFile->update (
@@ -136,7 +147,7 @@ bool PresetStore::saveFavourites()
         {
             reread = true;
             onDisk = favouritesInSettings();
-            merged = withUnstoredMarks (onDisk);
+            merged = withMarks (onDisk, changes);
             // Nothing to store leaves the file alone: one this version could not read keeps what
             // a newer version wrote there.
             if (merged != onDisk)
@@ -146,6 +157,11 @@ bool PresetStore::saveFavourites()
     // When the file was not reread (another process held it too long) or not written (a full
     // disk), the marks stay as the user left them and count as not stored, so the next save
     // that succeeds stores them.
+    if (saved)
+        unstoredMarks.clear();
+    else
+        for (const auto& [key, favourite] : changes)
+            unstoredMarks[key] = favourite;
     if (reread)
         showFavourites (saved ? merged : onDisk, merged);
     return saved;

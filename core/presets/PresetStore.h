@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -103,7 +104,7 @@ public:
     bool saveFavourites();
     // Marks or unmarks one preset and stores the change at once; false as saveFavourites.
     bool setFavourite (PresetEntry* preset, bool favourite);
-    // True while a mark changed here is not stored.
+    // True while a mark whose save failed is not stored.
     bool hasUnstoredFavourites() const;
 
     // Parameter state and description the presets are read into and written from.
@@ -138,8 +139,10 @@ private:
     // The favourites in the settings file's values as last read.
     std::set<FavouriteKey> favouritesInSettings() const;
     void setFavouritesInSettings (const std::set<FavouriteKey>& favourites);
-    // favourites with the marks changed here since the last read or write applied.
-    std::set<FavouriteKey> withUnstoredMarks (std::set<FavouriteKey> favourites) const;
+    using FavouriteMarks = std::map<FavouriteKey, bool>; // marked or unmarked
+    // The marks changed here since the last read or write.
+    FavouriteMarks changedMarks() const;
+    static std::set<FavouriteKey> withMarks (std::set<FavouriteKey> favourites, const FavouriteMarks& marks);
     void showFavourites (const std::set<FavouriteKey>& stored, const std::set<FavouriteKey>& shown);
     PresetEntry* findUserPreset (const juce::String& name) const;
 
@@ -150,6 +153,8 @@ private:
     // Favourites are written when a mark changes, and only the marks changed here: another
     // instance may have changed others on disk since.
     std::set<FavouriteKey> storedFavourites; // as last read from or written to disk
+    // Marks the user made whose save failed: shown over what is on disk until a save stores them.
+    FavouriteMarks unstoredMarks;
 
     std::vector<std::unique_ptr<PresetPack>> packRecords;
     std::vector<std::unique_ptr<PresetEntry>> presetRecords;

@@ -59,7 +59,6 @@ public:
     int lockWaitMilliseconds = 1000;
 
     const juce::File& getFile() const { return file; }
-    const juce::CriticalSection& getLock() const { return lock; }
 
     // The values a settings file holds; false (and no values) when the file exists but is not a
     // settings file within the bounds above. A missing file holds no values.

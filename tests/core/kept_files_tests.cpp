@@ -2,6 +2,8 @@
 // there, their presets) is either replaced whole or left exactly as it was: on a full disk, a
 // write that fails leaves the old file byte for byte and the caller is told; a file that is a link
 // or has a mode of its own stays so.
+#include "FullDisk.h"
+
 #include "core/presets/SettingsFile.h"
 #include "core/processor/CompressorProcessor.h"
 #include "support/PresetLookup.h"
@@ -10,39 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-// A disk with room for only so many more bytes of any file, as the kernel's file size limit
-// gives it: the write that reaches the limit is cut short and the next one fails, which is what a
-// full disk does, without mounting anything.
-class FullDisk
-{
-public:
-    explicit FullDisk (rlim_t bytesLeft) : oldHandler (std::signal (SIGXFSZ, SIG_IGN))
-    {
-        ::getrlimit (RLIMIT_FSIZE, &old);
-        auto limited = old;
-        limited.rlim_cur = bytesLeft;
-        EXPECT_EQ (::setrlimit (RLIMIT_FSIZE, &limited), 0);
-    }
-    ~FullDisk()
-    {
-        ::setrlimit (RLIMIT_FSIZE, &old);
-        std::signal (SIGXFSZ, oldHandler);
-    }
-
-private:
-    rlimit old {};
-    void (*oldHandler) (int);
-};
-
 juce::MemoryBlock bytesOf (const juce::File& file)
 {
     juce::MemoryBlock data;
@@ -110,7 +86,7 @@ TEST (KeptFiles, AFavouriteThatCannotBeStoredLeavesTheSettingsFileAsItWasAndStay
             auto& presets = processor.presets;
             ASSERT_EQ (favouritesOf (processor), "BASIC");
             {
-                const FullDisk full (room);
+                const ostrel::test::FullDisk full (room);
                 // Each star click keeps the marks shown before it.
                 EXPECT_FALSE (presets.setFavourite (ostrel::test::findPreset (processor, "CHAMPION"), true));
                 EXPECT_FALSE (presets.setFavourite (ostrel::test::findPreset (processor, "LIMIT"), true));
@@ -148,7 +124,7 @@ TEST (KeptFiles, MarksNotStoredWhileThePlugInRanAreStoredWhenItCloses)
     ostrel::test::ScopedTempHome home;
     {
         CompressorProcessor processor;
-        const FullDisk full (0);
+        const ostrel::test::FullDisk full (0);
         EXPECT_FALSE (processor.presets.setFavourite (ostrel::test::findPreset (processor, "LIMIT"), true));
     }
     CompressorProcessor next;
@@ -172,7 +148,7 @@ TEST (KeptFiles, APresetThatCannotBeWrittenLeavesItsFileAsItWasAndSaysWhy)
         SCOPED_TRACE ("room for " + std::to_string (room) + " bytes");
         PresetStore::SaveResult over, added;
         {
-            const FullDisk full (room);
+            const ostrel::test::FullDisk full (room);
             over = presets.savePreset ("Mine", {});
             added = presets.savePreset ("Another", {});
         }
