@@ -2,6 +2,7 @@
 // there, their presets) is either replaced whole or left exactly as it was: on a full disk, a
 // write that fails leaves the old file byte for byte and the caller is told; a file that is a link
 // or has a mode of its own stays so.
+#include "FavouriteNames.h"
 #include "FullDisk.h"
 
 #include "core/presets/SettingsFile.h"
@@ -56,16 +57,6 @@ std::string usersSettings()
                                          true);
 }
 
-juce::String favouritesOf (CompressorProcessor& processor)
-{
-    processor.presets.loadFavourites();
-    juce::StringArray names;
-    for (const auto* entry : processor.presets.allPresets)
-        if (entry->isFavourite)
-            names.add (entry->name);
-    return names.joinIntoString (",");
-}
-
 TEST (KeptFiles, AFavouriteThatCannotBeStoredLeavesTheSettingsFileAsItWasAndStaysShownUntilItIsStored)
 {
     const auto original = usersSettings();
@@ -84,7 +75,7 @@ TEST (KeptFiles, AFavouriteThatCannotBeStoredLeavesTheSettingsFileAsItWasAndStay
         {
             CompressorProcessor processor;
             auto& presets = processor.presets;
-            ASSERT_EQ (favouritesOf (processor), "BASIC");
+            ASSERT_EQ (ostrel::test::favouriteNames (processor), "BASIC");
             {
                 const ostrel::test::FullDisk full (room);
                 // Each star click keeps the marks shown before it.
@@ -92,7 +83,7 @@ TEST (KeptFiles, AFavouriteThatCannotBeStoredLeavesTheSettingsFileAsItWasAndStay
                 EXPECT_FALSE (presets.setFavourite (ostrel::test::findPreset (processor, "LIMIT"), true));
                 EXPECT_FALSE (presets.setFavourite (ostrel::test::findPreset (processor, "BASIC"), false));
                 // Opening the browser rereads the file; the marks not stored stay as they are.
-                EXPECT_EQ (favouritesOf (processor), "CHAMPION,LIMIT");
+                EXPECT_EQ (ostrel::test::favouriteNames (processor), "CHAMPION,LIMIT");
                 EXPECT_TRUE (presets.hasUnstoredFavourites());
             }
             EXPECT_TRUE (bytesOf (settings) == originalBytes) << "the settings file was written over";
@@ -100,7 +91,7 @@ TEST (KeptFiles, AFavouriteThatCannotBeStoredLeavesTheSettingsFileAsItWasAndStay
 
             {
                 CompressorProcessor meanwhile;
-                EXPECT_EQ (favouritesOf (meanwhile), "BASIC");
+                EXPECT_EQ (ostrel::test::favouriteNames (meanwhile), "BASIC");
             }
 
             // With room again, the next click stores every mark shown.
@@ -109,7 +100,7 @@ TEST (KeptFiles, AFavouriteThatCannotBeStoredLeavesTheSettingsFileAsItWasAndStay
         }
 
         CompressorProcessor next;
-        EXPECT_EQ (favouritesOf (next), "BEHIND,CHAMPION,LIMIT");
+        EXPECT_EQ (ostrel::test::favouriteNames (next), "BEHIND,CHAMPION,LIMIT");
         SettingsFile::Values values;
         ASSERT_TRUE (SettingsFile::read (settings, values));
         EXPECT_EQ (values["homePage"], homePage);
@@ -128,7 +119,7 @@ TEST (KeptFiles, MarksNotStoredWhileThePlugInRanAreStoredWhenItCloses)
         EXPECT_FALSE (processor.presets.setFavourite (ostrel::test::findPreset (processor, "LIMIT"), true));
     }
     CompressorProcessor next;
-    EXPECT_EQ (favouritesOf (next), "LIMIT");
+    EXPECT_EQ (ostrel::test::favouriteNames (next), "LIMIT");
 }
 
 TEST (KeptFiles, APresetThatCannotBeWrittenLeavesItsFileAsItWasAndSaysWhy)

@@ -2,6 +2,8 @@
 // and a newer version may have written it: whatever it holds, the processor is built within a
 // deadline, no value that is not sound text is used, and a file that cannot be read is left as it
 // is.
+#include "FavouriteNames.h"
+
 #include "core/processor/CompressorProcessor.h"
 #include "support/PresetLookup.h"
 #include "support/SettingsBytes.h"
@@ -77,16 +79,6 @@ std::vector<SettingsCase> settingsCases()
     };
 }
 
-juce::String favouriteNames (CompressorProcessor& processor)
-{
-    processor.presets.loadFavourites();
-    juce::StringArray names;
-    for (const auto* entry : processor.presets.allPresets)
-        if (entry->isFavourite)
-            names.add (entry->name);
-    return names.joinIntoString (",");
-}
-
 // Where the parent test leaves each case's home for the child program.
 const char* const casesVariable = "OSTREL_SETTINGS_CASES";
 
@@ -123,7 +115,7 @@ TEST (SettingsFileChild, BuildsAProcessorOverEachCase)
         CompressorProcessor processor;
         EXPECT_EQ (processor.presets.settingsFile->getValue ("homePage"), juce::String (c.homePage));
         EXPECT_EQ (processor.presets.settingsFile->getValue ("updateServer"), "");
-        const auto favourites = favouriteNames (processor);
+        const auto favourites = ostrel::test::favouriteNames (processor);
         EXPECT_EQ (favourites.isEmpty() ? 0 : juce::StringArray::fromTokens (favourites, ",", {}).size(), c.favourites)
             << favourites;
     }
@@ -182,7 +174,7 @@ TEST (SettingsFile, FavouritesRoundTripAndAnUnreadableFileGivesWayOnlyToAChange)
 
     {
         CompressorProcessor processor;
-        EXPECT_EQ (favouriteNames (processor), "");
+        EXPECT_EQ (ostrel::test::favouriteNames (processor), "");
         processor.presets.saveFavourites(); // nothing changed: nothing written
         juce::MemoryBlock after;
         ASSERT_TRUE (file.loadFileAsData (after));
@@ -197,7 +189,7 @@ TEST (SettingsFile, FavouritesRoundTripAndAnUnreadableFileGivesWayOnlyToAChange)
     }
 
     CompressorProcessor next;
-    EXPECT_EQ (favouriteNames (next), "CHAMPION");
+    EXPECT_EQ (ostrel::test::favouriteNames (next), "CHAMPION");
 }
 
 namespace
@@ -354,5 +346,5 @@ TEST (SettingsFile, AStuckUpdateHoldsAFavouriteBackOnlyForAMoment)
 
     EXPECT_TRUE (processor.presets.saveFavourites());
     CompressorProcessor next;
-    EXPECT_EQ (favouriteNames (next), "CHAMPION");
+    EXPECT_EQ (ostrel::test::favouriteNames (next), "CHAMPION");
 }
