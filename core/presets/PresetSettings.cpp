@@ -22,22 +22,19 @@ void PresetStore::createSettingsFile()
     settingsFile = std::make_unique<SettingsFile> (PresetLocations::settingsFile (PresetLocations::settingsOptions()));
     // A file this version cannot read (damaged, or written by a newer one) stays as it is until the
     // user changes a favourite here.
-    if (settingsFile->lastReadFailed())
+    if (settingsFile->lastReadFailed() || settingsFile->getValue ("appName") == PresetLocations::productFolderName)
         return;
-    settingsFile->setValue ("appName", PresetLocations::productFolderName);
-
-    const juce::ScopedLock lock (settingsFile->getLock());
-    settingsFile->saveIfNeeded();
+    settingsFile->update (
+        [this]
+        {
+            if (! settingsFile->lastReadFailed())
+                settingsFile->setValue ("appName", PresetLocations::productFolderName);
+        });
 }
 
-std::set<PresetStore::FavouriteKey> PresetStore::readStoredFavourites()
+std::set<PresetStore::FavouriteKey> PresetStore::favouritesInSettings() const
 {
     std::set<FavouriteKey> stored;
-    if (settingsFile == nullptr)
-        return stored;
-
-    settingsFile->reload();
-
     if (const auto xml = SafeXml::parse (settingsFile->getValue (favouritesKey, {})))
     {
         if (xml->hasTagName (favouritesTag))
@@ -64,11 +61,8 @@ std::set<PresetStore::FavouriteKey> PresetStore::readStoredFavourites()
     return stored;
 }
 
-void PresetStore::writeStoredFavourites (const std::set<FavouriteKey>& favourites)
+void PresetStore::setFavouritesInSettings (const std::set<FavouriteKey>& favourites)
 {
-    if (settingsFile == nullptr)
-        return;
-
     juce::XmlElement xml (favouritesTag);
     juce::String lines;
     for (const auto& [packName, presetName] : favourites)
@@ -82,62 +76,101 @@ void PresetStore::writeStoredFavourites (const std::set<FavouriteKey>& favourite
 
     settingsFile->setValue (favouritesKey, xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
     settingsFile->setValue (legacyFavouritesKey, lines);
-
-    const juce::ScopedLock lock (settingsFile->getLock());
-    settingsFile->saveIfNeeded();
 }
 
-void PresetStore::applyFavourites (const std::set<FavouriteKey>& favourites)
+PresetStore::FavouriteMarks PresetStore::changedMarks() const
 {
-    storedFavourites = favourites;
+    FavouriteMarks changes;
+    for (const auto* entry : allPresets)
+    {
+        if (entry->pack == nullptr)
+            continue;
+        const FavouriteKey key { entry->pack->name, entry->name };
+        if (entry->isFavourite != (storedFavourites.count (key) > 0))
+            changes[key] = entry->isFavourite;
+    }
+    return changes;
+}
+
+std::set<PresetStore::FavouriteKey> PresetStore::withMarks (std::set<FavouriteKey> favourites,
+                                                            const FavouriteMarks& marks)
+{
+    for (const auto& [key, favourite] : marks)
+    {
+        if (favourite)
+            favourites.insert (key);
+        else
+            favourites.erase (key);
+    }
+    return favourites;
+}
+
+void PresetStore::showFavourites (const std::set<FavouriteKey>& stored, const std::set<FavouriteKey>& shown)
+{
+    storedFavourites = stored;
     for (auto* entry : allPresets)
     {
-        const bool favourite = entry->pack != nullptr && favourites.count ({ entry->pack->name, entry->name }) > 0;
+        const bool favourite = entry->pack != nullptr && shown.count ({ entry->pack->name, entry->name }) > 0;
         if (favourite != entry->isFavourite)
             entry->setFavourite (favourite);
     }
+}
+
+bool PresetStore::hasUnstoredFavourites() const
+{
+    return ! unstoredMarks.empty();
 }
 
 void PresetStore::loadFavourites()
 {
     if (settingsFile == nullptr)
         return;
-    applyFavourites (readStoredFavourites());
+    settingsFile->reload();
+    const auto stored = favouritesInSettings();
+    // Marks the user made that could not be stored yet stay shown until a save stores them.
+    showFavourites (stored, withMarks (stored, unstoredMarks));
 }
 
-void PresetStore::saveFavourites()
+bool PresetStore::saveFavourites()
 {
     if (settingsFile == nullptr)
-        return;
+        return false;
 
     // Only the marks changed here since the last read or write are applied to what is on disk
-    // now; marks another instance stored meanwhile stay.
-    auto merged = readStoredFavourites();
-    const auto onDisk = merged;
-    for (const auto* entry : allPresets)
-    {
-        if (entry->pack == nullptr)
-            continue;
-        const FavouriteKey key { entry->pack->name, entry->name };
-        if (entry->isFavourite == (storedFavourites.count (key) > 0))
-            continue;
-        if (entry->isFavourite)
-            merged.insert (key);
-        else
-            merged.erase (key);
-    }
+    // now, while other processes wait to do the same; marks another instance stored meanwhile
+    // stay.
+    const auto changes = changedMarks();
+    std::set<FavouriteKey> onDisk, merged;
+    bool reread = false;
+    const bool saved = settingsFile->update (
+        [&]
+        {
+            reread = true;
+            onDisk = favouritesInSettings();
+            merged = withMarks (onDisk, changes);
+            // Nothing to store leaves the file alone: one this version could not read keeps what
+            // a newer version wrote there.
+            if (merged != onDisk)
+                setFavouritesInSettings (merged);
+        });
 
-    // Nothing to store leaves the file alone: one this version could not read keeps what a newer
-    // version wrote there.
-    if (merged != onDisk)
-        writeStoredFavourites (merged);
-    applyFavourites (merged);
+    // When the file was not reread (another process held it too long) or not written (a full
+    // disk), the marks stay as the user left them and count as not stored, so the next save
+    // that succeeds stores them.
+    if (saved)
+        unstoredMarks.clear();
+    else
+        for (const auto& [key, favourite] : changes)
+            unstoredMarks[key] = favourite;
+    if (reread)
+        showFavourites (saved ? merged : onDisk, merged);
+    return saved;
 }
 
-void PresetStore::setFavourite (PresetEntry* preset, bool favourite)
+bool PresetStore::setFavourite (PresetEntry* preset, bool favourite)
 {
     if (preset == nullptr || preset->isFavourite == favourite)
-        return;
+        return true;
     preset->setFavourite (favourite);
-    saveFavourites();
+    return saveFavourites();
 }

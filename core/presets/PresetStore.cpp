@@ -1,9 +1,8 @@
 #include "core/presets/PresetStore.h"
 
+#include "core/platform/DurableFile.h"
 #include "core/presets/PresetLocations.h"
 #include "core/presets/PresetParser.h"
-
-#include <cstdio>
 
 // The store's life, and saving and deleting user presets.
 
@@ -19,6 +18,12 @@ PresetStore::PresetStore (juce::AudioProcessorValueTreeState& state, const Param
     auto* favourites = keep (std::make_unique<PresetPack> ("FAVOURITES", PresetPack::favourites));
     userPack = keep (std::make_unique<PresetPack> ("USER", PresetPack::user));
     packs = { all, favourites, userPack };
+}
+
+PresetStore::~PresetStore()
+{
+    if (hasUnstoredFavourites())
+        saveFavourites();
 }
 
 PresetEntry* PresetStore::keep (std::unique_ptr<PresetEntry> entry)
@@ -38,38 +43,11 @@ juce::Result PresetStore::writeThroughTemporaryFile (const juce::File& target, c
     if (target.isDirectory())
         return juce::Result::fail ("A folder named \"" + target.getFileName() + "\" is in the way.");
 
-    // The temporary name does not contain the preset extension, so a scan never lists it.
-    const auto temporary = target.getParentDirectory().getChildFile (
-        ".saving-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
-    {
-        juce::FileOutputStream out (temporary);
-        if (out.failedToOpen())
-            return juce::Result::fail ("The file could not be written: " + out.getStatus().getErrorMessage());
-
-        const auto bytes = text.getNumBytesAsUTF8();
-        const bool written = out.write (text.toRawUTF8(), bytes);
-        out.flush();
-        if (! written || ! out.getStatus().wasOk())
-        {
-            const auto why =
-                out.getStatus().failed() ? out.getStatus().getErrorMessage() : juce::String ("the disk may be full");
-            temporary.deleteFile();
-            return juce::Result::fail ("The file could not be written: " + why);
-        }
-    }
-
-#if JUCE_WINDOWS
-    const bool renamed = temporary.moveFileTo (target);
-#else
-    // One rename replaces the old file, so it is never missing or half written.
-    const bool renamed =
-        std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-#endif
-    if (! renamed)
-    {
-        temporary.deleteFile();
-        return juce::Result::fail ("The file \"" + target.getFileName() + "\" could not be replaced.");
-    }
+    // The old file stays as it was unless the whole text reached the disk.
+    const auto written = replaceFileDurably (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    if (written.failed())
+        return juce::Result::fail ("The file \"" + target.getFileName()
+                                   + "\" could not be written: " + written.getErrorMessage());
     return juce::Result::ok();
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,6 +42,8 @@ public:
 
     PresetStore (juce::AudioProcessorValueTreeState& parameterState, const ParameterList& parameters,
                  PresetParser& parser, const juce::String& presetExtension);
+    // Marks that could not be stored while the store lived get a last try.
+    ~PresetStore();
 
     // A user folder is read up to this many preset files and this many bytes of them (a preset file
     // is about 2 KB); files beyond are not listed.
@@ -93,13 +96,18 @@ public:
 
     // --- Favourites and settings.
     void createSettingsFile();
-    // Reads the favourites from disk and marks the presets accordingly.
+    // Reads the favourites from disk and marks the presets accordingly; marks changed here that
+    // could not be stored yet stay as they are.
     void loadFavourites();
     // Writes the marks changed here since the last read or write into what is on disk now, so
-    // marks set elsewhere (another instance) are kept, then marks the presets as stored.
-    void saveFavourites();
-    // Marks or unmarks one preset and stores the change at once.
-    void setFavourite (PresetEntry* preset, bool favourite);
+    // marks set elsewhere (another instance, another host) are kept, then shows the presets as
+    // stored. False when they could not be stored (the disk is full, or another process held the
+    // file too long): the marks then stay shown, and the next save that succeeds stores them.
+    bool saveFavourites();
+    // Marks or unmarks one preset and stores the change at once; false as saveFavourites.
+    bool setFavourite (PresetEntry* preset, bool favourite);
+    // True while a mark whose save failed is not stored.
+    bool hasUnstoredFavourites() const;
 
     // Parameter state and description the presets are read into and written from.
     juce::AudioProcessorValueTreeState& parameterState;
@@ -141,24 +149,31 @@ public:
     juce::String searchText;
     std::unique_ptr<SettingsFile> settingsFile;
 
-    // The default writer: the text goes to a temporary file in the target's folder, which then
-    // replaces the target in one rename.
+    // The default writer: the target is replaced by the whole text or, when that cannot be
+    // written (a full disk), stays exactly as it was.
     static juce::Result writeThroughTemporaryFile (const juce::File& target, const juce::String& text);
 
 private:
     using FavouriteKey = std::pair<juce::String, juce::String>; // pack name, preset name
-    std::set<FavouriteKey> readStoredFavourites();
-    void writeStoredFavourites (const std::set<FavouriteKey>& favourites);
-    void applyFavourites (const std::set<FavouriteKey>& favourites);
+    // The favourites in the settings file's values as last read.
+    std::set<FavouriteKey> favouritesInSettings() const;
+    void setFavouritesInSettings (const std::set<FavouriteKey>& favourites);
+    using FavouriteMarks = std::map<FavouriteKey, bool>; // marked or unmarked
+    // The marks changed here since the last read or write.
+    FavouriteMarks changedMarks() const;
+    static std::set<FavouriteKey> withMarks (std::set<FavouriteKey> favourites, const FavouriteMarks& marks);
+    void showFavourites (const std::set<FavouriteKey>& stored, const std::set<FavouriteKey>& shown);
     PresetEntry* findUserPreset (const juce::String& name) const;
 
     // Keep a new record or pack for the store's life (or, for a user record, until the next scan).
     PresetEntry* keep (std::unique_ptr<PresetEntry> entry);
     PresetPack* keep (std::unique_ptr<PresetPack> pack);
 
-    // Favourites are written when a mark changes, never when the store goes: another instance may
-    // have changed them on disk since, and this one's list would overwrite its marks.
+    // Favourites are written when a mark changes, and only the marks changed here: another
+    // instance may have changed others on disk since.
     std::set<FavouriteKey> storedFavourites; // as last read from or written to disk
+    // Marks the user made whose save failed: shown over what is on disk until a save stores them.
+    FavouriteMarks unstoredMarks;
 
     std::vector<std::unique_ptr<PresetPack>> packRecords;
     std::vector<std::unique_ptr<PresetEntry>> presetRecords;

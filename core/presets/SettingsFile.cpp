@@ -1,9 +1,15 @@
 #include "core/presets/SettingsFile.h"
 
 #include "core/platform/BoundedFile.h"
+#include "core/platform/DurableFile.h"
 #include "core/platform/SafeXml.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -78,6 +84,89 @@ bool parseXml (const char* data, std::size_t size, SettingsFile::Values& values)
     }
     return true;
 }
+
+// An advisory lock on a file, held from construction to destruction unless the wait for it ran
+// out. Its holder is the open file, so two instances in one process exclude each other as two
+// processes do, and a process that ends lets go of it however it ends.
+//
+// Two bytes of the file are locked: the lock itself, and a gate held by whoever waits for the
+// lock. A process that has just let go of the lock must pass the gate to take it again, so it
+// cannot take it back at once, over and over, while another waits.
+class FileLock
+{
+public:
+    FileLock (const juce::File& lockFile, int waitMilliseconds)
+    {
+        fd =
+            ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        // A lock file that cannot be had (one of another user, a file system without locks)
+        // cannot hold anyone back: the update goes ahead as it did before there was a lock.
+        if (fd < 0)
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (waitMilliseconds);
+        if (take (gateByte, deadline))
+        {
+            const bool had = take (lockByte, deadline);
+            release (gateByte);
+            if (had)
+                return;
+        }
+        ::close (fd);
+        fd = -1;
+    }
+
+    ~FileLock()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    // False when another update held the file for longer than the wait.
+    bool isHeld() const { return ! timedOut; }
+
+private:
+    static constexpr off_t gateByte = 0, lockByte = 1;
+
+    bool take (off_t byte, std::chrono::steady_clock::time_point deadline)
+    {
+        for (;;)
+        {
+            if (lockRange (byte, F_WRLCK))
+                return true;
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EACCES)
+                return true; // no locks here: nothing to wait for
+            if (std::chrono::steady_clock::now() >= deadline)
+            {
+                timedOut = true;
+                return false;
+            }
+            // The holder lets go for only a moment between two updates; a long sleep here
+            // would miss that moment.
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
+        }
+    }
+
+    void release (off_t byte) { lockRange (byte, F_UNLCK); }
+
+    bool lockRange (off_t byte, short type)
+    {
+        struct flock range
+        {
+        };
+        range.l_type = type;
+        range.l_whence = SEEK_SET;
+        range.l_start = byte;
+        range.l_len = 1;
+        return ::fcntl (fd, F_OFD_SETLK, &range) == 0;
+    }
+
+    int fd = -1;
+    bool timedOut = false;
+
+    JUCE_DECLARE_NON_COPYABLE (FileLock)
+};
 } // namespace
 
 bool SettingsFile::isSoundText (const char* utf8, std::size_t size, std::size_t maxBytes)
@@ -245,26 +334,35 @@ bool SettingsFile::saveIfNeeded()
         || payload.getDataSize() > static_cast<std::size_t> (maxInflatedBytes))
         return false;
 
-    juce::TemporaryFile temporary (file);
+    juce::MemoryOutputStream bytes;
+    bytes.write (compressedMagic, 4);
     {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk())
-            return false;
-        out.write (compressedMagic, 4);
-        out.flush();
-
-        juce::GZIPCompressorOutputStream zipped (out, 9);
-        if (! zipped.write (payload.getData(), payload.getDataSize()))
-            return false;
-        zipped.flush();
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
+        juce::GZIPCompressorOutputStream zipped (bytes, 9);
+        zipped.write (payload.getData(), payload.getDataSize());
     }
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (replaceFileDurably (file, bytes.getData(), bytes.getDataSize()).failed())
         return false;
 
     changed = false;
     readFailed = false;
     return true;
+}
+
+juce::File SettingsFile::getLockFile() const
+{
+    return file.getSiblingFile (file.getFileName() + ".lock");
+}
+
+bool SettingsFile::update (const std::function<void()>& change)
+{
+    if (file == juce::File() || ! file.getParentDirectory().createDirectory())
+        return false;
+    const FileLock locked (getLockFile(), lockWaitMilliseconds);
+    if (! locked.isHeld())
+        return false;
+
+    const juce::ScopedLock sl (lock);
+    reload();
+    change();
+    return saveIfNeeded();
 }

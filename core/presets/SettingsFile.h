@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <map>
 
 // The product's settings file: a few named text values (favourites, the maker's addresses) in the
@@ -43,12 +44,21 @@ public:
     void removeValue (const juce::String& key);
 
     // Writes the file when a value was set or removed since the last read or write. False when
-    // the write failed; the values stay in memory.
+    // the write failed; the values stay in memory and the file on disk stays as it was, byte for
+    // byte: it is replaced only once every byte of the new one is on the disk.
     bool saveIfNeeded();
     bool needsToBeSaved() const;
 
+    // Rereads the file, runs change on the values read and writes them when it changed any, all
+    // while other processes' updates of the file wait: another host, or another process of the
+    // same host, rereads only once this write is done, so neither loses what the other stored.
+    // The wait for another process's update is bounded by lockWaitMilliseconds, so that one stuck
+    // never holds up the caller for long. False when the wait ran out (change did not run) or the
+    // write failed (the values changed stay in memory).
+    bool update (const std::function<void()>& change);
+    int lockWaitMilliseconds = 1000;
+
     const juce::File& getFile() const { return file; }
-    const juce::CriticalSection& getLock() const { return lock; }
 
     // The values a settings file holds; false (and no values) when the file exists but is not a
     // settings file within the bounds above. A missing file holds no values.
@@ -60,6 +70,10 @@ public:
     static bool isSoundText (const char* utf8, std::size_t size, std::size_t maxBytes);
 
 private:
+    // The empty file beside the settings file that updates lock. It stays there: removing it
+    // would let two processes hold locks on two different files of the same name.
+    juce::File getLockFile() const;
+
     juce::File file;
     Values values;
     bool changed = false;

@@ -2,14 +2,21 @@
 // and a newer version may have written it: whatever it holds, the processor is built within a
 // deadline, no value that is not sound text is used, and a file that cannot be read is left as it
 // is.
+#include "FavouriteNames.h"
+
 #include "core/processor/CompressorProcessor.h"
+#include "support/PresetLookup.h"
 #include "support/SettingsBytes.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace
 {
@@ -72,16 +79,6 @@ std::vector<SettingsCase> settingsCases()
     };
 }
 
-juce::String favouriteNames (CompressorProcessor& processor)
-{
-    processor.presets.loadFavourites();
-    juce::StringArray names;
-    for (const auto* entry : processor.presets.allPresets)
-        if (entry->isFavourite)
-            names.add (entry->name);
-    return names.joinIntoString (",");
-}
-
 // Where the parent test leaves each case's home for the child program.
 const char* const casesVariable = "OSTREL_SETTINGS_CASES";
 
@@ -118,7 +115,7 @@ TEST (SettingsFileChild, BuildsAProcessorOverEachCase)
         CompressorProcessor processor;
         EXPECT_EQ (processor.presets.settingsFile->getValue ("homePage"), juce::String (c.homePage));
         EXPECT_EQ (processor.presets.settingsFile->getValue ("updateServer"), "");
-        const auto favourites = favouriteNames (processor);
+        const auto favourites = ostrel::test::favouriteNames (processor);
         EXPECT_EQ (favourites.isEmpty() ? 0 : juce::StringArray::fromTokens (favourites, ",", {}).size(), c.favourites)
             << favourites;
     }
@@ -177,7 +174,7 @@ TEST (SettingsFile, FavouritesRoundTripAndAnUnreadableFileGivesWayOnlyToAChange)
 
     {
         CompressorProcessor processor;
-        EXPECT_EQ (favouriteNames (processor), "");
+        EXPECT_EQ (ostrel::test::favouriteNames (processor), "");
         processor.presets.saveFavourites(); // nothing changed: nothing written
         juce::MemoryBlock after;
         ASSERT_TRUE (file.loadFileAsData (after));
@@ -192,5 +189,162 @@ TEST (SettingsFile, FavouritesRoundTripAndAnUnreadableFileGivesWayOnlyToAChange)
     }
 
     CompressorProcessor next;
-    EXPECT_EQ (favouriteNames (next), "CHAMPION");
+    EXPECT_EQ (ostrel::test::favouriteNames (next), "CHAMPION");
+}
+
+namespace
+{
+// Where the parent test tells each racing program its home, its place and what it stores.
+const char* const shareVariable = "OSTREL_SETTINGS_SHARE";
+const int keyRounds = 100;
+
+juce::String keyOf (int process, int round)
+{
+    return "process" + juce::String (process) + "round" + juce::String (round);
+}
+
+// Every racing program waits until all are ready, so that their rounds overlap.
+void startTogether (const juce::File& home, int index, int count)
+{
+    ASSERT_TRUE (home.getChildFile ("ready" + juce::String (index)).create());
+    for (int wait = 0; wait < 60000; ++wait)
+    {
+        if (home.getNumberOfChildFiles (juce::File::findFiles, "ready*") >= count)
+            return;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    FAIL() << "the other programs never came";
+}
+} // namespace
+
+// Run by the test below as one of several programs at once: stores its share of the favourites
+// (the presets at its place, every count-th one) through the plug-in's own path, one per round,
+// or its own keys through the bare settings file.
+TEST (SettingsFileChild, StoresItsShare)
+{
+    const char* share = std::getenv (shareVariable);
+    if (share == nullptr)
+        GTEST_SKIP() << "run by SettingsFile.ProgramsStoringAtOnceKeepEachOthersValues";
+    const auto fields = juce::StringArray::fromTokens (juce::String::fromUTF8 (share), "|", {});
+    ASSERT_EQ (fields.size(), 4);
+    const juce::File home (fields[0]);
+    const int index = fields[1].getIntValue(), count = fields[2].getIntValue();
+
+    ostrel::test::ScopedTempHome restoresTheHome;
+    pointHomeAt (home);
+    if (fields[3] == "favourites")
+    {
+        CompressorProcessor processor;
+        const auto presets = processor.presets.allPresets;
+        startTogether (home, index, count);
+        for (auto i = static_cast<std::size_t> (index); i < presets.size(); i += static_cast<std::size_t> (count))
+            EXPECT_TRUE (processor.presets.setFavourite (presets[i], true)) << presets[i]->name;
+    }
+    else
+    {
+        SettingsFile settings (ostrel::test::settingsFileIn (home.getChildFile (".config")));
+        startTogether (home, index, count);
+        for (int round = 0; round < keyRounds; ++round)
+            EXPECT_TRUE (settings.update ([&] { settings.setValue (keyOf (index, round), "set"); }));
+    }
+}
+
+// Two hosts (or a host that runs each plug-in in a process of its own) store into the same
+// settings file at once: whatever each stored is there at the end.
+TEST (SettingsFile, ProgramsStoringAtOnceKeepEachOthersValues)
+{
+    struct Race
+    {
+        const char* what;
+        int programs;
+    };
+    for (const auto& race : { Race { "favourites", 3 }, Race { "favourites", 2 }, Race { "keys", 2 } })
+    {
+        SCOPED_TRACE (juce::String (race.what) + " by " + juce::String (race.programs) + " programs");
+        ostrel::test::ScopedTempHome home;
+        ASSERT_TRUE (ostrel::test::settingsFileIn (home.config()).getParentDirectory().createDirectory());
+
+        const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        std::vector<std::unique_ptr<juce::ChildProcess>> children;
+        for (int i = 0; i < race.programs; ++i)
+        {
+            const auto share = home.home().getFullPathName() + "|" + juce::String (i) + "|"
+                               + juce::String (race.programs) + "|" + race.what;
+            ::setenv (shareVariable, share.toRawUTF8(), 1);
+            children.push_back (std::make_unique<juce::ChildProcess>());
+            ASSERT_TRUE (children.back()->start (
+                juce::StringArray { program, "--gtest_filter=SettingsFileChild.StoresItsShare" }));
+            ::unsetenv (shareVariable);
+        }
+        for (auto& child : children)
+        {
+            const bool finished = child->waitForProcessToFinish (120 * 1000);
+            if (! finished)
+                child->kill();
+            const auto output = child->readAllProcessOutput();
+            EXPECT_TRUE (finished) << "no end within the deadline; the program said:\n" << output;
+            EXPECT_EQ (child->getExitCode(), 0u) << output;
+        }
+
+        if (juce::String (race.what) == "favourites")
+        {
+            CompressorProcessor after;
+            after.presets.loadFavourites();
+            juce::StringArray missing;
+            for (const auto* entry : after.presets.allPresets)
+                if (! entry->isFavourite)
+                    missing.add (entry->name);
+            EXPECT_EQ (after.presets.allPresets.size(), 19u);
+            EXPECT_TRUE (missing.isEmpty()) << missing.size() << " of 19 marks lost: " << missing.joinIntoString (", ");
+        }
+        else
+        {
+            SettingsFile::Values values;
+            ASSERT_TRUE (SettingsFile::read (ostrel::test::settingsFileIn (home.config()), values));
+            int lost = 0;
+            for (int i = 0; i < race.programs; ++i)
+                for (int round = 0; round < keyRounds; ++round)
+                    lost += values.count (keyOf (i, round)) == 0 ? 1 : 0;
+            EXPECT_EQ (lost, 0) << "of " << race.programs * keyRounds << " keys";
+        }
+    }
+}
+
+// An update of another process that does not end holds a favourite back for a moment only: the
+// click returns, the mark stays shown, and the next save stores it.
+TEST (SettingsFile, AStuckUpdateHoldsAFavouriteBackOnlyForAMoment)
+{
+    ostrel::test::ScopedTempHome home;
+    CompressorProcessor processor;
+    auto& settings = *processor.presets.settingsFile;
+    settings.lockWaitMilliseconds = 20;
+    juce::MemoryBlock before;
+    ASSERT_TRUE (settings.getFile().loadFileAsData (before));
+
+    SettingsFile other (settings.getFile());
+    std::promise<void> entered, letGo;
+    auto stuck = std::thread (
+        [&, until = letGo.get_future()]
+        {
+            other.update (
+                [&]
+                {
+                    entered.set_value();
+                    until.wait();
+                });
+        });
+    entered.get_future().wait();
+
+    auto* champion = ostrel::test::findPreset (processor, "CHAMPION");
+    EXPECT_FALSE (processor.presets.setFavourite (champion, true));
+    EXPECT_TRUE (champion->isFavourite);
+    juce::MemoryBlock during;
+    EXPECT_TRUE (settings.getFile().loadFileAsData (during));
+    EXPECT_EQ (during, before);
+    letGo.set_value();
+    stuck.join();
+
+    EXPECT_TRUE (processor.presets.saveFavourites());
+    CompressorProcessor next;
+    EXPECT_EQ (ostrel::test::favouriteNames (next), "CHAMPION");
 }
