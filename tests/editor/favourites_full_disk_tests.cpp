@@ -70,7 +70,7 @@ TEST_F (StarsOnAFullDisk, StayShownAndAreStoredByTheNextClickWithRoom)
         // Opening the browser again rereads the settings file.
         click (*browser().doneButton);
         click (*e.header().presetNameButton);
-        pumpMessages (20);
+        deliverPostedMessages();
         EXPECT_EQ (favouritesListed(), (std::vector<juce::String> { "BASIC", "LIMIT" }));
         for (const char* name : { "LIMIT", "BASIC" })
         {
