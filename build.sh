@@ -37,9 +37,13 @@ case "$mode" in
         git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
         cmake --build "$build" --parallel "$jobs"
         root="$(pwd)"
+        # Each test program runs as a few shards of its cases, side by side (a failing shard's
+        # output names its failing cases), and the layer probes are single compiles: the run
+        # fits a machine of two cores.
         (cd "$build" && bash "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" --timeout 600)
 
-        # The core tests that hold the audio path's bits, as older processors run them (emulated).
+        # The core tests that hold the audio path's bits, as older processors run them (emulated,
+        # the levels side by side).
         bash scripts/processor-levels.sh "$build"
 
         # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (JUCE's library

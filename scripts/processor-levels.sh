@@ -4,6 +4,8 @@
 # them, under qemu-user: AVX2 with FMA (Haswell), AVX2 without FMA, and plain x86-64. An
 # instruction of a level the emulated processor lacks stops the run (SIGILL).
 #   scripts/processor-levels.sh [build folder, default build]
+# An emulated run keeps one core busy for minutes: each level runs in two shards of its cases,
+# as many runs at once as there are cores, and a run that fails shows its output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,17 +13,40 @@ build="${1:-build}"
 tests="$build/tests/ostrel_core_tests"
 filter='VectorOps.*:ProcessorLevels.*:DspFastPaths.*:DspSteadyCaches.*:DspShortcuts.*:BiquadLanes.*:BiquadCascade.*'
 filter+=':DspBiquadFilter.*:DspCompressor*:DspPeakMeter.*:DspDryWet.*:DspGain.*:CompressorKernel.*'
+shards=2
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
+
+# One level's shard; its output goes to a log of its own (qemu's notes on the model's features it
+# does not emulate, such as TSX, are left out).
+run() {
+    local cpu="$1" shard="$2" start
+    start=$(date +%s)
+    if GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" \
+        qemu-x86_64 -cpu "$cpu" "$tests" --gtest_filter="$filter" --gtest_brief=1 \
+        >"$logs/$cpu.$shard.log" 2> >(grep -v "TCG doesn't support requested feature" >>"$logs/$cpu.$shard.log"); then
+        echo "processor $cpu, shard $((shard + 1)) of $shards: passed in $(($(date +%s) - start)) s"
+    else
+        echo "processor $cpu, shard $((shard + 1)) of $shards: FAILED after $(($(date +%s) - start)) s"
+        cat "$logs/$cpu.$shard.log"
+        return 1
+    fi
+}
 
 status=0
+running=0
 for cpu in Haswell Haswell,-fma qemu64; do
-    start=$(date +%s)
-    # (qemu's notes on the model's features it does not emulate, such as TSX, are left out)
-    if qemu-x86_64 -cpu "$cpu" "$tests" --gtest_filter="$filter" --gtest_brief=1 \
-        2> >(grep -v "TCG doesn't support requested feature" >&2); then
-        echo "processor $cpu: passed in $(($(date +%s) - start)) s"
-    else
-        echo "processor $cpu: FAILED after $(($(date +%s) - start)) s"
-        status=1
-    fi
+    for shard in $(seq 0 $((shards - 1))); do
+        if [ "$running" -ge "$(nproc)" ]; then
+            wait -n || status=1
+            running=$((running - 1))
+        fi
+        run "$cpu" "$shard" &
+        running=$((running + 1))
+    done
+done
+while [ "$running" -gt 0 ]; do
+    wait -n || status=1
+    running=$((running - 1))
 done
 exit "$status"
