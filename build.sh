@@ -5,7 +5,9 @@
 #                    test suite; then the core tests of the audio path's bits as older processors
 #                    run them (qemu-user); then the suite again built with AddressSanitizer and
 #                    UndefinedBehaviorSanitizer (clang, in build-asan), with each fuzz target run
-#                    for a bounded time.
+#                    for a bounded time. The VST3 SDK's validator checks the built bundle (from
+#                    ../shared/vst3sdk), and a ThreadSanitizer build of the thread stress program
+#                    (build-tsan) runs the host's, the message and the audio threads at once.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -42,6 +44,9 @@ case "$mode" in
         # fits a machine of two cores.
         (cd "$build" && bash "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" --timeout 600)
 
+        # The VST3 SDK's own conformance suite, extensive, on the bundle just built.
+        bash scripts/vst3-validator.sh "$build/OstrelCompressor_artefacts/Release/VST3/Ostrel Compressor.vst3"
+
         # The core tests that hold the audio path's bits, as older processors run them (emulated,
         # the levels side by side).
         bash scripts/processor-levels.sh "$build"
@@ -55,6 +60,10 @@ case "$mode" in
         cmake --build "$sanitized" --parallel "$jobs" --target \
             ostrel_core_tests ostrel_controls_tests ostrel_editor_tests ostrel_host_tests ostrel_fuzz
         (cd "$sanitized" && bash "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" --timeout 900)
+
+        # The host's threads, the message thread and the audio thread at once, under
+        # ThreadSanitizer for a bounded time: any report in our code fails the run.
+        bash scripts/tsan-stress.sh
         ;;
     *)
         echo "usage: ./build.sh demo|test" >&2
