@@ -39,7 +39,9 @@ cat "$work/report"
 
 [ "$status" -eq 124 ] || fail "a hung command: the watchdog exited with $status, not 124"
 for function in takeFirstThenSecond takeSecondThenFirst; do
-    grep -q "in (anonymous namespace)::$function()" "$work/report" ||
+    # A frame of the hung program's stack (gdb names it with or without its namespace and
+    # arguments, after the build's debugging information).
+    grep -qE "^#[0-9]+ .*[ :]$function ?\(" "$work/report" ||
         fail "a hung command: the stacks do not show the deadlocked $function (gdb missing? scripts/setup.sh installs it)"
 done
 grep -q "watchdog: deadlock rehearsal HUNG: no end after 2 s" "$work/report" ||
