@@ -8,6 +8,9 @@
 #                    for a bounded time. The VST3 SDK's validator checks the built bundle (from
 #                    ../shared/vst3sdk), and a ThreadSanitizer build of the thread stress program
 #                    (build-tsan) runs the host's, the message and the audio threads at once.
+# Nothing runs without a bound: ctest gives each test its --timeout, and every other stage's program
+# runs under scripts/watchdog.sh, which prints the stacks of a hung program's threads and fails the
+# run instead of holding it until the CI's own limit.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -28,10 +31,13 @@ case "$mode" in
         cp -r "$bundle" "$HOME/.vst3/"
         echo "Installed $HOME/.vst3/Ostrel Compressor.vst3"
         mkdir -p "$build/demo"
-        "$build/tools/ostrel-host" "$HOME/.vst3/Ostrel Compressor.vst3" --info \
-            --rate 48000 --block 512 --seconds 2 --signal steps:220:-30:-3 \
-            --set Threshold=-24 --set Ratio=4 --set Attack=5 --set Release=120 --set LookAhead=2 \
-            --render "$build/demo/demo.wav" --save-state "$build/demo/demo.state"
+        # Two seconds of audio: still running after five minutes, it is hung, and the watchdog
+        # shows where.
+        bash scripts/watchdog.sh 300 --name "the demo render" -- \
+            "$build/tools/ostrel-host" "$HOME/.vst3/Ostrel Compressor.vst3" --info \
+                --rate 48000 --block 512 --seconds 2 --signal steps:220:-30:-3 \
+                --set Threshold=-24 --set Ratio=4 --set Attack=5 --set Release=120 --set LookAhead=2 \
+                --render "$build/demo/demo.wav" --save-state "$build/demo/demo.state"
         ;;
     test)
         # The sources keep the style of .clang-format: a file out of it fails the run before

@@ -3,6 +3,9 @@
 #   scripts/fuzz.sh [seconds per target, default 1800] [target ...]
 # Targets: host_state user_preset pack_info settings_file shortcuts (all by default). New inputs are kept in
 # <build>/tests/fuzz/corpus/<target>; a finding is written as crash-* into the current folder.
+# A target still running 300 s (OSTREL_FUZZ_MARGIN_SECONDS) past its time is hung (libFuzzer's own
+# -timeout bounds one input, not its start or its end): the watchdog (scripts/watchdog.sh) writes
+# the stacks of its threads into its log, stops it and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sanitizer-env.sh
@@ -12,6 +15,7 @@ shift || true
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then targets=(host_state user_preset pack_info settings_file shortcuts); fi
 build="${OSTREL_SANITIZER_BUILD_DIR:-build-asan}"
+bound=$((seconds + ${OSTREL_FUZZ_MARGIN_SECONDS:-300}))
 
 bash scripts/setup.sh
 configure_sanitizer_build "$build"
@@ -21,15 +25,21 @@ pids=()
 for t in "${targets[@]}"; do
     found="$build/tests/fuzz/corpus/$t"
     mkdir -p "$found"
-    "$build/tests/fuzz/ostrel_fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    bash scripts/watchdog.sh "$bound" --name "fuzz target $t" -- \
+        "$build/tests/fuzz/ostrel_fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 "$found" "tests/fuzz/corpus/$t" >"$build/fuzz-$t.log" 2>&1 &
     pids+=("$!")
 done
 
 status=0
 for i in "${!pids[@]}"; do
-    if wait "${pids[$i]}"; then
+    result=0
+    wait "${pids[$i]}" || result=$?
+    if [ "$result" -eq 0 ]; then
         echo "${targets[$i]}: no finding ($(grep -m1 'stat::number_of_executed_units' "$build/fuzz-${targets[$i]}.log" || true))"
+    elif [ "$result" -eq 124 ]; then
+        echo "${targets[$i]}: HUNG, no end within $bound s; the stacks of its threads are in $build/fuzz-${targets[$i]}.log"
+        status=1
     else
         echo "${targets[$i]}: FINDING, see $build/fuzz-${targets[$i]}.log"
         status=1

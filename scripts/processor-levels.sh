@@ -5,7 +5,10 @@
 # instruction of a level the emulated processor lacks stops the run (SIGILL).
 #   scripts/processor-levels.sh [build folder, default build]
 # An emulated run keeps one core busy for minutes: each level runs in two shards of its cases,
-# as many runs at once as there are cores, and a run that fails shows its output.
+# as many runs at once as there are cores, and a run that fails shows its output. A run still going
+# after OSTREL_LEVELS_SECONDS (default 1800) is hung: the watchdog (scripts/watchdog.sh) puts the
+# stacks of its threads in its output (qemu's own threads: the emulated program's stack is not
+# visible from outside; rerun the shard's filter natively to see it) and fails it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +17,7 @@ tests="$build/tests/ostrel_core_tests"
 filter='VectorOps.*:ProcessorLevels.*:DspFastPaths.*:DspSteadyCaches.*:DspShortcuts.*:BiquadLanes.*:BiquadCascade.*'
 filter+=':DspBiquadFilter.*:DspCompressor*:DspPeakMeter.*:DspDryWet.*:DspGain.*:CompressorKernel.*'
 shards=2
+bound="${OSTREL_LEVELS_SECONDS:-1800}"
 logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT
 
@@ -23,6 +27,7 @@ run() {
     local cpu="$1" shard="$2" start
     start=$(date +%s)
     if GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" \
+        bash scripts/watchdog.sh "$bound" --name "processor $cpu, shard $((shard + 1)) of $shards" -- \
         qemu-x86_64 -cpu "$cpu" "$tests" --gtest_filter="$filter" --gtest_brief=1 \
         >"$logs/$cpu.$shard.log" 2> >(grep -v "TCG doesn't support requested feature" >>"$logs/$cpu.$shard.log"); then
         echo "processor $cpu, shard $((shard + 1)) of $shards: passed in $(($(date +%s) - start)) s"

@@ -52,9 +52,19 @@ if [[ ! -x "$validator" || ! -f "$stamp" || "$(cat "$stamp")" != "$sources" ]]; 
 fi
 
 # The whole report goes to a log; the run shows each failed test with its errors, and the result.
+# The check takes seconds: one still running after OSTREL_VST3_VALIDATOR_SECONDS (default 600) is
+# hung, and the watchdog prints the stacks of its threads (the plug-in's among them), stops it and
+# fails the run.
 log="$work/validator.log"
+bound="${OSTREL_VST3_VALIDATOR_SECONDS:-600}"
 status=0
-"$validator" -e -l "$bundle" >"$log" 2>&1 || status=$?
+bash scripts/watchdog.sh "$bound" --name "the VST3 validator" --output "$log" -- \
+    "$validator" -e -l "$bundle" || status=$?
+if [[ "$status" -eq 124 ]]; then
+    tail -n 30 "$log" >&2
+    echo "vst3-validator: HUNG: no result within $bound s; the stacks of its threads are above, its report so far: $log" >&2
+    exit 1
+fi
 result="$(grep -E '^Result: ' "$log" | tail -n 1 || true)"
 
 if [[ -z "$result" ]]; then

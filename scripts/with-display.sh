@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Runs a command with an X display: the one in DISPLAY when it answers, else a private Xvfb with
 # the window-manager atoms JUCE expects (a bare Xvfb lacks them and windows can die with BadAtom).
+# Its own questions to the display are bounded (a server that takes the connection and never
+# answers would hold them for ever); the command's time is its caller's to bound (scripts/watchdog.sh).
 set -euo pipefail
 
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+# A question to the display: a few seconds at most.
+ask_display() { timeout 10 "$@"; }
+
+if [ -n "${DISPLAY:-}" ] && ask_display xdpyinfo >/dev/null 2>&1; then
     exec "$@"
 fi
 
@@ -19,7 +24,7 @@ trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 
 export DISPLAY="$display"
 for _ in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && break
+    ask_display xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1
 done
 
@@ -41,7 +46,7 @@ atoms=(
     _MOTIF_WM_HINTS
 )
 for atom in "${atoms[@]}"; do
-    xprop -root -f "$atom" 32a -set "$atom" "$atom" >/dev/null 2>&1 || true
+    ask_display xprop -root -f "$atom" 32a -set "$atom" "$atom" >/dev/null 2>&1 || true
 done
 
 "$@"

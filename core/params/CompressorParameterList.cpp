@@ -102,3 +102,42 @@ CompressorParameterList::CompressorParameterList()
     addDisplaySlot (CompressorParam::OutputMeter, "OutputMeter", 2);
     addDisplaySlot (CompressorParam::CompressorView, "CompressorView", 5);
 }
+
+std::vector<int> CompressorParameterList::randomDrawn()
+{
+    using P = CompressorParam;
+    return { P::DryWet,
+             P::HighPassFilterFrequency,
+             P::HighPassFilterResonance,
+             P::LowPassFilterFrequency,
+             P::LowPassFilterResonance,
+             P::Threshold,
+             P::Knee,
+             P::Ratio,
+             P::Attack,
+             P::Release,
+             P::MakeUp,
+             P::LookAhead,
+             P::HighPassFilter,
+             P::LowPassFilter };
+}
+
+std::vector<std::pair<int, const char*>> CompressorParameterList::randomLeftAlone()
+{
+    using P = CompressorParam;
+    return {
+        { P::Sidechain, "which input feeds the detector is the session's routing, not part of a sound" },
+        { P::SourceListen, "drawn on, the output would be the detector's signal instead of the compressed audio" },
+        { P::SourceGain, "it matches the detector to the track's level: a draw would move the threshold by up to "
+                         "40 dB" },
+        { P::OutputGain, "the output level belongs to the mix: a draw could make the output up to 40 dB louder" },
+    };
+}
+
+std::vector<int> CompressorParameterList::randomExcluded() const
+{
+    std::vector<int> indices;
+    for (const auto& leftAlone : randomLeftAlone())
+        indices.push_back (leftAlone.first);
+    return indices;
+}

@@ -2,6 +2,8 @@
 
 #include "core/params/ParameterList.h"
 
+#include <utility>
+
 // The parameter indices of the compressor, scoped so that their names (DryWet, Threshold, ...) stay
 // free for the classes and enums elsewhere; a plain enum inside so that they index arrays as ints.
 struct CompressorParam
@@ -82,11 +84,16 @@ class CompressorParameterList : public ParameterList
 public:
     CompressorParameterList();
 
-    std::vector<int> randomExcluded() const override
-    {
-        return { CompressorParam::Sidechain, CompressorParam::SourceListen, CompressorParam::SourceGain,
-                 CompressorParam::OutputGain };
-    }
+    // What the randomiser does with each host parameter. Every one is named in exactly one of the
+    // two lists (a test checks it), so that a new parameter's part in randomising is a decision
+    // taken where it is added rather than a default nobody chose.
+    // The indices it draws, in host order (constrainRandomValue may narrow what it draws).
+    static std::vector<int> randomDrawn();
+    // The indices it leaves alone, each with the reason.
+    static std::vector<std::pair<int, const char*>> randomLeftAlone();
+
+    // The indices of randomLeftAlone().
+    std::vector<int> randomExcluded() const override;
 
     // The envelope works its coefficients out from its times once a block.
     std::vector<int> readOncePerBlock() const override { return { CompressorParam::Attack, CompressorParam::Release }; }

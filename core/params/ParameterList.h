@@ -12,7 +12,7 @@ class ParameterList
 public:
     virtual ~ParameterList() = default;
 
-    // Indices the randomiser leaves alone.
+    // Indices the randomiser leaves alone; it draws every other host parameter.
     virtual std::vector<int> randomExcluded() const { return {}; }
     // Indices of ramped parameters whose stage reads one value a block, the block's first: their
     // ramps need not write the rest of the block.

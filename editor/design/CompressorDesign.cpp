@@ -100,3 +100,10 @@ std::map<int, ControlDescription> CompressorDesign::getControlDescriptions()
     d[P::CompressorView] = { "", T::compressorView, { P::Threshold, P::Ratio } };
     return d;
 }
+
+std::map<int, std::string> CompressorDesign::slotsNotShown()
+{
+    // None: the filter control shows the high-pass frequency, both resonances and both filter
+    // switches through its linked list, and every other slot has a control of its own.
+    return {};
+}

@@ -2,7 +2,9 @@
 
 #include "editor/design/PluginDesign.h"
 
+#include <map>
 #include <memory>
+#include <string>
 
 class Page;
 class Section;
@@ -21,6 +23,12 @@ public:
     std::map<int, ControlDescription> getControlDescriptions() override;
     juce::XmlElement* getProductLogo() override { return productLogo.get(); }
     juce::XmlElement* getMakerLogo() override { return makerLogo.get(); }
+
+    // The parameter slots the window has no control for, each with the reason. Every slot of the
+    // parameter list is either shown (its description and its cell in a section of the page, or
+    // linked by a control so shown) or named here; a test checks it, so that a parameter added to
+    // the list cannot be left out of the window unnoticed.
+    static std::map<int, std::string> slotsNotShown();
 
     std::unique_ptr<juce::XmlElement> makerLogo;
     std::unique_ptr<juce::XmlElement> productLogo;

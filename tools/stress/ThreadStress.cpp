@@ -16,9 +16,13 @@
 // calls before it deactivates or destroys the plug-in, and closes the editor on the message
 // thread before it destroys the processor. Whatever else overlaps is the plug-in's to make safe.
 //
-// Usage: ostrel-thread-stress [--seconds N] (default 60): the run ends after the first life of
-// the plug-in that ends past N seconds. Exits 0 when it ran through; ThreadSanitizer's reports
-// (and their exit code) come on top.
+// Usage: ostrel-thread-stress [--seconds N] [--hang-after S]
+//   --seconds N     (default 60) the run ends after the first life of the plug-in that ends past
+//                   N seconds. Exits 0 when it ran through; ThreadSanitizer's reports (and their
+//                   exit code) come on top.
+//   --hang-after S  the audio thread stops for good in its first block past S seconds, holding
+//                   the processor's callback lock, as a deadlock in the plug-in would: a rehearsal
+//                   of the watchdog that bounds the run (scripts/watchdog.sh), never a real run.
 
 #include "core/presets/PresetStore.h"
 #include "core/processor/PluginProcessor.h"
@@ -26,6 +30,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -190,9 +195,29 @@ private:
     std::thread thread; // last: it starts once the rest is in place
 };
 
+// When the audio thread is to hang (--hang-after), the time it does; never otherwise.
+Clock::time_point audioHangTime = Clock::time_point::max();
+
+// The rehearsed hang: the audio thread waits for ever with the callback lock held. The host's
+// thread then waits for the block to end before it deactivates, and every thread that asks for
+// the lock waits behind it.
+[[noreturn, gnu::noinline]] void stallTheAudioThreadForGood (PluginProcessor& p)
+{
+    const juce::ScopedLock lock (p.getCallbackLock());
+    std::fprintf (stderr, "ostrel-thread-stress: the audio thread hangs now, on purpose (--hang-after)\n");
+    std::mutex never;
+    std::condition_variable nothing;
+    std::unique_lock<std::mutex> waiting (never);
+    for (;;)
+        nothing.wait (waiting);
+}
+
 // The audio thread's block: a host's automation of every parameter, then the block itself.
 void audioBlock (PluginProcessor& p, long block)
 {
+    if (Clock::now() >= audioHangTime)
+        stallTheAudioThreadForGood (p);
+
     static thread_local juce::AudioBuffer<float> buffer (4, blockSize);
     static thread_local juce::MidiBuffer midi;
 
@@ -336,9 +361,13 @@ int main (int argc, char** argv)
     {
         if (std::strcmp (argv[i], "--seconds") == 0 && i + 1 < argc)
             seconds = std::atof (argv[++i]);
+        else if (std::strcmp (argv[i], "--hang-after") == 0 && i + 1 < argc)
+            audioHangTime = Clock::now()
+                            + std::chrono::duration_cast<Clock::duration> (
+                                std::chrono::duration<double> (std::max (0.0, std::atof (argv[++i]))));
         else
         {
-            std::fprintf (stderr, "usage: %s [--seconds N]\n", argv[0]);
+            std::fprintf (stderr, "usage: %s [--seconds N] [--hang-after S]\n", argv[0]);
             return 2;
         }
     }
