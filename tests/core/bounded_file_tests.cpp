@@ -23,7 +23,7 @@ struct KindCase
 {
     const char* what;
     std::function<void (const juce::File& at)> make;
-    bool read;
+    BoundedRead result;
     std::size_t bytes;
 };
 
@@ -36,24 +36,25 @@ void makeFile (const juce::File& at, std::size_t bytes)
 TEST (BoundedFile, ReadsRegularFilesWithinTheBoundAndNothingElse)
 {
     const std::vector<KindCase> cases {
-        { "a small file", [] (const juce::File& at) { makeFile (at, 10); }, true, 10 },
-        { "an empty file", [] (const juce::File& at) { makeFile (at, 0); }, true, 0 },
-        { "a file at the bound", [] (const juce::File& at) { makeFile (at, bound); }, true, bound },
-        { "a file past the bound", [] (const juce::File& at) { makeFile (at, bound + 1); }, false, 0 },
+        { "a small file", [] (const juce::File& at) { makeFile (at, 10); }, BoundedRead::read, 10 },
+        { "an empty file", [] (const juce::File& at) { makeFile (at, 0); }, BoundedRead::read, 0 },
+        { "a file at the bound", [] (const juce::File& at) { makeFile (at, bound); }, BoundedRead::read, bound },
+        { "a file past the bound", [] (const juce::File& at) { makeFile (at, bound + 1); }, BoundedRead::refused, 0 },
         { "a link to a file",
           [] (const juce::File& at)
           {
               makeFile (at.getSiblingFile ("linked"), 20);
               ASSERT_TRUE (at.getSiblingFile ("linked").createSymbolicLink (at, true));
           },
-          true, 20 },
-        { "nothing", [] (const juce::File&) {}, false, 0 },
-        { "a folder", [] (const juce::File& at) { ASSERT_TRUE (at.createDirectory()); }, false, 0 },
+          BoundedRead::read, 20 },
+        { "nothing", [] (const juce::File&) {}, BoundedRead::absent, 0 },
+        { "a folder", [] (const juce::File& at) { ASSERT_TRUE (at.createDirectory()); }, BoundedRead::refused, 0 },
         { "a named pipe",
-          [] (const juce::File& at) { ASSERT_EQ (::mkfifo (at.getFullPathName().toRawUTF8(), 0644), 0); }, false, 0 },
+          [] (const juce::File& at) { ASSERT_EQ (::mkfifo (at.getFullPathName().toRawUTF8(), 0644), 0); },
+          BoundedRead::refused, 0 },
         { "a link to a device that never ends",
-          [] (const juce::File& at) { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (at, true)); }, false,
-          0 },
+          [] (const juce::File& at) { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (at, true)); },
+          BoundedRead::refused, 0 },
     };
 
     ostrel::test::ScopedTempHome home;
@@ -63,7 +64,7 @@ TEST (BoundedFile, ReadsRegularFilesWithinTheBoundAndNothingElse)
         const auto at = home.home().getChildFile (juce::String (c.what).replaceCharacter (' ', '-'));
         c.make (at);
         juce::MemoryBlock data ("left over", 9);
-        EXPECT_EQ (readBoundedFile (at, bound, data), c.read);
+        EXPECT_EQ (readBoundedFile (at, bound, data), c.result);
         EXPECT_EQ (data.getSize(), c.bytes);
     }
 }
