@@ -17,7 +17,10 @@
 // compressed one inflates to gigabytes). Here the file, what it inflates to and its number of keys
 // are bounded, and every key and value must be well-formed UTF-8 of bounded length. A file that
 // breaks any of that reads as no settings at all, and is left as it is on disk until a value is
-// changed here: what a newer version wrote there is not lost by merely running this one.
+// changed here: what a newer version wrote there is not lost by merely running this one. A file
+// that is there but cannot be opened or read at all (the process is out of descriptors, the disk
+// reports an error) is another matter: it may hold anything, so nothing is written over it until a
+// read succeeds.
 class SettingsFile
 {
 public:

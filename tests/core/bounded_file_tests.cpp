@@ -1,6 +1,8 @@
 // The reader of the settings file and of preset files reads regular files within a bound, and
 // nothing else, without ever waiting: not for a pipe's writer, not for a device's end, not when
 // the file is swapped for a pipe while it is being opened.
+#include "FileFaults.h"
+
 #include "core/platform/BoundedFile.h"
 #include "support/TestEnvironment.h"
 
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include <fcntl.h>
@@ -66,6 +69,58 @@ TEST (BoundedFile, ReadsRegularFilesWithinTheBoundAndNothingElse)
         juce::MemoryBlock data ("left over", 9);
         EXPECT_EQ (readBoundedFile (at, bound, data), c.result);
         EXPECT_EQ (data.getSize(), c.bytes);
+    }
+}
+
+// Only a path that leads nowhere holds nothing. A file that is there but cannot be opened or read
+// is not taken for an absent or empty one: its caller would write over what it holds.
+TEST (BoundedFile, OnlyAPathThatLeadsNowhereIsAbsent)
+{
+    struct FailureCase
+    {
+        const char* what;
+        std::function<void (const juce::File& at)> make;
+        int fault; // an error every open (or read) fails with, or 0
+        bool faultAtRead;
+        BoundedRead result;
+    };
+    const auto aFile = [] (const juce::File& at) { makeFile (at, 10); };
+    const std::vector<FailureCase> cases {
+        { "nothing", [] (const juce::File&) {}, 0, false, BoundedRead::absent },
+        { "a link that leads nowhere",
+          [] (const juce::File& at) { ASSERT_TRUE (at.getSiblingFile ("gone").createSymbolicLink (at, true)); }, 0,
+          false, BoundedRead::absent },
+        { "a link that leads to itself",
+          [] (const juce::File& at)
+          { ASSERT_EQ (::symlink (at.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8()), 0); },
+          0, false, BoundedRead::unreadable },
+        { "a file that may not be read",
+          [] (const juce::File& at)
+          {
+              makeFile (at, 10);
+              ASSERT_EQ (::chmod (at.getFullPathName().toRawUTF8(), 0), 0);
+          },
+          0, false, BoundedRead::unreadable },
+        { "a file, out of descriptors", aFile, EMFILE, false, BoundedRead::unreadable },
+        { "a file, out of the system's open files", aFile, ENFILE, false, BoundedRead::unreadable },
+        { "a file, out of memory at the open", aFile, ENOMEM, false, BoundedRead::unreadable },
+        { "a file, a disk error at the read", aFile, EIO, true, BoundedRead::unreadable },
+        { "nothing, out of descriptors", [] (const juce::File&) {}, EMFILE, false, BoundedRead::unreadable },
+    };
+
+    ostrel::test::ScopedTempHome home;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto at = home.home().getChildFile (juce::String (c.what).replaceCharacter (' ', '-'));
+        c.make (at);
+        juce::MemoryBlock data ("left over", 9);
+        const ostrel::test::ModesHold modes;
+        std::unique_ptr<ostrel::test::ReadFault> fault;
+        if (c.fault != 0)
+            fault = std::make_unique<ostrel::test::ReadFault> (c.fault, c.faultAtRead);
+        EXPECT_EQ (readBoundedFile (at, bound, data), c.result);
+        EXPECT_EQ (data.getSize(), 0u);
     }
 }
 
