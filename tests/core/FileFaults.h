@@ -34,9 +34,14 @@ public:
         auto lowered = saved[0];
         lowered.effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
         __user_cap_data_struct data[2] = { lowered, saved[1] };
-        EXPECT_EQ (::syscall (SYS_capset, &header, data), 0) << std::strerror (errno);
+        dropped = ::syscall (SYS_capset, &header, data) == 0;
+        EXPECT_TRUE (dropped) << std::strerror (errno);
     }
-    ~ModesHold() { ::syscall (SYS_capset, &header, saved); }
+    ~ModesHold()
+    {
+        if (dropped)
+            ::syscall (SYS_capset, &header, saved);
+    }
 
     ModesHold (const ModesHold&) = delete;
     ModesHold& operator= (const ModesHold&) = delete;
@@ -44,6 +49,7 @@ public:
 private:
     __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
     __user_cap_data_struct saved[2] {};
+    bool dropped = false;
 };
 
 // While it lives, every bounded read (the settings file, preset files) fails with error: at the

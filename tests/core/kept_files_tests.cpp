@@ -166,7 +166,9 @@ TEST_P (StarsSetBack, AreStoredAsTheyAreShown)
         }
         // Else the last try when the plug-in closes stores the marks shown.
         if (! byClosing)
+        {
             EXPECT_TRUE (presets.setFavourite (ostrel::test::findPreset (processor, "BEHIND"), true));
+        }
     }
     CompressorProcessor next;
     EXPECT_EQ (ostrel::test::favouriteNames (next), byClosing ? juce::String (c.shown) : juce::String (c.kept));
