@@ -19,22 +19,52 @@ struct Descriptor
     }
     const int fd;
 };
+
+int openForBoundedRead (const char* path)
+{
+    if (const int fault = BoundedReadFault::error; fault != 0 && ! BoundedReadFault::atRead)
+    {
+        errno = fault;
+        return -1;
+    }
+    // Without O_NONBLOCK a pipe would hold the open until a writer comes; without O_NOCTTY a
+    // terminal could become the host's.
+    return ::open (path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+ssize_t readBounded (int fd, void* into, std::size_t size)
+{
+    if (const int fault = BoundedReadFault::error; fault != 0 && BoundedReadFault::atRead)
+    {
+        errno = fault;
+        return -1;
+    }
+    return ::read (fd, into, size);
+}
 } // namespace
 
-bool readBoundedFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data)
+std::atomic<int> BoundedReadFault::error { 0 };
+std::atomic<bool> BoundedReadFault::atRead { false };
+
+BoundedRead readBoundedFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data)
 {
     data.reset();
     if (maxBytes < 0)
-        return false;
+        return BoundedRead::refused;
 
-    // Without O_NONBLOCK a pipe would hold the open until a writer comes; without O_NOCTTY a
-    // terminal could become the host's.
-    const Descriptor in (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+        return BoundedRead::absent;
+    const Descriptor in (openForBoundedRead (path.toRawUTF8()));
+    // Only a path that leads nowhere holds nothing; any other failure says nothing about what is
+    // there.
     if (in.fd < 0)
-        return false;
+        return errno == ENOENT ? BoundedRead::absent : BoundedRead::unreadable;
     struct stat info;
-    if (::fstat (in.fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size > maxBytes)
-        return false;
+    if (::fstat (in.fd, &info) != 0)
+        return BoundedRead::unreadable;
+    if (! S_ISREG (info.st_mode) || info.st_size > maxBytes)
+        return BoundedRead::refused;
 
     // One byte more than allowed tells a file at the bound from one that grew past it.
     const auto capacity = static_cast<std::size_t> (juce::jmin<juce::int64> (maxBytes, info.st_size) + 1);
@@ -49,13 +79,13 @@ bool readBoundedFile (const juce::File& file, juce::int64 maxBytes, juce::Memory
             data.setSize (static_cast<std::size_t> (
                 juce::jmin<juce::int64> (maxBytes + 1, 2 * static_cast<juce::int64> (filled))));
         }
-        const auto got = ::read (in.fd, static_cast<char*> (data.getData()) + filled, data.getSize() - filled);
+        const auto got = readBounded (in.fd, static_cast<char*> (data.getData()) + filled, data.getSize() - filled);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
         {
             data.reset();
-            return false;
+            return BoundedRead::unreadable;
         }
         if (got == 0)
             break;
@@ -64,8 +94,8 @@ bool readBoundedFile (const juce::File& file, juce::int64 maxBytes, juce::Memory
     if (static_cast<juce::int64> (filled) > maxBytes)
     {
         data.reset();
-        return false;
+        return BoundedRead::refused;
     }
     data.setSize (filled);
-    return true;
+    return BoundedRead::read;
 }

@@ -24,32 +24,6 @@ std::string folderOf (const std::string& path)
     return slash == 0 ? std::string ("/") : path.substr (0, slash);
 }
 
-// The path a chain of links finally leads to (the path itself when it is no link), whether or not
-// a file is there yet. False, with errno set, for a chain that does not end.
-bool followLinks (std::string& path)
-{
-    for (int hops = 0; hops < 40; ++hops)
-    {
-        struct stat info;
-        if (::lstat (path.c_str(), &info) != 0 || ! S_ISLNK (info.st_mode))
-            return true;
-
-        char target[PATH_MAX];
-        const auto length = ::readlink (path.c_str(), target, sizeof (target));
-        if (length < 0)
-            return false;
-        if (static_cast<std::size_t> (length) >= sizeof (target))
-        {
-            errno = ENAMETOOLONG;
-            return false;
-        }
-        const std::string next (target, static_cast<std::size_t> (length));
-        path = next.front() == '/' ? next : folderOf (path) + "/" + next;
-    }
-    errno = ELOOP;
-    return false;
-}
-
 bool writeAll (int fd, const char* data, std::size_t size, int& error)
 {
     while (size > 0)
@@ -87,14 +61,49 @@ int createTemporary (const std::string& folder, std::string& path)
     }
     return -1;
 }
+
+// Asks for the folder's entries (the rename just made) to be put on disk; what the disk says is not
+// for the caller, whose file is in place either way.
+void syncFolder (const std::string& folder)
+{
+    const int folderFd = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    (void) ::fsync (folderFd);
+    ::close (folderFd);
+}
 } // namespace
+
+bool followLinkChain (std::string& path)
+{
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        struct stat info;
+        if (::lstat (path.c_str(), &info) != 0 || ! S_ISLNK (info.st_mode))
+            return true;
+
+        char target[PATH_MAX];
+        const auto length = ::readlink (path.c_str(), target, sizeof (target));
+        if (length < 0)
+            return false;
+        if (static_cast<std::size_t> (length) >= sizeof (target))
+        {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        const std::string next (target, static_cast<std::size_t> (length));
+        path = next.front() == '/' ? next : folderOf (path) + "/" + next;
+    }
+    errno = ELOOP;
+    return false;
+}
 
 juce::Result replaceFileDurably (const juce::File& target, const void* data, std::size_t size)
 {
     auto path = target.getFullPathName().toStdString();
     if (path.empty())
         return failure (ENOENT);
-    if (! followLinks (path))
+    if (! followLinkChain (path))
         return failure (errno);
 
     struct stat old;
@@ -148,12 +157,9 @@ juce::Result replaceFileDurably (const juce::File& target, const void* data, std
         return failure (error);
     }
 
-    // The rename is kept only once the folder that records it is on disk.
-    const int folderFd = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0)
-        return failure (errno);
-    const bool synced = ::fsync (folderFd) == 0 || errno == EINVAL;
-    error = errno;
-    ::close (folderFd);
-    return synced ? juce::Result::ok() : failure (error);
+    // The rename is kept through a power cut only once the folder that records it is on disk. The
+    // new file is in place already, though, and reporting it as not written would tell the user
+    // that the old one is still there: a folder that cannot be synced is left at that.
+    syncFolder (folder);
+    return juce::Result::ok();
 }

@@ -267,7 +267,7 @@ std::unique_ptr<juce::XmlElement> parseStream (juce::InputStream& stream)
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
 {
     juce::MemoryBlock data;
-    if (! readBoundedFile (file, maxBytes, data))
+    if (readBoundedFile (file, maxBytes, data) != BoundedRead::read)
         return nullptr;
     return parse (data.getData(), data.getSize());
 }

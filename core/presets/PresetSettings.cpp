@@ -21,13 +21,14 @@ void PresetStore::createSettingsFile()
 {
     settingsFile = std::make_unique<SettingsFile> (PresetLocations::settingsFile (PresetLocations::settingsOptions()));
     // A file this version cannot read (damaged, or written by a newer one) stays as it is until the
-    // user changes a favourite here.
-    if (settingsFile->lastReadFailed() || settingsFile->getValue ("appName") == PresetLocations::productFolderName)
+    // user changes a favourite here; one that could not be read at all is not written.
+    if (settingsFile->lastRead() != SettingsFile::ReadResult::values
+        || settingsFile->getValue ("appName") == PresetLocations::productFolderName)
         return;
     settingsFile->update (
         [this]
         {
-            if (! settingsFile->lastReadFailed())
+            if (settingsFile->lastRead() == SettingsFile::ReadResult::values)
                 settingsFile->setValue ("appName", PresetLocations::productFolderName);
         });
 }
@@ -125,7 +126,9 @@ void PresetStore::loadFavourites()
 {
     if (settingsFile == nullptr)
         return;
-    settingsFile->reload();
+    // A file that could not be read this time says nothing new: the marks stay as they are shown.
+    if (settingsFile->reload() == SettingsFile::ReadResult::couldNotRead)
+        return;
     const auto stored = favouritesInSettings();
     // Marks the user made that could not be stored yet stay shown until a save stores them.
     showFavourites (stored, withMarks (stored, unstoredMarks));
@@ -154,16 +157,14 @@ bool PresetStore::saveFavourites()
                 setFavouritesInSettings (merged);
         });
 
-    // When the file was not reread (another process held it too long) or not written (a full
-    // disk), the marks stay as the user left them and count as not stored, so the next save
-    // that succeeds stores them.
-    if (saved)
-        unstoredMarks.clear();
-    else
-        for (const auto& [key, favourite] : changes)
-            unstoredMarks[key] = favourite;
     if (reread)
         showFavourites (saved ? merged : onDisk, merged);
+    // When the file was not reread (another process held it too long, or it could not be read)
+    // or not written (a full disk), the marks stay as the user left them. Those that differ from
+    // the file as last read count as not stored, so the next save that succeeds stores them; a
+    // mark the user set back to what the file holds is not one of them, whatever earlier saves
+    // that failed left.
+    unstoredMarks = saved ? FavouriteMarks() : changedMarks();
     return saved;
 }
 

@@ -117,12 +117,14 @@ void PresetStore::scanUserPresets()
     // The user records are made anew. Their favourite marks carry over by name, and the loaded or
     // selected preset, when it is one of them, is let go rather than left pointing at a deleted
     // record: the caller selects again (after a save, by name).
-    std::set<juce::String> favourites;
+    std::set<juce::String> favourites, listedBefore;
+    const auto marked = withMarks (storedFavourites, unstoredMarks);
     const auto firstUser =
         std::stable_partition (allPresets.begin(), allPresets.end(), [] (const PresetEntry* e) { return ! e->isUser; });
     for (auto it = firstUser; it != allPresets.end(); ++it)
     {
         auto* entry = *it;
+        listedBefore.insert (entry->name);
         if (entry->isFavourite)
             favourites.insert (entry->name);
         if (currentPreset == entry)
@@ -170,7 +172,11 @@ void PresetStore::scanUserPresets()
         auto* entry = keep (std::make_unique<PresetEntry> (
             name, read.state, userPack, true, std::vector<juce::String> { "USER" }, read.categories, read.properties));
         entry->file = file;
-        if (favourites.count (name) > 0)
+        // A preset the last scan did not list (its file could not be read then) takes its mark from
+        // the settings file and the marks not stored yet: unmarked, the next save would take its
+        // stored star away.
+        if (favourites.count (name) > 0
+            || (listedBefore.count (name) == 0 && marked.count ({ userPack->name, name }) > 0))
             entry->setFavourite (true);
         allPresets.push_back (entry);
     }

@@ -101,8 +101,9 @@ public:
     void loadFavourites();
     // Writes the marks changed here since the last read or write into what is on disk now, so
     // marks set elsewhere (another instance, another host) are kept, then shows the presets as
-    // stored. False when they could not be stored (the disk is full, or another process held the
-    // file too long): the marks then stay shown, and the next save that succeeds stores them.
+    // stored. False when they could not be stored (the disk is full, the file could not be read,
+    // or another process held it too long): the marks then stay shown, and the next save that
+    // succeeds stores those that differ from the file.
     bool saveFavourites();
     // Marks or unmarks one preset and stores the change at once; false as saveFavourites.
     bool setFavourite (PresetEntry* preset, bool favourite);
@@ -172,7 +173,8 @@ private:
     // Favourites are written when a mark changes, and only the marks changed here: another
     // instance may have changed others on disk since.
     std::set<FavouriteKey> storedFavourites; // as last read from or written to disk
-    // Marks the user made whose save failed: shown over what is on disk until a save stores them.
+    // Where the marks shown differ from the file as last read, after a save that failed: shown
+    // over what is on disk until a save stores them.
     FavouriteMarks unstoredMarks;
 
     std::vector<std::unique_ptr<PresetPack>> packRecords;

@@ -97,10 +97,14 @@ class FileLock
 public:
     FileLock (const juce::File& lockFile, int waitMilliseconds)
     {
-        fd =
-            ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-        // A lock file that cannot be had (one of another user, a file system without locks)
-        // cannot hold anyone back: the update goes ahead as it did before there was a lock.
+        // Not through a link: a link planted at the lock's name would have the open create a file
+        // wherever it leads.
+        fd = ::open (lockFile.getFullPathName().toRawUTF8(),
+                     O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        // A lock file that cannot be had (one of another user, a link in its place, a file system
+        // without locks) cannot hold anyone back: the update goes ahead as it did before there
+        // was a lock. Its write still replaces the file whole; refusing it instead would keep the
+        // user's marks from ever being stored while the obstacle is there.
         if (fd < 0)
             return;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (waitMilliseconds);
@@ -239,16 +243,23 @@ bool SettingsFile::parse (const void* data, std::size_t size, Values& values)
     return ok;
 }
 
-bool SettingsFile::read (const juce::File& file, Values& values)
+SettingsFile::ReadResult SettingsFile::readValues (const juce::File& file, Values& values)
 {
     values.clear();
-    if (! file.exists())
-        return true;
-
     juce::MemoryBlock data;
-    if (! readBoundedFile (file, maxFileBytes, data))
-        return false;
-    return parse (data.getData(), data.getSize(), values);
+    switch (readBoundedFile (file, maxFileBytes, data))
+    {
+        case BoundedRead::absent: return ReadResult::values;
+        case BoundedRead::unreadable: return ReadResult::couldNotRead;
+        case BoundedRead::refused: return ReadResult::notSettings;
+        case BoundedRead::read: break;
+    }
+    return parse (data.getData(), data.getSize(), values) ? ReadResult::values : ReadResult::notSettings;
+}
+
+bool SettingsFile::read (const juce::File& file, Values& values)
+{
+    return readValues (file, values) == ReadResult::values;
 }
 
 SettingsFile::SettingsFile (const juce::File& f) : file (f)
@@ -256,21 +267,26 @@ SettingsFile::SettingsFile (const juce::File& f) : file (f)
     reload();
 }
 
-bool SettingsFile::reload()
+SettingsFile::ReadResult SettingsFile::reload()
 {
     Values fresh;
-    const bool ok = read (file, fresh);
+    const auto result = readValues (file, fresh);
     const juce::ScopedLock sl (lock);
-    values = std::move (fresh);
-    readFailed = ! ok;
-    changed = false;
-    return ok;
+    lastReadResult = result;
+    // A file that could not be read says nothing about what it holds: what was read before (and
+    // set since) stays.
+    if (result != ReadResult::couldNotRead)
+    {
+        values = std::move (fresh);
+        changed = false;
+    }
+    return result;
 }
 
-bool SettingsFile::lastReadFailed() const
+SettingsFile::ReadResult SettingsFile::lastRead() const
 {
     const juce::ScopedLock sl (lock);
-    return readFailed;
+    return lastReadResult;
 }
 
 juce::String SettingsFile::getValue (const juce::String& key, const juce::String& fallback) const
@@ -316,6 +332,9 @@ bool SettingsFile::saveIfNeeded()
     const juce::ScopedLock sl (lock);
     if (! changed)
         return true;
+    // Values that were not read from the file would be written over whatever it holds.
+    if (lastReadResult == ReadResult::couldNotRead)
+        return false;
     if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
         return false;
 
@@ -344,13 +363,18 @@ bool SettingsFile::saveIfNeeded()
         return false;
 
     changed = false;
-    readFailed = false;
+    lastReadResult = ReadResult::values;
     return true;
 }
 
 juce::File SettingsFile::getLockFile() const
 {
-    return file.getSiblingFile (file.getFileName() + ".lock");
+    // A chain of links that does not end leaves the lock beside the link: the write then fails
+    // all the same.
+    auto path = file.getFullPathName().toStdString();
+    if (! followLinkChain (path))
+        path = file.getFullPathName().toStdString();
+    return juce::File (juce::String::fromUTF8 (path.c_str()) + ".lock");
 }
 
 bool SettingsFile::update (const std::function<void()>& change)
@@ -362,7 +386,8 @@ bool SettingsFile::update (const std::function<void()>& change)
         return false;
 
     const juce::ScopedLock sl (lock);
-    reload();
+    if (reload() == ReadResult::couldNotRead)
+        return false;
     change();
     return saveIfNeeded();
 }

@@ -17,7 +17,10 @@
 // compressed one inflates to gigabytes). Here the file, what it inflates to and its number of keys
 // are bounded, and every key and value must be well-formed UTF-8 of bounded length. A file that
 // breaks any of that reads as no settings at all, and is left as it is on disk until a value is
-// changed here: what a newer version wrote there is not lost by merely running this one.
+// changed here: what a newer version wrote there is not lost by merely running this one. A file
+// that is there but cannot be opened or read at all (the process is out of descriptors, the disk
+// reports an error) is another matter: it may hold anything, so nothing is written over it until a
+// read succeeds.
 class SettingsFile
 {
 public:
@@ -32,11 +35,20 @@ public:
 
     explicit SettingsFile (const juce::File& file);
 
-    // Reads the file again: its values replace those held. False when the file exists but cannot
-    // be read as a settings file; the values are then empty.
-    bool reload();
-    // True when the last read found a file it could not read.
-    bool lastReadFailed() const;
+    // What a read of the file found.
+    enum class ReadResult
+    {
+        values,       // its values, or none when there is no file
+        notSettings,  // a file that is not a settings file within the bounds: no values
+        couldNotRead, // a file that could not be opened or read (out of descriptors, a disk error)
+    };
+
+    // Reads the file again. Its values replace those held, except when it could not be read: the
+    // values held then stay as they are, and the file is not written until a read succeeds (a
+    // file that could not be read may hold anything, and is the user's).
+    ReadResult reload();
+    // What the last read found.
+    ReadResult lastRead() const;
 
     juce::String getValue (const juce::String& key, const juce::String& fallback = {}) const;
     bool containsKey (const juce::String& key) const;
@@ -44,8 +56,9 @@ public:
     void removeValue (const juce::String& key);
 
     // Writes the file when a value was set or removed since the last read or write. False when
-    // the write failed; the values stay in memory and the file on disk stays as it was, byte for
-    // byte: it is replaced only once every byte of the new one is on the disk.
+    // the write failed or the last read could not read the file; the values stay in memory and
+    // the file on disk stays as it was, byte for byte: it is replaced only once every byte of the
+    // new one is on the disk.
     bool saveIfNeeded();
     bool needsToBeSaved() const;
 
@@ -53,15 +66,18 @@ public:
     // while other processes' updates of the file wait: another host, or another process of the
     // same host, rereads only once this write is done, so neither loses what the other stored.
     // The wait for another process's update is bounded by lockWaitMilliseconds, so that one stuck
-    // never holds up the caller for long. False when the wait ran out (change did not run) or the
-    // write failed (the values changed stay in memory).
+    // never holds up the caller for long. False when the wait ran out or the file could not be
+    // read (change did not run, and the file is left as it was), or when the write failed (the
+    // values changed stay in memory).
     bool update (const std::function<void()>& change);
     int lockWaitMilliseconds = 1000;
 
     const juce::File& getFile() const { return file; }
 
-    // The values a settings file holds; false (and no values) when the file exists but is not a
-    // settings file within the bounds above. A missing file holds no values.
+    // The values a settings file holds; no values but for ReadResult::values. A missing file holds
+    // no values.
+    static ReadResult readValues (const juce::File& file, Values& values);
+    // The same, true only for ReadResult::values.
     static bool read (const juce::File& file, Values& values);
     // The values of bytes in any of the file's forms.
     static bool parse (const void* data, std::size_t size, Values& values);
@@ -70,14 +86,15 @@ public:
     static bool isSoundText (const char* utf8, std::size_t size, std::size_t maxBytes);
 
 private:
-    // The empty file beside the settings file that updates lock. It stays there: removing it
-    // would let two processes hold locks on two different files of the same name.
+    // The empty file that updates lock, beside the file that the settings file's links lead to, so
+    // that two links to one file lock the same one. It stays there: removing it would let two
+    // processes hold locks on two different files of the same name.
     juce::File getLockFile() const;
 
     juce::File file;
     Values values;
     bool changed = false;
-    bool readFailed = false;
+    ReadResult lastReadResult = ReadResult::values;
     juce::CriticalSection lock;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)

@@ -1,6 +1,8 @@
 // The reader of the settings file and of preset files reads regular files within a bound, and
 // nothing else, without ever waiting: not for a pipe's writer, not for a device's end, not when
 // the file is swapped for a pipe while it is being opened.
+#include "FileFaults.h"
+
 #include "core/platform/BoundedFile.h"
 #include "support/TestEnvironment.h"
 
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include <fcntl.h>
@@ -23,7 +26,7 @@ struct KindCase
 {
     const char* what;
     std::function<void (const juce::File& at)> make;
-    bool read;
+    BoundedRead result;
     std::size_t bytes;
 };
 
@@ -36,24 +39,25 @@ void makeFile (const juce::File& at, std::size_t bytes)
 TEST (BoundedFile, ReadsRegularFilesWithinTheBoundAndNothingElse)
 {
     const std::vector<KindCase> cases {
-        { "a small file", [] (const juce::File& at) { makeFile (at, 10); }, true, 10 },
-        { "an empty file", [] (const juce::File& at) { makeFile (at, 0); }, true, 0 },
-        { "a file at the bound", [] (const juce::File& at) { makeFile (at, bound); }, true, bound },
-        { "a file past the bound", [] (const juce::File& at) { makeFile (at, bound + 1); }, false, 0 },
+        { "a small file", [] (const juce::File& at) { makeFile (at, 10); }, BoundedRead::read, 10 },
+        { "an empty file", [] (const juce::File& at) { makeFile (at, 0); }, BoundedRead::read, 0 },
+        { "a file at the bound", [] (const juce::File& at) { makeFile (at, bound); }, BoundedRead::read, bound },
+        { "a file past the bound", [] (const juce::File& at) { makeFile (at, bound + 1); }, BoundedRead::refused, 0 },
         { "a link to a file",
           [] (const juce::File& at)
           {
               makeFile (at.getSiblingFile ("linked"), 20);
               ASSERT_TRUE (at.getSiblingFile ("linked").createSymbolicLink (at, true));
           },
-          true, 20 },
-        { "nothing", [] (const juce::File&) {}, false, 0 },
-        { "a folder", [] (const juce::File& at) { ASSERT_TRUE (at.createDirectory()); }, false, 0 },
+          BoundedRead::read, 20 },
+        { "nothing", [] (const juce::File&) {}, BoundedRead::absent, 0 },
+        { "a folder", [] (const juce::File& at) { ASSERT_TRUE (at.createDirectory()); }, BoundedRead::refused, 0 },
         { "a named pipe",
-          [] (const juce::File& at) { ASSERT_EQ (::mkfifo (at.getFullPathName().toRawUTF8(), 0644), 0); }, false, 0 },
+          [] (const juce::File& at) { ASSERT_EQ (::mkfifo (at.getFullPathName().toRawUTF8(), 0644), 0); },
+          BoundedRead::refused, 0 },
         { "a link to a device that never ends",
-          [] (const juce::File& at) { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (at, true)); }, false,
-          0 },
+          [] (const juce::File& at) { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (at, true)); },
+          BoundedRead::refused, 0 },
     };
 
     ostrel::test::ScopedTempHome home;
@@ -63,8 +67,60 @@ TEST (BoundedFile, ReadsRegularFilesWithinTheBoundAndNothingElse)
         const auto at = home.home().getChildFile (juce::String (c.what).replaceCharacter (' ', '-'));
         c.make (at);
         juce::MemoryBlock data ("left over", 9);
-        EXPECT_EQ (readBoundedFile (at, bound, data), c.read);
+        EXPECT_EQ (readBoundedFile (at, bound, data), c.result);
         EXPECT_EQ (data.getSize(), c.bytes);
+    }
+}
+
+// Only a path that leads nowhere holds nothing. A file that is there but cannot be opened or read
+// is not taken for an absent or empty one: its caller would write over what it holds.
+TEST (BoundedFile, OnlyAPathThatLeadsNowhereIsAbsent)
+{
+    struct FailureCase
+    {
+        const char* what;
+        std::function<void (const juce::File& at)> make;
+        int fault; // an error every open (or read) fails with, or 0
+        bool faultAtRead;
+        BoundedRead result;
+    };
+    const auto aFile = [] (const juce::File& at) { makeFile (at, 10); };
+    const std::vector<FailureCase> cases {
+        { "nothing", [] (const juce::File&) {}, 0, false, BoundedRead::absent },
+        { "a link that leads nowhere",
+          [] (const juce::File& at) { ASSERT_TRUE (at.getSiblingFile ("gone").createSymbolicLink (at, true)); }, 0,
+          false, BoundedRead::absent },
+        { "a link that leads to itself",
+          [] (const juce::File& at)
+          { ASSERT_EQ (::symlink (at.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8()), 0); },
+          0, false, BoundedRead::unreadable },
+        { "a file that may not be read",
+          [] (const juce::File& at)
+          {
+              makeFile (at, 10);
+              ASSERT_EQ (::chmod (at.getFullPathName().toRawUTF8(), 0), 0);
+          },
+          0, false, BoundedRead::unreadable },
+        { "a file, out of descriptors", aFile, EMFILE, false, BoundedRead::unreadable },
+        { "a file, out of the system's open files", aFile, ENFILE, false, BoundedRead::unreadable },
+        { "a file, out of memory at the open", aFile, ENOMEM, false, BoundedRead::unreadable },
+        { "a file, a disk error at the read", aFile, EIO, true, BoundedRead::unreadable },
+        { "nothing, out of descriptors", [] (const juce::File&) {}, EMFILE, false, BoundedRead::unreadable },
+    };
+
+    ostrel::test::ScopedTempHome home;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto at = home.home().getChildFile (juce::String (c.what).replaceCharacter (' ', '-'));
+        c.make (at);
+        juce::MemoryBlock data ("left over", 9);
+        const ostrel::test::ModesHold modes;
+        std::unique_ptr<ostrel::test::ReadFault> fault;
+        if (c.fault != 0)
+            fault = std::make_unique<ostrel::test::ReadFault> (c.fault, c.faultAtRead);
+        EXPECT_EQ (readBoundedFile (at, bound, data), c.result);
+        EXPECT_EQ (data.getSize(), 0u);
     }
 }
 

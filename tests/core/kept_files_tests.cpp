@@ -3,6 +3,7 @@
 // write that fails leaves the old file byte for byte and the caller is told; a file that is a link
 // or has a mode of its own stays so.
 #include "FavouriteNames.h"
+#include "FileFaults.h"
 #include "FullDisk.h"
 
 #include "core/presets/SettingsFile.h"
@@ -122,6 +123,77 @@ TEST (KeptFiles, MarksNotStoredWhileThePlugInRanAreStoredWhenItCloses)
     EXPECT_EQ (ostrel::test::favouriteNames (next), "LIMIT");
 }
 
+// Stars clicked back and forth while nothing can be stored: what counts as not stored is where the
+// marks shown differ from the file, not every click since the last save that succeeded.
+struct SetBackCase
+{
+    const char* what;
+    const char* stored;                               // the favourites stored at the start
+    std::vector<std::pair<const char*, bool>> clicks; // on a full disk
+    const char* shown;                                // after the clicks, the browser opened again
+    const char* kept;                                 // once stored with BEHIND added
+};
+
+void PrintTo (const SetBackCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class StarsSetBack : public ::testing::TestWithParam<std::tuple<SetBackCase, bool>>
+{
+};
+
+TEST_P (StarsSetBack, AreStoredAsTheyAreShown)
+{
+    const auto& [c, byClosing] = GetParam();
+    ostrel::test::ScopedTempHome home;
+    const auto settings = ostrel::test::settingsFileIn (home.config());
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    std::string lines;
+    for (const auto& name : juce::StringArray::fromTokens (c.stored, ",", {}))
+        lines += "FACTORY/" + name.toStdString() + "\n";
+    const auto bytes = ostrel::test::settingsBinary ({ { "favorites", lines } }, true);
+    ASSERT_TRUE (settings.replaceWithData (bytes.data(), bytes.size()));
+    {
+        CompressorProcessor processor;
+        auto& presets = processor.presets;
+        ASSERT_EQ (ostrel::test::favouriteNames (processor), c.stored);
+        {
+            const ostrel::test::FullDisk full (0);
+            for (const auto& [name, mark] : c.clicks)
+                EXPECT_FALSE (presets.setFavourite (ostrel::test::findPreset (processor, name), mark)) << name;
+            EXPECT_EQ (ostrel::test::favouriteNames (processor), c.shown);
+        }
+        // Else the last try when the plug-in closes stores the marks shown.
+        if (! byClosing)
+        {
+            EXPECT_TRUE (presets.setFavourite (ostrel::test::findPreset (processor, "BEHIND"), true));
+        }
+    }
+    CompressorProcessor next;
+    EXPECT_EQ (ostrel::test::favouriteNames (next), byClosing ? juce::String (c.shown) : juce::String (c.kept));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    KeptFiles, StarsSetBack,
+    ::testing::Combine (::testing::Values (SetBackCase { "a star taken off again",
+                                                         "",
+                                                         { { "LIMIT", true }, { "BASIC", true }, { "LIMIT", false } },
+                                                         "BASIC",
+                                                         "BASIC,BEHIND" },
+                                           SetBackCase {
+                                               "a stored star put back",
+                                               "BASIC",
+                                               { { "BASIC", false }, { "CHAMPION", true }, { "BASIC", true } },
+                                               "BASIC,CHAMPION",
+                                               "BASIC,BEHIND,CHAMPION" }),
+                        ::testing::Bool()),
+    [] (const auto& test)
+    {
+        return juce::String (std::get<0> (test.param).what).replaceCharacter (' ', '_').toStdString()
+               + (std::get<1> (test.param) ? "_stored_when_the_plug_in_closes" : "_stored_by_the_next_star");
+    });
+
 TEST (KeptFiles, APresetThatCannotBeWrittenLeavesItsFileAsItWasAndSaysWhy)
 {
     ostrel::test::ScopedTempHome home;
@@ -153,6 +225,42 @@ TEST (KeptFiles, APresetThatCannotBeWrittenLeavesItsFileAsItWasAndSaysWhy)
     }
     EXPECT_TRUE (presets.savePreset ("Mine", {}).saved);
     EXPECT_FALSE (bytesOf (file) == before);
+}
+
+// Once the new file has taken the old one's place, it is written, even when the folder that holds
+// it cannot be opened to sync the rename (a folder the user may write but not list, mode 0300):
+// the user is not told that a file in place "could not be written".
+TEST (KeptFiles, AFileInAFolderThatCannotBeSyncedCountsAsWritten)
+{
+    ostrel::test::ScopedTempHome home;
+    CompressorProcessor processor;
+    auto& presets = processor.presets;
+    ASSERT_TRUE (presets.savePreset ("Mine", {}).saved);
+    const auto preset = ostrel::test::findPreset (processor, "MINE")->file;
+    const auto settings = ostrel::test::settingsFileIn (home.config());
+    const auto presetBefore = bytesOf (preset), settingsBefore = bytesOf (settings);
+    processor.parameterState.getParameter ("Threshold")->setValueNotifyingHost (0.25f);
+
+    for (const auto& file : { preset, settings })
+        ASSERT_EQ (::chmod (file.getParentDirectory().getFullPathName().toRawUTF8(), 0300), 0);
+    PresetStore::SaveResult saved;
+    bool starred = false;
+    {
+        const ostrel::test::ModesHold modes;
+        saved = presets.savePreset ("Mine", {});
+        starred = presets.setFavourite (ostrel::test::findPreset (processor, "CHAMPION"), true);
+    }
+    for (const auto& file : { preset, settings })
+        ASSERT_EQ (::chmod (file.getParentDirectory().getFullPathName().toRawUTF8(), 0755), 0);
+
+    EXPECT_TRUE (saved.saved) << saved.problem;
+    EXPECT_FALSE (bytesOf (preset) == presetBefore) << "the preset was not written";
+    EXPECT_TRUE (starred) << "the star counted as not stored";
+    EXPECT_FALSE (presets.hasUnstoredFavourites());
+    EXPECT_FALSE (bytesOf (settings) == settingsBefore) << "the settings were not written";
+    EXPECT_EQ (leftovers (preset.getParentDirectory()) + leftovers (settings.getParentDirectory()), 0);
+    CompressorProcessor next;
+    EXPECT_EQ (ostrel::test::favouriteNames (next), "CHAMPION");
 }
 
 // A settings file or a preset that is a link (say into a synced folder) is written through: the

@@ -348,3 +348,68 @@ TEST (SettingsFile, AStuckUpdateHoldsAFavouriteBackOnlyForAMoment)
     CompressorProcessor next;
     EXPECT_EQ (ostrel::test::favouriteNames (next), "CHAMPION");
 }
+
+// The lock is the file beside the one that the settings file's links lead to, and never a link:
+// a link planted at its name creates nothing where it leads, and two links to one settings file
+// lock the same file.
+TEST (SettingsFile, ALinkPlantedAtTheLockCreatesNothingWhereItLeads)
+{
+    ostrel::test::ScopedTempHome home;
+    const auto settings = ostrel::test::settingsFileIn (home.config());
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    const auto outside = home.home().getChildFile ("outside").getChildFile ("planted");
+    ASSERT_TRUE (outside.getParentDirectory().createDirectory());
+    ASSERT_TRUE (outside.createSymbolicLink (settings.getSiblingFile (settings.getFileName() + ".lock"), true));
+
+    {
+        CompressorProcessor processor;
+        // Without a lock the update goes ahead, as on a file system without locks.
+        EXPECT_TRUE (processor.presets.setFavourite (ostrel::test::findPreset (processor, "CHAMPION"), true));
+    }
+    EXPECT_FALSE (outside.exists()) << "the lock's open created a file where the planted link leads";
+    CompressorProcessor next;
+    EXPECT_EQ (ostrel::test::favouriteNames (next), "CHAMPION");
+}
+
+TEST (SettingsFile, UpdatesThroughTwoLinksToOneFileWaitForEachOther)
+{
+    ostrel::test::ScopedTempHome home;
+    const auto real = home.home().getChildFile ("synced").getChildFile ("real.settings");
+    ASSERT_TRUE (real.getParentDirectory().createDirectory());
+    const auto first = home.home().getChildFile ("first").getChildFile ("a.settings");
+    const auto second = home.home().getChildFile ("second").getChildFile ("b.settings");
+    ASSERT_TRUE (first.getParentDirectory().createDirectory());
+    ASSERT_TRUE (second.getParentDirectory().createDirectory());
+    ASSERT_TRUE (real.createSymbolicLink (first, true));
+    // The second link leads to the first: the whole chain counts.
+    ASSERT_TRUE (first.createSymbolicLink (second, true));
+
+    SettingsFile one (first), other (second);
+    other.lockWaitMilliseconds = 20;
+    std::promise<void> entered, letGo;
+    auto holding = std::thread (
+        [&, until = letGo.get_future()]
+        {
+            one.update (
+                [&]
+                {
+                    one.setValue ("one", "set");
+                    entered.set_value();
+                    until.wait();
+                });
+        });
+    entered.get_future().wait();
+    const bool whileHeld = other.update ([&] { other.setValue ("other", "set"); });
+    letGo.set_value();
+    holding.join();
+    EXPECT_FALSE (whileHeld) << "the update through the second link did not wait for the first";
+
+    EXPECT_TRUE (other.update ([&] { other.setValue ("other", "set"); }));
+    SettingsFile::Values values;
+    ASSERT_TRUE (SettingsFile::read (real, values));
+    EXPECT_EQ (values["one"], "set");
+    EXPECT_EQ (values["other"], "set");
+    EXPECT_TRUE (real.getSiblingFile ("real.settings.lock").existsAsFile());
+    EXPECT_FALSE (first.getSiblingFile ("a.settings.lock").exists());
+    EXPECT_FALSE (second.getSiblingFile ("b.settings.lock").exists());
+}

@@ -1,8 +1,9 @@
-// Stars clicked in the browser while the disk is full stay shown, in the list and in the
-// favourites view, also when the browser is opened again; once there is room, the next click
-// stores them all.
+// Stars clicked in the browser while the disk is full (or the settings file cannot be read) stay
+// shown, in the list and in the favourites view, also when the browser is opened again; once there
+// is room, the next click stores them all.
 #include "BrowserTestSupport.h"
 #include "EditorRig.h"
+#include "core/FileFaults.h"
 #include "core/FullDisk.h"
 
 #include "core/presets/PresetLocations.h"
@@ -54,6 +55,33 @@ protected:
         return names;
     }
 
+    // Closes the browser and opens it again, which rereads the settings file.
+    void reopenBrowser()
+    {
+        click (*browser().doneButton);
+        deliverPostedMessages();
+        EXPECT_FALSE (browser().isVisible());
+        click (*e.header().presetNameButton);
+        deliverPostedMessages();
+        EXPECT_TRUE (browser().isVisible());
+    }
+
+    std::vector<juce::String> starsShown (std::initializer_list<const char*> names)
+    {
+        std::vector<juce::String> starred;
+        for (const char* name : names)
+            if (auto* row = presetRow (name); row != nullptr && row->button->getToggleState())
+                starred.push_back (name);
+        return starred;
+    }
+
+    static juce::String storedFavourites()
+    {
+        SettingsFile::Values values;
+        EXPECT_TRUE (SettingsFile::read (PresetLocations::settingsFile (PresetLocations::settingsOptions()), values));
+        return values["favorites"];
+    }
+
     EditorRig e;
 };
 
@@ -84,5 +112,72 @@ TEST_F (StarsOnAFullDisk, StayShownAndAreStoredByTheNextClickWithRoom)
     SettingsFile::Values values;
     ASSERT_TRUE (SettingsFile::read (PresetLocations::settingsFile (PresetLocations::settingsOptions()), values));
     EXPECT_EQ (values["favorites"], "FACTORY/BASIC\nFACTORY/BEHIND\nFACTORY/LIMIT\n");
+}
+} // namespace
+
+namespace
+{
+// Stars clicked back while nothing can be stored show as the user left them when the browser opens
+// again, and are stored so by the next click with room.
+TEST_F (StarsOnAFullDisk, AStarTakenOffAgainStaysOff)
+{
+    click (*e.header().presetNameButton);
+    {
+        const FullDisk full (0);
+        clickStar ("LIMIT");
+        clickStar ("BASIC");
+        clickStar ("LIMIT");
+        reopenBrowser();
+        EXPECT_EQ (starsShown ({ "LIMIT", "BASIC" }), (std::vector<juce::String> { "BASIC" }));
+        EXPECT_EQ (favouritesListed(), (std::vector<juce::String> { "BASIC" }));
+    }
+
+    clickStar ("CHAMPION");
+    EXPECT_EQ (storedFavourites(), "FACTORY/BASIC\nFACTORY/CHAMPION\n");
+    reopenBrowser();
+    EXPECT_EQ (starsShown ({ "LIMIT", "BASIC", "CHAMPION" }), (std::vector<juce::String> { "BASIC", "CHAMPION" }));
+}
+
+TEST_F (StarsOnAFullDisk, AStoredStarPutBackStaysOn)
+{
+    click (*e.header().presetNameButton);
+    clickStar ("BASIC");
+    ASSERT_EQ (storedFavourites(), "FACTORY/BASIC\n");
+    {
+        const FullDisk full (0);
+        clickStar ("BASIC");
+        clickStar ("CHAMPION");
+        clickStar ("BASIC");
+        reopenBrowser();
+        EXPECT_EQ (starsShown ({ "BASIC", "CHAMPION" }), (std::vector<juce::String> { "BASIC", "CHAMPION" }));
+    }
+
+    clickStar ("BEHIND");
+    EXPECT_EQ (storedFavourites(), "FACTORY/BASIC\nFACTORY/BEHIND\nFACTORY/CHAMPION\n");
+}
+} // namespace
+
+namespace
+{
+// While the settings file cannot be read (the host is out of descriptors), a star clicked joins
+// those stored instead of taking their place, and the file keeps them all.
+TEST_F (StarsOnAFullDisk, AStarClickedWhileTheFileCannotBeReadJoinsTheStoredOnes)
+{
+    click (*e.header().presetNameButton);
+    for (const char* name : { "BASIC", "BEHIND", "CHAMPION", "LEVELER", "LIMIT" })
+        clickStar (name);
+    const std::vector<juce::String> six { "BASIC", "BEHIND", "CHAMPION", "ENHANCER", "LEVELER", "LIMIT" };
+    {
+        const ReadFault outOfDescriptors (EMFILE, false);
+        clickStar ("ENHANCER");
+        EXPECT_EQ (favouritesListed(), six);
+        reopenBrowser();
+        EXPECT_EQ (favouritesListed(), six);
+    }
+    EXPECT_EQ (storedFavourites(), "FACTORY/BASIC\nFACTORY/BEHIND\nFACTORY/CHAMPION\nFACTORY/LEVELER\nFACTORY/LIMIT\n");
+
+    clickStar ("SUPERCHARGER");
+    EXPECT_EQ (storedFavourites(), "FACTORY/BASIC\nFACTORY/BEHIND\nFACTORY/CHAMPION\nFACTORY/ENHANCER\nFACTORY/"
+                                   "LEVELER\nFACTORY/LIMIT\nFACTORY/SUPERCHARGER\n");
 }
 } // namespace

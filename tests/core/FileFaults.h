@@ -1,0 +1,129 @@
+#pragma once
+
+// Ways to make a file fail to read as it fails on a user's machine, for tests that run as root (to
+// whom file modes mean nothing) as well as for tests run as a user.
+
+#include "core/platform/BoundedFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ostrel::test
+{
+// While it lives, the calling thread (and only it) lacks root's right to pass over file modes, so
+// a file of mode 0 cannot be opened and a folder of mode 0300 cannot be listed, as for any user.
+// For a user it changes nothing: the modes hold already.
+class ModesHold
+{
+public:
+    ModesHold()
+    {
+        if (::syscall (SYS_capget, &header, saved) != 0)
+            return;
+        auto lowered = saved[0];
+        lowered.effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        __user_cap_data_struct data[2] = { lowered, saved[1] };
+        dropped = ::syscall (SYS_capset, &header, data) == 0;
+        EXPECT_TRUE (dropped) << std::strerror (errno);
+    }
+    ~ModesHold()
+    {
+        if (dropped)
+            ::syscall (SYS_capset, &header, saved);
+    }
+
+    ModesHold (const ModesHold&) = delete;
+    ModesHold& operator= (const ModesHold&) = delete;
+
+private:
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved[2] {};
+    bool dropped = false;
+};
+
+// While it lives, every bounded read (the settings file, preset files) fails with error: at the
+// open, or with atRead at the first read of an opened file.
+class ReadFault
+{
+public:
+    ReadFault (int error, bool atRead)
+    {
+        BoundedReadFault::atRead = atRead;
+        BoundedReadFault::error = error;
+    }
+    ~ReadFault() { BoundedReadFault::error = 0; }
+
+    ReadFault (const ReadFault&) = delete;
+    ReadFault& operator= (const ReadFault&) = delete;
+};
+
+// Runs check in a child process of the test whose descriptors are used up, as a host's are when
+// it has opened all it may: every open fails with EMFILE until check calls giveBack. The child
+// shares the parent's objects as they were at the fork and uses nothing but them and the files
+// (no message thread, no test framework); what check returns (empty when all held) comes back
+// as the result, or what ended the child.
+inline std::string
+inChildOutOfDescriptors (const std::function<std::string (const std::function<void()>& giveBack)>& check)
+{
+    int report[2];
+    if (::pipe2 (report, O_CLOEXEC) != 0)
+        return "no pipe";
+    std::fflush (nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return "no child";
+    if (child == 0)
+    {
+        ::close (report[0]);
+        rlimit old {};
+        ::getrlimit (RLIMIT_NOFILE, &old);
+        // The lowest free descriptor: every one below it is taken, so a limit there leaves none.
+        const int lowest = ::dup (report[1]);
+        ::close (lowest);
+        auto none = old;
+        none.rlim_cur = static_cast<rlim_t> (lowest);
+        std::string said = ::setrlimit (RLIMIT_NOFILE, &none) == 0 ? std::string() : "no limit set";
+        if (said.empty())
+            said = check ([&] { ::setrlimit (RLIMIT_NOFILE, &old); });
+        for (std::size_t at = 0; at < said.size();)
+        {
+            const auto wrote = ::write (report[1], said.data() + at, said.size() - at);
+            if (wrote <= 0)
+                break;
+            at += static_cast<std::size_t> (wrote);
+        }
+        ::_exit (0);
+    }
+
+    ::close (report[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; (got = ::read (report[0], buffer, sizeof (buffer))) != 0;)
+    {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        said.append (buffer, static_cast<std::size_t> (got));
+    }
+    ::close (report[0]);
+    int status = 0;
+    while (::waitpid (child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+        said += " (the child ended with status " + std::to_string (status) + ")";
+    return said;
+}
+} // namespace ostrel::test
