@@ -1,10 +1,8 @@
-#include "core/dsp/CompressorDSPKernel.h"
 #include "core/processor/CompressorProcessor.h"
 
 #include "ProcessorRig.h"
 #include "support/DeadlockWatchdog.h"
 #include "support/DrivenTimers.h"
-#include "support/PresetLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +162,7 @@ void changeLatencyThrough (CompressorProcessor& p, ReportPath path, float choice
             break;
     }
 }
+
 class LatencyReentry : public ::testing::TestWithParam<std::tuple<ReportPath, Reactivation>>
 {
 };
