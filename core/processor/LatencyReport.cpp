@@ -13,12 +13,45 @@ LatencyReport::LatencyReport (juce::AudioProcessor& owner, std::function<int()> 
 {
 }
 
+LatencyReport::~LatencyReport()
+{
+    cancelPendingUpdate();
+}
+
 void LatencyReport::update()
 {
-    const std::lock_guard<std::mutex> guard (lock);
-    const int latency = latencyNow();
-    if (latency != processor.getLatencySamples())
-        processor.setLatencySamples (latency);
+    pending.store (true);
+    for (;;)
+    {
+        // Another report is on its way (on another thread, or on this one further out, waiting in
+        // the host): it sees the request when the host returns.
+        bool idle = false;
+        if (! reporting.compare_exchange_strong (idle, true))
+            return;
+
+        while (pending.exchange (false))
+        {
+            int latency = 0;
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                latency = latencyNow();
+            }
+            // Out of the lock: the host may prepare the processor again before this returns.
+            if (latency != processor.getLatencySamples())
+                processor.setLatencySamples (latency);
+        }
+
+        reporting.store (false);
+        // A request that came after the last look but before the release found this thread
+        // still reporting and left it here.
+        if (! pending.load())
+            return;
+    }
+}
+
+void LatencyReport::updateSoon()
+{
+    triggerAsyncUpdate();
 }
 
 void LatencyReport::start()

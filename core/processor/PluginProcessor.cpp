@@ -168,7 +168,11 @@ void PluginProcessor::parameterValueChanged (int parameterIndex, float newValue)
     }
 
     // A change made on the message thread (the editor, an undo, a preset, a restored state)
-    // reports a new latency at once; the timer reports those the audio thread made.
+    // reports a new latency as soon as the message thread is out of the change; the timer reports
+    // those the audio thread made. Not from here: the framework holds the parameter's listener
+    // lock around this call (and a preset load or an undo the parameter state's lock too), which
+    // the audio thread's automation takes, and the host may wait for the audio thread in the
+    // report.
     if (isMessageThread())
-        updateLatency();
+        latencyReport.updateSoon();
 }

@@ -139,7 +139,8 @@ public:
     float editorHeight = -1.0f;
 
     // Any thread but the audio thread: reports the kernel's latency to the host when it changed
-    // (what the latency report's timer does for the audio thread's changes).
+    // (what the latency report's timer does for the audio thread's changes). Never inside a lock
+    // that a call into the processor takes: the host may prepare it again before this returns.
     void updateLatency();
 
 protected:
@@ -163,6 +164,8 @@ private:
     // a write that leaves a value as it was is no change, and marks no preset as modified.
     std::unique_ptr<std::atomic<float>[]> handedValues;
 
-    // Works out the latency from the kernel; its timer starts with the first preparation.
+public:
+    // Works out the latency from the kernel; its timer starts with the first preparation. (Declared
+    // last, so that it goes first. Tests tick its timer themselves.)
     LatencyReport latencyReport { *this, [this] { return kernel->latencySamples(); } };
 };

@@ -2,6 +2,7 @@
 
 #include "KernelRig.h"
 #include "ProcessorRig.h"
+#include "support/DrivenTimers.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,10 @@ TEST (DspBypass, SwitchingBypassKeepsTheOutputContinuous)
             CompressorProcessor p;
             p.prepareToPlay (48000.0, 700);
             makeTransparent (p, k.lookAhead);
-            // Let the parameter ramps settle and the latency reach the host.
+            // Let the parameter ramps settle and the latency reach the host (a change on the message
+            // thread is reported once the message thread is out of it, as a posted message).
             render (p, Signal (4800, 0.0f), [] (int) { return HostBlock { 100, false }; });
+            ostrel::test::deliverPostedMessages();
             ASSERT_EQ (p.getLatencySamples(), k.expectedLatency);
 
             // Distinct values every sample, so that a repeated or dropped stretch shows.

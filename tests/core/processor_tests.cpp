@@ -3,6 +3,7 @@
 
 #include "KernelRig.h"
 #include "ProcessorRig.h"
+#include "support/DrivenTimers.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +60,11 @@ TEST (DspProcessor, ReportedLatencyMatchesTheImpulseDelay)
         setReal (p, "Sidechain", 0.0f);
         setReal (p, "LookAhead", k.choice);
 
-        // Let every parameter ramp settle, then the latency reaches the host with the next block.
+        // Let every parameter ramp settle; the change made on this (message) thread reaches the
+        // host once the message thread is out of it, as a posted message.
         render (p, Signal (static_cast<std::size_t> (k.rate * 0.05), 0.0f),
                 Signal (static_cast<std::size_t> (k.rate * 0.05), 0.0f), k.block);
+        ostrel::test::deliverPostedMessages();
         EXPECT_EQ (p.getLatencySamples(), k.expected) << k.rate;
 
         Signal in (30000, 0.0f);

@@ -1,0 +1,321 @@
+#include "core/processor/CompressorProcessor.h"
+
+#include "ProcessorRig.h"
+#include "support/DeadlockWatchdog.h"
+#include "support/DrivenTimers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A VST3 host is told to deactivate and reactivate the plug-in when its latency changes, and may
+// do so before it returns from the report: on the reporting thread, or on a thread of its own that
+// it waits for. Every way the processor reports its latency must come back from such a host, with
+// the host left holding the latency the look-ahead asks for.
+
+namespace latencyreentry
+{
+constexpr double reentryRate = 44100.0;
+constexpr int reentryBlock = 512;
+
+// The look-ahead choices and the latency each gives at 44.1 kHz (0, 2 and 5 ms, truncated).
+struct LookAheadLatency
+{
+    float choice;
+    int samples;
+};
+constexpr LookAheadLatency reentryLookAheads[] = { { 2.0f, 220 }, { 1.0f, 88 }, { 0.0f, 0 }, { 2.0f, 220 } };
+
+// Factory presets with each look-ahead choice, so that a load changes the latency.
+const char* presetWithLookAhead (float choice)
+{
+    return choice == 0.0f ? "BASIC" : choice == 1.0f ? "BEHIND" : "LIMIT";
+}
+
+enum class Reactivation
+{
+    onTheReportingThread,
+    onAThreadTheHostWaitsFor
+};
+
+// The host: told of a new latency, it reads it, then deactivates and prepares the processor again
+// before it returns.
+class ReactivatingListener final : public juce::AudioProcessorListener
+{
+public:
+    ReactivatingListener (CompressorProcessor& p, Reactivation r) : processor (p), reactivation (r)
+    {
+        processor.addListener (this);
+    }
+    ~ReactivatingListener() override { processor.removeListener (this); }
+
+    std::vector<int> heard() const
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return latencies;
+    }
+    int reactivations() const { return reactivated.load(); }
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (! details.latencyChanged)
+            return;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            latencies.push_back (processor.getLatencySamples());
+        }
+        auto reactivate = [this]
+        {
+            processor.releaseResources();
+            processor.prepareToPlay (reentryRate, reentryBlock);
+        };
+        if (reactivation == Reactivation::onTheReportingThread)
+            reactivate();
+        else
+            std::thread (reactivate).join();
+        ++reactivated;
+    }
+
+    CompressorProcessor& processor;
+    const Reactivation reactivation;
+    mutable std::mutex lock;
+    std::vector<int> latencies;
+    std::atomic<int> reactivated { 0 };
+};
+
+// Sets LookAhead as a host's automation does, off the message thread: the kernel takes the new
+// look-ahead at once, and the report is left to the processor's timer or its next preparation.
+void setLookAheadOffTheMessageThread (CompressorProcessor& p, float choice)
+{
+    std::thread ([&p, choice] { dsptest::setReal (p, "LookAhead", choice); }).join();
+}
+
+// The ways a latency reaches the host.
+enum class ReportPath
+{
+    timer,       // the audio thread's change, found by the message thread's timer
+    editor,      // a change on the message thread, as a control or the randomiser makes it
+    presetLoad,  // a preset loaded on the message thread (under the parameter state's lock)
+    undo,        // an undo on the message thread (through the parameter state's tree)
+    preparation, // a preparation after the audio thread's change
+    rateChange,  // a preparation at another rate
+};
+
+const char* reportPathName (ReportPath path)
+{
+    switch (path)
+    {
+        case ReportPath::timer: return "the timer";
+        case ReportPath::editor: return "a change on the message thread";
+        case ReportPath::presetLoad: return "a preset load";
+        case ReportPath::undo: return "an undo";
+        case ReportPath::preparation: return "a preparation";
+        case ReportPath::rateChange: return "a preparation at a new rate";
+    }
+    return "?";
+}
+
+// Makes the processor's latency the one of `choice` through `path` and lets the report happen.
+void changeLatencyThrough (CompressorProcessor& p, ReportPath path, float choice)
+{
+    using namespace ostrel::test;
+    switch (path)
+    {
+        case ReportPath::timer:
+            setLookAheadOffTheMessageThread (p, choice);
+            tickTimer (p.latencyReport);
+            break;
+        case ReportPath::editor:
+            dsptest::setReal (p, "LookAhead", choice);
+            deliverPostedMessages();
+            break;
+        case ReportPath::presetLoad:
+            ASSERT_TRUE (p.presets.selectPresetByName (presetWithLookAhead (choice), true));
+            deliverPostedMessages();
+            break;
+        case ReportPath::undo:
+            // The choice becomes an undo step; another step follows, and the undo brings it back.
+            p.undoManager.beginNewTransaction();
+            dsptest::setReal (p, "LookAhead", choice);
+            deliverPostedMessages();
+            p.undoManager.beginNewTransaction();
+            dsptest::setReal (p, "LookAhead", choice == 1.0f ? 0.0f : 1.0f);
+            deliverPostedMessages();
+            ASSERT_TRUE (p.undoManager.undo());
+            deliverPostedMessages();
+            break;
+        case ReportPath::preparation:
+            setLookAheadOffTheMessageThread (p, choice);
+            p.prepareToPlay (reentryRate, reentryBlock);
+            break;
+        case ReportPath::rateChange:
+            // Prepared at 48 kHz first (the report of that comes back too), then at 44.1 kHz again.
+            setLookAheadOffTheMessageThread (p, choice);
+            p.prepareToPlay (48000.0, reentryBlock);
+            p.prepareToPlay (reentryRate, reentryBlock);
+            break;
+    }
+}
+
+class LatencyReentry : public ::testing::TestWithParam<std::tuple<ReportPath, Reactivation>>
+{
+};
+
+// Each report comes back from a host that prepares the processor again inside it, and the host is
+// left holding the latency of the look-ahead asked for last.
+TEST_P (LatencyReentry, AHostThatReactivatesInsideTheReportGetsItBack)
+{
+    const auto [path, reactivation] = GetParam();
+    CompressorProcessor p;
+    p.prepareToPlay (reentryRate, reentryBlock);
+    ASSERT_EQ (p.getLatencySamples(), 0);
+    ReactivatingListener host (p, reactivation);
+
+    std::size_t heardBefore = 0;
+    for (const auto& step : reentryLookAheads)
+    {
+        const std::string where = std::string ("a latency report through ") + reportPathName (path)
+                                  + " to a host that reactivates "
+                                  + (reactivation == Reactivation::onTheReportingThread ? "on the reporting thread"
+                                                                                        : "on a thread it waits for")
+                                  + ", look-ahead " + std::to_string (static_cast<int> (step.choice));
+        SCOPED_TRACE (where);
+        {
+            const ostrel::test::DeadlockWatchdog watchdog (where);
+            changeLatencyThrough (p, path, step.choice);
+        }
+        EXPECT_EQ (p.getLatencySamples(), step.samples);
+        EXPECT_EQ (p.kernel->latencySamples(), step.samples);
+        const auto heard = host.heard();
+        ASSERT_GT (heard.size(), heardBefore) << "the host heard of no new latency";
+        EXPECT_EQ (heard.back(), step.samples) << "the last latency the host heard of";
+        heardBefore = heard.size();
+    }
+    EXPECT_EQ (host.reactivations(), static_cast<int> (host.heard().size()));
+}
+
+std::string reentryCaseName (const ::testing::TestParamInfo<std::tuple<ReportPath, Reactivation>>& param)
+{
+    static const char* const pathNames[] = { "Timer", "MessageThreadChange", "PresetLoad",
+                                             "Undo",  "Preparation",         "RateChange" };
+    return std::string (pathNames[static_cast<int> (std::get<0> (param.param))])
+           + (std::get<1> (param.param) == Reactivation::onTheReportingThread ? "OnTheReportingThread"
+                                                                              : "OnAThreadItWaitsFor");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Paths, LatencyReentry,
+    ::testing::Combine (::testing::Values (ReportPath::timer, ReportPath::editor, ReportPath::presetLoad,
+                                           ReportPath::undo, ReportPath::preparation, ReportPath::rateChange),
+                        ::testing::Values (Reactivation::onTheReportingThread, Reactivation::onAThreadTheHostWaitsFor)),
+    reentryCaseName);
+
+// A host that, inside the first report, has another thread change the look-ahead and ask for a
+// report of its own, and waits for it: a report that waited for the one in progress would never
+// come back, and one made beside it could leave the host holding the older value.
+class LateChangeListener final : public juce::AudioProcessorListener
+{
+public:
+    explicit LateChangeListener (CompressorProcessor& p) : processor (p) { processor.addListener (this); }
+    ~LateChangeListener() override { processor.removeListener (this); }
+
+    std::vector<int> heard;
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (! details.latencyChanged)
+            return;
+        heard.push_back (processor.getLatencySamples());
+        if (heard.size() != 1)
+            return;
+        std::thread (
+            [this]
+            {
+                dsptest::setReal (processor, "LookAhead", 1.0f);
+                processor.updateLatency();
+            })
+            .join();
+    }
+
+    CompressorProcessor& processor;
+};
+
+TEST (LatencyReport, AChangeReportedFromAnotherThreadDuringAReportEndsAsTheLastValue)
+{
+    CompressorProcessor p;
+    p.prepareToPlay (reentryRate, reentryBlock);
+    LateChangeListener host (p);
+    setLookAheadOffTheMessageThread (p, 2.0f);
+    {
+        const ostrel::test::DeadlockWatchdog watchdog ("a timer report during which another thread reports");
+        ostrel::test::tickTimer (p.latencyReport);
+    }
+    EXPECT_EQ (host.heard, (std::vector<int> { 220, 88 }));
+    EXPECT_EQ (p.getLatencySamples(), 88);
+}
+
+// Two threads reporting side by side, one through the timer and one as a preparation does, while
+// a third changes the look-ahead: whatever order they run in, each reporter's last report comes
+// after the last change, and the host is left holding that change's latency, the last value it
+// heard of. (A value worked out before the change and reported after the other's would stay.)
+TEST (LatencyReport, ReportsSideBySideLeaveTheLastLatency)
+{
+    CompressorProcessor p;
+    p.prepareToPlay (reentryRate, reentryBlock);
+    ostrel::test::stopTimerOf (p.latencyReport);
+
+    struct Recorder final : juce::AudioProcessorListener
+    {
+        explicit Recorder (CompressorProcessor& owner) : processor (owner) { processor.addListener (this); }
+        ~Recorder() override { processor.removeListener (this); }
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (! details.latencyChanged)
+                return;
+            const std::lock_guard<std::mutex> guard (lock);
+            heard.push_back (processor.getLatencySamples());
+        }
+        CompressorProcessor& processor;
+        std::mutex lock;
+        std::vector<int> heard;
+    } recorder (p);
+
+    constexpr int rounds = 400;
+    {
+        const ostrel::test::DeadlockWatchdog watchdog ("reports side by side");
+        std::atomic<bool> changing { true };
+        std::thread automation (
+            [&]
+            {
+                for (int i = 0; i < rounds; ++i)
+                    dsptest::setReal (p, "LookAhead", static_cast<float> (i % 3));
+                dsptest::setReal (p, "LookAhead", 1.0f);
+                changing = false;
+            });
+        std::thread otherReporter (
+            [&]
+            {
+                while (changing)
+                    p.updateLatency();
+                p.updateLatency();
+            });
+        while (changing)
+            ostrel::test::tickTimer (p.latencyReport);
+        ostrel::test::tickTimer (p.latencyReport);
+        automation.join();
+        otherReporter.join();
+    }
+    EXPECT_EQ (p.getLatencySamples(), 88);
+    ASSERT_FALSE (recorder.heard.empty());
+    EXPECT_EQ (recorder.heard.back(), 88);
+}
+} // namespace latencyreentry
