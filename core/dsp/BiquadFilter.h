@@ -87,6 +87,14 @@ public:
     // Fills a1, a2, b0, b1, b2 from c.sampleRate and the inputs; a type outside 0-7 leaves c as it was.
     static void computeCoefficients (BiquadCoefficients& c, float frequency, float resonanceDb, float gainDb, int type);
 
+    // The frequencies whose sections hold at a rate, whatever the resonance (-24 .. +24 dB). Above
+    // half the rate the design folds over (a negative tangent: poles outside the unit circle), so
+    // the highest is the rate / 2.1. Below a ten-thousandth of the rate the poles' distance from
+    // the unit circle is smaller than the rounding of single-precision a1 and a2: the section
+    // grows without bound, or a low-pass loses its gain altogether.
+    static float highestDesignFrequency (double rate) noexcept { return static_cast<float> (rate / 2.1); }
+    static float lowestDesignFrequency (double rate) noexcept { return static_cast<float> (rate) * 1.0e-4f; }
+
     std::vector<std::unique_ptr<BiquadSectionState>> states; // channel c, section s at c + s * numChannels
     std::int32_t type;
     std::int32_t sectionsPerChannel = 1;

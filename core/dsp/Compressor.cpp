@@ -11,13 +11,13 @@
 
 Compressor::Compressor() : targetGain (ProcessBlock::maxBlockSize) {}
 
-void Compressor::prepare (int numChannels, double rate)
+void Compressor::prepare (int numChannels, double rate, int longestLookAhead)
 {
     channels = std::clamp (numChannels, 0, maxChannels);
     level.prepare (numChannels, rate);
     envelope.prepare (rate);
     makeUp.prepare (rate);
-    lookAhead.prepare (numChannels, rate);
+    lookAhead.prepare (numChannels, rate, static_cast<std::uint64_t> (std::max (longestLookAhead, 0)));
     reductionMeter.prepare (numChannels, rate);
     // New rates and channels: the stages run again before they count as at rest.
     resting = false;

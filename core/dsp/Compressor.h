@@ -24,7 +24,8 @@ public:
     Compressor (const Compressor&) = delete;
     Compressor& operator= (const Compressor&) = delete;
 
-    void prepare (int channels, double rate);
+    // longestLookAhead: the longest look-ahead the caller will ask for at this rate, in samples.
+    void prepare (int channels, double rate, int longestLookAhead = 0);
     // Clears the look-ahead history only; the gain reduction carries on where it was.
     void reset();
 

@@ -109,13 +109,17 @@ void CompressorDSPKernel::prepareBlocks()
     if (! prepared)
         return; // no rate to prepare the blocks for
     const int channels = numChannels;
+    // The look-ahead is a time: at rates of megahertz its samples outgrow the lines' usual size.
+    const int longestLookAhead = lookAheadSamplesFor (static_cast<int> (lookAheadTimes.size()) - 1);
     detectorInput->sourceGain.prepare (channels, sampleRate);
     outputGain->prepare (channels, sampleRate);
-    compressor->prepare (channels, sampleRate);
+    compressor->prepare (channels, sampleRate, longestLookAhead);
     sourceMeter->prepare (channels, sampleRate);
     outputMeter->prepare (channels, sampleRate);
     detectorFilters->prepare (channels, sampleRate);
     dryWet->prepare (channels, sampleRate);
+    // The output delay pads a shorter look-ahead up to the longest one.
+    outputDelay->holdDelaysUpTo (static_cast<std::uint64_t> (std::max (longestLookAhead, 0)));
     outputDelay->prepare (channels, sampleRate);
     dryWet->crossfade = false;
     // Preparation may set ramps at their targets at once: every block buffer is refilled.

@@ -6,6 +6,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+
 DetectorFilters::DetectorFilters()
 {
     highPassHz.hz = AlignedBuffer (ProcessBlock::maxBlockSize);
@@ -17,7 +19,10 @@ DetectorFilters::DetectorFilters()
 void DetectorFilters::prepare (int channels, double rate)
 {
     sampleRate = rate;
-    frequencyLimit = static_cast<float> (rate / 2.1);
+    frequencyLimit = BiquadFilter::highestDesignFrequency (rate);
+    // Below about 42 Hz the rate / 2.1 lies under 20 Hz, and above 200 kHz 20 Hz lies under the
+    // lowest frequency a section holds: the floor never leaves the range the designs hold in.
+    frequencyFloor = std::min (std::max (20.0f, BiquadFilter::lowestDesignFrequency (rate)), frequencyLimit);
     highPass.prepare (channels, rate);
     lowPass.prepare (channels, rate);
 }
@@ -58,10 +63,10 @@ void DetectorFilters::reset()
     lowPass.reset();
 }
 
-ParamValue DetectorFilters::Frequency::of (const ParamValue& note, std::size_t n, float limit) noexcept
+ParamValue DetectorFilters::Frequency::of (const ParamValue& note, std::size_t n, float floor, float limit) noexcept
 {
     const bool steady = ! note.useBuffer;
-    if (steady && note.value == steadyNote && limit == steadyLimit && shortcuts::allowed())
+    if (steady && note.value == steadyNote && floor == steadyFloor && limit == steadyLimit && shortcuts::allowed())
         return ParamValue::constant (hz[0]);
 
     // hertz = noteBase x exp (noteExponent x note), the note scale of the frequency parameters.
@@ -69,8 +74,9 @@ ParamValue DetectorFilters::Frequency::of (const ParamValue& note, std::size_t n
     const float* notes = steady ? &note.value : note.buffer;
     vec::expOfScaled (notes, noteExponent, hz, count);
     juce::FloatVectorOperations::multiply (hz, hz, noteBase, count);
-    vec::clamp (hz, 20.0f, limit, hz, count);
+    vec::clamp (hz, floor, limit, hz, count);
     steadyNote = steady ? note.value : std::numeric_limits<float>::quiet_NaN();
+    steadyFloor = floor;
     steadyLimit = limit;
     return steady ? ParamValue::constant (hz[0]) : ParamValue::perSample (hz);
 }
@@ -85,10 +91,10 @@ void DetectorFilters::process (const float* const* input, float* const* detector
         return;
     }
 
-    const float limit = frequencyLimit;
+    const float floor = frequencyFloor, limit = frequencyLimit;
     const auto count = static_cast<std::size_t> (channels);
-    const auto settingsOf = [n, limit] (const Settings& s, Frequency& f) -> BiquadFilterParameters {
-        return { f.of (s.note, n, limit), s.resonance, ParamValue::constant (0.0f) };
+    const auto settingsOf = [n, floor, limit] (const Settings& s, Frequency& f) -> BiquadFilterParameters {
+        return { f.of (s.note, n, floor, limit), s.resonance, ParamValue::constant (0.0f) };
     };
 
     if (hp.on && lp.on)

@@ -7,7 +7,8 @@
 
 // The detector filters stage: an optional high-pass and low-pass on the detector, both channels
 // side by side. The frequencies come as note numbers (the parameter ramps run in notes) and are
-// turned into hertz, held between 20 Hz and the rate / 2.1.
+// turned into hertz, held between 20 Hz and the rate / 2.1, and within the range the filters'
+// designs hold at the rate (at rates far from audio's, 20 Hz can lie outside it).
 class DetectorFilters
 {
 public:
@@ -49,16 +50,19 @@ private:
     // met last block (at the same limit) is the frequency already converted.
     struct Frequency
     {
-        ParamValue of (const ParamValue& note, std::size_t n, float limit) noexcept;
+        ParamValue of (const ParamValue& note, std::size_t n, float floor, float limit) noexcept;
 
         AlignedBuffer hz;
-        // The steady note last converted and the limit it was held under; NaN after a ramp.
+        // The steady note last converted and the range it was held in; NaN after a ramp.
         float steadyNote = std::numeric_limits<float>::quiet_NaN();
+        float steadyFloor = std::numeric_limits<float>::quiet_NaN();
         float steadyLimit = std::numeric_limits<float>::quiet_NaN();
     };
 
     Frequency highPassHz, lowPassHz;
     double sampleRate = 44100.0;
-    // The highest frequency either filter takes at this rate (rate / 2.1), worked out when prepared.
+    // The lowest and highest frequency either filter takes at this rate, worked out when prepared:
+    // 20 Hz and the rate / 2.1 at audio rates.
+    float frequencyFloor = 20.0f;
     float frequencyLimit = static_cast<float> (44100.0 / 2.1);
 };

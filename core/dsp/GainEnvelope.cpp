@@ -7,7 +7,6 @@
 #include "core/platform/VectorOps.h"
 
 #include <algorithm>
-#include <limits>
 
 const AttackReleaseEnvelope::Decay& GainEnvelope::CoefficientCache::of (float milliseconds, double r) noexcept
 {
@@ -25,12 +24,18 @@ GainEnvelope::GainEnvelope() : envelope (ProcessBlock::maxBlockSize)
     prepare (sampleRate);
 }
 
+float GainEnvelope::smoothingHzAt (double rate) noexcept
+{
+    return std::clamp (smoothingHz, BiquadFilter::lowestDesignFrequency (rate),
+                       BiquadFilter::highestDesignFrequency (rate));
+}
+
 void GainEnvelope::prepare (double rate)
 {
     sampleRate = rate;
     BiquadCoefficients c;
     c.sampleRate = static_cast<float> (rate);
-    BiquadFilter::computeCoefficients (c, smoothingHz, smoothingResonanceDb, 0.0f, BiquadFilter::lowPass);
+    BiquadFilter::computeCoefficients (c, smoothingHzAt (rate), smoothingResonanceDb, 0.0f, BiquadFilter::lowPass);
     const float taps[vec::BiquadCascade::tapsPerSection] = { c.b0, c.b1, c.b2, 1.0f, c.a1, c.a2 };
     smoother.setTaps (taps);
     // At rest on the envelope reached so far.
@@ -73,9 +78,12 @@ float* GainEnvelope::process (const float* target, std::size_t n, float attackMs
     heldOutput = false;
 
     // The filter's small overshoot must not turn a deep reduction into a negative gain (an
-    // inverted signal), so the smoothed gain is held at 0 or above.
+    // inverted signal), so the smoothed gain is held at 0 or above; nor may it lift a release
+    // above unity, which no setting of the curve asks for (the output would be louder than the
+    // input). A release reaches unity in one step where its time is shorter than a sample, at
+    // rates of a few hundred hertz, and the smoother, designed near half such a rate, rings.
     smoother.process (envelope, n);
-    vec::clamp (envelope, 0.0f, std::numeric_limits<float>::max(), envelope, n);
+    vec::clamp (envelope, 0.0f, 1.0f, envelope, n);
 
     // When every output of such a call is one value, and the memory rounds to it as well, the
     // memory comes to rest on it exactly: a smoother at rest then stays so from call to call, bit

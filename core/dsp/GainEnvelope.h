@@ -9,7 +9,7 @@
 
 // The envelope and smoothing stage: the target gain followed with attack (while the gain falls)
 // and release (while it rises), stretch by stretch so that the result does not depend on the
-// call lengths, then a 200 Hz low-pass that takes the corners off, held at 0 or above.
+// call lengths, then a 200 Hz low-pass that takes the corners off, held between 0 and unity.
 class GainEnvelope
 {
 public:
@@ -55,6 +55,10 @@ private:
     CoefficientCache attack, release;
     static constexpr float smoothingHz = 200.0f;
     static constexpr float smoothingResonanceDb = -3.0f;
+    // The smoothing frequency at a rate: 200 Hz, held within the range the section holds in there
+    // (at rates below 420 Hz, 200 Hz lies at or beyond the rate / 2.1; above 2 MHz it is less than
+    // the lowest frequency whose single-precision taps keep the section stable and its gain).
+    static float smoothingHzAt (double rate) noexcept;
 
     // The smoothing low-pass has one setting per rate: its taps are set in prepare, and each call
     // runs the section itself.

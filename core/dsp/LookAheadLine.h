@@ -21,10 +21,16 @@ struct LookAheadMix
 class LookAheadLine
 {
 public:
-    // The longest look-ahead plus a block fit the line.
+    // The line holds this many samples at least: at audio rates the longest look-ahead and a
+    // block (most of one at 192 kHz) fit.
     static constexpr std::uint64_t capacity = 5000;
 
-    void prepare (int channels, double rate) { line.prepare (channels, rate); }
+    // longestDelay: the longest look-ahead the line will be asked for at this rate, in samples.
+    void prepare (int channels, double rate, std::uint64_t longestDelay)
+    {
+        line.holdDelaysUpTo (longestDelay);
+        line.prepare (channels, rate);
+    }
     // Clears the history: the delayed signal starts from silence.
     void reset() { line.reset(); }
 

@@ -13,9 +13,14 @@ DelayLine::DelayLine (std::uint64_t size) : capacity (size), samples (static_cas
 {
 }
 
-SimpleDelay::SimpleDelay (std::uint64_t size) : capacity (size < 2 ? 2 : size)
+SimpleDelay::SimpleDelay (std::uint64_t size) : capacity (size < 2 ? 2 : size), madeCapacity (capacity)
 {
     prepare (numChannels, sampleRate);
+}
+
+void SimpleDelay::holdDelaysUpTo (std::uint64_t longestDelay) noexcept
+{
+    capacity = longestDelay < madeCapacity ? madeCapacity : longestDelay + maxBlockSize;
 }
 
 void SimpleDelay::prepare (int channels, double rate)

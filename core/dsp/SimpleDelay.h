@@ -33,6 +33,10 @@ public:
 
     // Rebuilds the lines (allocates): the delay starts from silence.
     void prepare (int channels, double rate) override;
+    // From the next prepare on, the lines hold delays up to longestDelay: lines too short for it
+    // grow to hold it beside a whole block (a delay is as long in time at any rate, so in samples
+    // it grows with the rate); lines long enough keep the size they were made with.
+    void holdDelaysUpTo (std::uint64_t longestDelay) noexcept;
     void reset() override;
     // delaySamples is held inside 0 .. capacity - 1.
     void process (float* buffer, std::size_t numSamples, std::size_t channel, SimpleDelayParameters params) override;
@@ -67,6 +71,8 @@ public:
     }
 
     std::uint64_t capacity;
+    // The capacity the delay was made with: the least it holds.
+    const std::uint64_t madeCapacity;
     std::vector<std::unique_ptr<DelayLine>> lines;
     // Bit c: channel c's line holds nothing but positive zeros (its silentRun is its capacity),
     // kept beside the lines so that a look at every channel costs one word. Lines beyond the

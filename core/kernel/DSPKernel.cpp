@@ -159,6 +159,8 @@ void DSPKernel::prepare (int channels, double rate)
     // magnitude beyond the rates audio runs at (in single precision, as the blocks take it),
     // leaves the kernel unprepared, as before its first preparation: the processor then passes
     // the input through, and no block works lengths in samples or coefficients out from the rate.
+    // Every rate inside the range sounds: the blocks hold their filter designs where they stay
+    // stable at it, and size their delay lines by it.
     constexpr float lowestRate = 1.0f, highestRate = 1.0e7f;
     const auto single = static_cast<float> (rate);
     if (! (single >= lowestRate && single <= highestRate)) // false for a NaN too
