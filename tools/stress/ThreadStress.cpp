@@ -11,6 +11,10 @@
 // - The audio thread automates every parameter on every block as the VST3 wrapper hands a host's
 //   changes over, then processes the block under the processor's callback lock.
 // - A third host thread saves the state (getStateInformation) over and over.
+// - The host deactivates and activates the plug-in again inside every latency change it hears of
+//   on the message thread, before the report returns, as the VST3 SDK asks a host to: a report
+//   that held a lock across its call out would meet the host's set-up thread, which waits for
+//   the host's own lock while it prepares the plug-in.
 //
 // The threads meet only where a host meets its plug-in: the host stops the audio and the state
 // calls before it deactivates or destroys the plug-in, and closes the editor on the message
@@ -348,6 +352,73 @@ void activate (PluginProcessor& p, double rate)
     p.prepareToPlay (rate, blockSize);
 }
 
+// What the host does to the plug-in's activation, under the host's own lock: its set-up thread
+// (de)activates it, and a latency change heard on the message thread reactivates it there, the
+// audio stopped meanwhile, before the report returns.
+class ReactivatingHost final : private juce::AudioProcessorListener
+{
+public:
+    explicit ReactivatingHost (HostWorker& audioWorker) : audio (audioWorker) {}
+
+    // The host's set-up thread: the plug-in's life begins (activated, the audio running).
+    void begin (PluginProcessor& p, double rate)
+    {
+        p.addListener (this);
+        const std::lock_guard<std::mutex> lock (engine);
+        activate (p, rate);
+        processor = &p;
+        audio.resume (p);
+    }
+
+    // The host's set-up thread: activated again at another rate.
+    void reactivate (double rate)
+    {
+        const std::lock_guard<std::mutex> lock (engine);
+        audio.pause();
+        processor->releaseResources();
+        activate (*processor, rate);
+        audio.resume (*processor);
+    }
+
+    // The host's set-up thread: the audio stopped and the plug-in deactivated for good.
+    void end()
+    {
+        PluginProcessor* p = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock (engine);
+            audio.pause();
+            std::swap (p, processor);
+        }
+        p->releaseResources();
+        p->removeListener (this);
+    }
+
+    std::atomic<long> reactivations { 0 };
+
+private:
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        // A change reported while the set-up thread prepares the plug-in is the host's own doing
+        // (it reads the latency once that returns); the message thread's reports are the ones a
+        // host answers by reactivating.
+        if (! details.latencyChanged || ! juce::MessageManager::existsAndIsCurrentThread())
+            return;
+        const std::lock_guard<std::mutex> lock (engine);
+        if (processor == nullptr)
+            return;
+        audio.pause();
+        processor->releaseResources();
+        activate (*processor, processor->getSampleRate());
+        audio.resume (*processor);
+        ++reactivations;
+    }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+    HostWorker& audio;
+    std::mutex engine;
+    PluginProcessor* processor = nullptr;
+};
+
 double secondsSince (Clock::time_point start)
 {
     return std::chrono::duration<double> (Clock::now() - start).count();
@@ -379,6 +450,7 @@ int main (int argc, char** argv)
         User user;
         HostWorker audioThread ("Audio thread", std::chrono::microseconds (300), audioBlock);
         HostWorker stateThread ("Host state thread", std::chrono::microseconds (2000), saveState);
+        ReactivatingHost host (audioThread);
 
         const auto start = Clock::now();
         long lives = 0, activations = 0;
@@ -389,10 +461,9 @@ int main (int argc, char** argv)
             std::unique_ptr<PluginProcessor> p (dynamic_cast<PluginProcessor*> (createPluginFilter()));
             if (p == nullptr)
                 return 3;
-            activate (*p, rates[random() % std::size (rates)]);
+            host.begin (*p, rates[random() % std::size (rates)]);
             ++activations;
             onMessageThread ([&] { user.begin (*p); });
-            audioThread.resume (*p);
             stateThread.resume (*p);
 
             // Activated again at another rate now and then, the audio stopped meanwhile as a
@@ -402,24 +473,22 @@ int main (int argc, char** argv)
             while (secondsSince (lifeStart) < life)
             {
                 std::this_thread::sleep_for (std::chrono::milliseconds (100 + random() % 200));
-                audioThread.pause();
-                p->releaseResources();
-                activate (*p, rates[random() % std::size (rates)]);
+                host.reactivate (rates[random() % std::size (rates)]);
                 ++activations;
-                audioThread.resume (*p);
             }
 
-            audioThread.pause();
             stateThread.pause();
-            p->releaseResources();
+            host.end();
             onMessageThread ([&] { user.end(); });
             // Destroyed on the host's thread while the message thread's timers run.
             p.reset();
             ++lives;
         }
 
-        std::printf ("%ld lives, %ld activations, %ld user actions, %ld editor openings in %.1f s\n", lives,
-                     activations, user.actions, user.editorOpenings, secondsSince (start));
+        std::printf ("%ld lives, %ld activations, %ld reactivations on a latency change, %ld user actions, %ld editor "
+                     "openings in %.1f s\n",
+                     lives, activations, host.reactivations.load(), user.actions, user.editorOpenings,
+                     secondsSince (start));
     }
     return 0;
 }
