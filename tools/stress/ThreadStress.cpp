@@ -360,7 +360,10 @@ class ReactivatingHost final : private juce::AudioProcessorListener
 public:
     explicit ReactivatingHost (HostWorker& audioWorker) : audio (audioWorker) {}
 
-    // The host's set-up thread: the plug-in's life begins (activated, the audio running).
+    // The host's set-up thread: the plug-in's life begins (activated, the audio running). The
+    // listener stays until the processor goes, as the VST3 wrapper's does: the framework reads
+    // the number of listeners without its lock wherever it tells them of a change, so adding or
+    // removing one while the message thread may do so is a race of the host's making.
     void begin (PluginProcessor& p, double rate)
     {
         p.addListener (this);
@@ -390,7 +393,6 @@ public:
             std::swap (p, processor);
         }
         p->releaseResources();
-        p->removeListener (this);
     }
 
     std::atomic<long> reactivations { 0 };
