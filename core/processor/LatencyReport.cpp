@@ -13,11 +13,6 @@ LatencyReport::LatencyReport (juce::AudioProcessor& owner, std::function<int()> 
 {
 }
 
-LatencyReport::~LatencyReport()
-{
-    cancelPendingUpdate();
-}
-
 void LatencyReport::update()
 {
     pending.store (true);

@@ -27,7 +27,6 @@ class LatencyReport final : private juce::Timer, private juce::AsyncUpdater
 public:
     // latencyNow works out the latency in samples; called under the lock, never on the audio thread.
     LatencyReport (juce::AudioProcessor& owner, std::function<int()> latencyNow);
-    ~LatencyReport() override;
 
     // Any thread but the audio thread: reports the latency when it differs from the reported one,
     // now, or by the thread reporting already (which may be this one, further out).

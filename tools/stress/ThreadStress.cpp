@@ -377,10 +377,7 @@ public:
     void reactivate (double rate)
     {
         const std::lock_guard<std::mutex> lock (engine);
-        audio.pause();
-        processor->releaseResources();
-        activate (*processor, rate);
-        audio.resume (*processor);
+        restartAt (rate);
     }
 
     // The host's set-up thread: the audio stopped and the plug-in deactivated for good.
@@ -408,13 +405,20 @@ private:
         const std::lock_guard<std::mutex> lock (engine);
         if (processor == nullptr)
             return;
-        audio.pause();
-        processor->releaseResources();
-        activate (*processor, processor->getSampleRate());
-        audio.resume (*processor);
+        restartAt (processor->getSampleRate());
         ++reactivations;
     }
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+    // Under the engine lock: the audio stopped, the plug-in deactivated and activated at rate, the
+    // audio going again.
+    void restartAt (double rate)
+    {
+        audio.pause();
+        processor->releaseResources();
+        activate (*processor, rate);
+        audio.resume (*processor);
+    }
 
     HostWorker& audio;
     std::mutex engine;
