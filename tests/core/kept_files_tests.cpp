@@ -21,12 +21,7 @@
 
 namespace
 {
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-    return data;
-}
+using ostrel::test::bytesOf;
 
 // Files a failed write may have left behind beside the one it was meant to replace: anything but
 // settings, their lock and presets.

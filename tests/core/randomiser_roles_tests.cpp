@@ -1,3 +1,5 @@
+#include "SlotNames.h"
+
 #include "core/dsp/CompressorDSPKernel.h"
 #include "core/params/CompressorParameterList.h"
 
@@ -9,17 +11,12 @@
 
 namespace
 {
+using ostrel::test::slotNameAt;
+
 // Where a host parameter's part in randomising is decided, for the messages below.
 const char* const randomRolesPlace = "core/params/CompressorParameterList.cpp: CompressorParameterList::randomDrawn(), "
                                      "or randomLeftAlone() with the reason";
 
-std::string slotNameAt (const ParameterList& list, int index)
-{
-    if (index < 0 || index >= static_cast<int> (list.byIndex.size())
-        || list.byIndex[static_cast<std::size_t> (index)] == nullptr)
-        return "no slot (index " + std::to_string (index) + ")";
-    return "\"" + list.byIndex[static_cast<std::size_t> (index)]->name + "\" (index " + std::to_string (index) + ")";
-}
 } // namespace
 
 // A parameter added to the list is drawn by the dice unless someone thinks of excluding it: each

@@ -145,14 +145,6 @@ constexpr double tableRates[] = { 1.0,    2.0,      3.0,   5.0,   7.0,   8.0,   
                                   30.0,   40.0,     80.0,  120.0, 300.0, 400.0,  1000.0, 4000.0,
                                   8000.0, 768000.0, 1.0e6, 2.0e6, 4.0e6, 4.86e6, 9.99e6 };
 
-// A host parameter's value in real units, as the processor holds it (host values sit on a grid,
-// so -30 dB may be held as a value near it).
-float heldValue (CompressorProcessor& p, const char* name)
-{
-    auto* param = p.parameterState.getParameter (name);
-    return param->convertFrom0to1 (param->getValue());
-}
-
 // One setting of the table: the parameters it sets (the rest stay at their defaults) and the most
 // the output may be louder than the input, in dB, as the make-up defines it.
 struct RateTableSetting
@@ -175,7 +167,7 @@ float noGainDb (CompressorProcessor&, float)
 // Passive make-up: half the static reduction of a full-scale input, whatever the input.
 float passiveMakeUpDb (CompressorProcessor& p, float)
 {
-    const float threshold = heldValue (p, "Threshold"), ratio = heldValue (p, "Ratio");
+    const float threshold = realValue (p, "Threshold"), ratio = realValue (p, "Ratio");
     return 0.5f * (threshold / ratio - threshold);
 }
 
@@ -184,9 +176,9 @@ float passiveMakeUpDb (CompressorProcessor& p, float)
 // is the input's peak.
 float activeMakeUpDb (CompressorProcessor& p, float inputPeakDb)
 {
-    const float threshold = heldValue (p, "Threshold"), ratio = heldValue (p, "Ratio");
+    const float threshold = realValue (p, "Threshold"), ratio = realValue (p, "Ratio");
     const float over = inputPeakDb - threshold;
-    EXPECT_GT (over, heldValue (p, "Knee")) << "the input's peak lies above the knee";
+    EXPECT_GT (over, realValue (p, "Knee")) << "the input's peak lies above the knee";
     return over * (1.0f - 1.0f / ratio);
 }
 

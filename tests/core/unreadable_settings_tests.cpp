@@ -19,6 +19,8 @@
 
 namespace
 {
+using ostrel::test::bytesOf;
+
 const char* const unreadableHomePage = "https://www.ostrel-audio.test/";
 const char* const unreadableUpdateServer = "https://update.ostrel-audio.test/";
 const char* const fiveFavourites = "BASIC,BEHIND,CHAMPION,LEVELER,LIMIT";
@@ -33,23 +35,6 @@ std::string fiveFavouritesFile()
           { "updateServer", unreadableUpdateServer },
           { "favorites", "FACTORY/BASIC\nFACTORY/BEHIND\nFACTORY/CHAMPION\nFACTORY/LEVELER\nFACTORY/LIMIT\n" } },
         true);
-}
-
-juce::MemoryBlock contentOf (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-    return data;
-}
-
-// The favourites as the presets show them now, without reading the file again.
-juce::String shownFavourites (const PluginProcessor& processor)
-{
-    juce::StringArray names;
-    for (const auto* entry : processor.presets.allPresets)
-        if (entry->isFavourite)
-            names.add (entry->name);
-    return names.joinIntoString (",");
 }
 
 // What the file holds once it can be read again: everything it held, and the marks given.
@@ -102,11 +87,11 @@ TEST_P (EachReadFailure, LeavesTheFileAsItWasAndTheStarShownUntilARead)
         auto& presets = processor.presets;
         ASSERT_EQ (ostrel::test::favouriteNames (processor), fiveFavourites);
         // (The processor has added its name to the file it read.)
-        const auto builtBytes = contentOf (settings);
+        const auto builtBytes = bytesOf (settings);
         {
             const ostrel::test::ReadFault fault (c.error, c.atRead);
             EXPECT_FALSE (presets.setFavourite (ostrel::test::findPreset (processor, "ENHANCER"), true));
-            EXPECT_EQ (shownFavourites (processor), sixFavourites);
+            EXPECT_EQ (ostrel::test::shownFavouriteNames (processor), sixFavourites);
             // Opening the browser meanwhile reads nothing: the marks stay as shown.
             EXPECT_EQ (ostrel::test::favouriteNames (processor), sixFavourites);
             EXPECT_TRUE (presets.hasUnstoredFavourites());
@@ -123,7 +108,7 @@ TEST_P (EachReadFailure, LeavesTheFileAsItWasAndTheStarShownUntilARead)
             presets.settingsFile->setValue ("homePage", "https://elsewhere.test/");
             EXPECT_FALSE (presets.settingsFile->saveIfNeeded()) << "values that were not read were written";
         }
-        EXPECT_TRUE (contentOf (settings) == builtBytes) << "the file that could not be read was written over";
+        EXPECT_TRUE (bytesOf (settings) == builtBytes) << "the file that could not be read was written over";
 
         // The next save that can read the file stores the mark beside all it held.
         EXPECT_TRUE (presets.saveFavourites());
@@ -145,7 +130,7 @@ TEST_P (EachReadFailure, BuildingAProcessorLeavesTheFileAsItWas)
         EXPECT_FALSE (processor->presets.setFavourite (ostrel::test::findPreset (*processor, "ENHANCER"), true));
         processor->presets.saveFavourites();
     }
-    EXPECT_TRUE (contentOf (settings) == originalBytes) << "the file that could not be read was written over";
+    EXPECT_TRUE (bytesOf (settings) == originalBytes) << "the file that could not be read was written over";
     EXPECT_TRUE (processor->presets.saveFavourites());
     processor.reset();
     expectEverythingKept (settings, sixFavourites);
@@ -169,14 +154,14 @@ TEST_F (UnreadableSettings, AFileThatMayNotBeReadIsLeftAsItWas)
     {
         CompressorProcessor processor;
         ASSERT_EQ (ostrel::test::favouriteNames (processor), fiveFavourites);
-        const auto builtBytes = contentOf (settings);
+        const auto builtBytes = bytesOf (settings);
         ASSERT_EQ (::chmod (settings.getFullPathName().toRawUTF8(), 0), 0);
         {
             const ostrel::test::ModesHold modes;
             EXPECT_FALSE (processor.presets.setFavourite (ostrel::test::findPreset (processor, "ENHANCER"), true));
             EXPECT_EQ (ostrel::test::favouriteNames (processor), sixFavourites);
         }
-        EXPECT_TRUE (contentOf (settings) == builtBytes) << "the file that could not be read was written over";
+        EXPECT_TRUE (bytesOf (settings) == builtBytes) << "the file that could not be read was written over";
         ASSERT_EQ (::chmod (settings.getFullPathName().toRawUTF8(), 0644), 0);
         EXPECT_TRUE (processor.presets.saveFavourites());
     }
@@ -190,19 +175,19 @@ TEST_F (UnreadableSettings, AHostOutOfDescriptorsLeavesTheFileAsItWas)
         CompressorProcessor processor;
         auto& presets = processor.presets;
         ASSERT_EQ (ostrel::test::favouriteNames (processor), fiveFavourites);
-        const auto builtBytes = contentOf (settings);
+        const auto builtBytes = bytesOf (settings);
         const auto said = ostrel::test::inChildOutOfDescriptors (
             [&] (const std::function<void()>& giveBack)
             {
                 std::string wrong;
                 if (presets.setFavourite (ostrel::test::findPreset (processor, "ENHANCER"), true))
                     wrong += "the star counted as stored; ";
-                if (const auto shown = shownFavourites (processor); shown != sixFavourites)
+                if (const auto shown = ostrel::test::shownFavouriteNames (processor); shown != sixFavourites)
                     wrong += "shown as favourites: " + shown.toStdString() + "; ";
                 if (! presets.hasUnstoredFavourites())
                     wrong += "no mark counts as not stored; ";
                 giveBack();
-                if (contentOf (settings) != builtBytes)
+                if (bytesOf (settings) != builtBytes)
                     wrong += "the file was written over; ";
                 if (! presets.saveFavourites())
                     wrong += "the save with descriptors back failed; ";
@@ -222,7 +207,7 @@ TEST_F (UnreadableSettings, AFileReadButNotSettingsGivesWayToAStar)
     CompressorProcessor processor;
     EXPECT_EQ (processor.presets.settingsFile->lastRead(), SettingsFile::ReadResult::notSettings);
     EXPECT_EQ (ostrel::test::favouriteNames (processor), "");
-    EXPECT_EQ (contentOf (settings), juce::MemoryBlock (notSettings.data(), notSettings.size()));
+    EXPECT_EQ (bytesOf (settings), juce::MemoryBlock (notSettings.data(), notSettings.size()));
     EXPECT_TRUE (processor.presets.setFavourite (ostrel::test::findPreset (processor, "ENHANCER"), true));
     EXPECT_EQ (ostrel::test::favouriteNames (processor), "ENHANCER");
 }
@@ -237,7 +222,7 @@ TEST_F (UnreadableSettings, AUserPresetThatCouldNotBeReadKeepsItsFileAndItsStar)
     ASSERT_TRUE (presets.savePreset ("Mine", {}).saved);
     ASSERT_TRUE (presets.setFavourite (ostrel::test::findPreset (processor, "MINE"), true));
     const auto file = ostrel::test::findPreset (processor, "MINE")->file;
-    const auto before = contentOf (file);
+    const auto before = bytesOf (file);
 
     {
         const ostrel::test::ReadFault fault (EIO, true);
@@ -246,7 +231,7 @@ TEST_F (UnreadableSettings, AUserPresetThatCouldNotBeReadKeepsItsFileAndItsStar)
     }
     EXPECT_TRUE (presets.wouldOverwrite ("Mine"));
     EXPECT_EQ (presets.userPresetFile ("Mine"), file);
-    EXPECT_TRUE (contentOf (file) == before);
+    EXPECT_TRUE (bytesOf (file) == before);
 
     presets.scanUserPresets();
     auto* mine = ostrel::test::findPreset (processor, "MINE");

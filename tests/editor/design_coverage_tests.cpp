@@ -1,3 +1,4 @@
+#include "core/SlotNames.h"
 #include "core/params/CompressorParameterList.h"
 #include "editor/design/CompressorDesign.h"
 #include "editor/layout/Page.h"
@@ -13,6 +14,8 @@
 
 namespace
 {
+using ostrel::test::slotNameAt;
+
 // Where the window's controls are described, for the messages below.
 const char* const designPlace = "editor/design/CompressorDesign.cpp";
 
@@ -55,13 +58,6 @@ struct DesignReach
     std::map<int, int> linkedBy; // linked index -> the placed control that shows it
 };
 
-std::string designSlotName (const ParameterList& list, int index)
-{
-    if (index < 0 || index >= static_cast<int> (list.byIndex.size())
-        || list.byIndex[static_cast<std::size_t> (index)] == nullptr)
-        return "no slot (index " + std::to_string (index) + ")";
-    return "\"" + list.byIndex[static_cast<std::size_t> (index)]->name + "\" (index " + std::to_string (index) + ")";
-}
 } // namespace
 
 // Nothing ties the window's design to the parameter list: a parameter added to the list and
@@ -78,7 +74,7 @@ TEST (DesignCoverage, EverySlotIsShownOrNamedAsNotShown)
     {
         if (list.byIndex[static_cast<std::size_t> (index)] == nullptr)
             continue;
-        const auto name = designSlotName (list, index);
+        const auto name = slotNameAt (list, index);
         const auto named = notShown.find (index);
         if (named != notShown.end())
         {
@@ -111,20 +107,20 @@ TEST (DesignCoverage, EverySlotIsShownOrNamedAsNotShown)
     for (const auto& [index, description] : reach.descriptions)
     {
         EXPECT_LT (static_cast<std::size_t> (index), list.byIndex.size())
-            << "A control description names " << designSlotName (list, index) << " (" << designPlace << ")";
+            << "A control description names " << slotNameAt (list, index) << " (" << designPlace << ")";
         for (const int linkedIndex : description.linked)
             EXPECT_TRUE (linkedIndex >= 0 && static_cast<std::size_t> (linkedIndex) < list.byIndex.size()
                          && list.byIndex[static_cast<std::size_t> (linkedIndex)] != nullptr)
-                << "The control of " << designSlotName (list, index) << " links " << designSlotName (list, linkedIndex)
-                << " (" << designPlace << ")";
+                << "The control of " << slotNameAt (list, index) << " links " << slotNameAt (list, linkedIndex) << " ("
+                << designPlace << ")";
     }
     for (const auto& [index, sections] : reach.cellSections)
         EXPECT_TRUE (index >= 0 && static_cast<std::size_t> (index) < list.byIndex.size()
                      && list.byIndex[static_cast<std::size_t> (index)] != nullptr)
-            << "Section " << sections.front() << " has a cell for " << designSlotName (list, index) << " ("
-            << designPlace << ")";
+            << "Section " << sections.front() << " has a cell for " << slotNameAt (list, index) << " (" << designPlace
+            << ")";
     for (const auto& [index, reason] : notShown)
         EXPECT_TRUE (static_cast<std::size_t> (index) < list.byIndex.size()
                      && list.byIndex[static_cast<std::size_t> (index)] != nullptr)
-            << "CompressorDesign::slotsNotShown() names " << designSlotName (list, index) << " (" << designPlace << ")";
+            << "CompressorDesign::slotsNotShown() names " << slotNameAt (list, index) << " (" << designPlace << ")";
 }

@@ -8,6 +8,14 @@
 
 namespace ostrel::test
 {
+// The bytes a file holds now (none when there is no file), for comparing it with what it held.
+inline juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return data;
+}
+
 // The settings file of the processor whose home is config's parent.
 inline juce::File settingsFileIn (const juce::File& config)
 {
