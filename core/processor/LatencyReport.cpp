@@ -5,6 +5,29 @@ namespace
 // How often the message thread looks for a latency the audio thread changed: soon enough that a
 // host hears of it within a few blocks, rarely enough to cost nothing worth measuring.
 constexpr int checkMilliseconds = 10;
+
+// The framework's setLatencySamples takes the value and tells the host in one call, so either the
+// host would be called under the lock or the value taken outside it. The value is taken here
+// instead, and the host told through the framework's own notification, which is all the setter
+// adds. (An explicit instantiation may name a private member: the one way to reach it.)
+struct LatencyField
+{
+    using Member = int juce::AudioProcessor::*;
+    friend Member latencyField (LatencyField);
+};
+
+template <typename Field, typename Field::Member member>
+struct FieldAccess
+{
+    friend typename Field::Member latencyField (Field) { return member; }
+};
+
+template struct FieldAccess<LatencyField, &juce::AudioProcessor::latencySamples>;
+
+int& heldLatency (juce::AudioProcessor& processor)
+{
+    return processor.*latencyField (LatencyField {});
+}
 } // namespace
 
 LatencyReport::LatencyReport (juce::AudioProcessor& owner, std::function<int()> latency)
@@ -15,33 +38,45 @@ LatencyReport::LatencyReport (juce::AudioProcessor& owner, std::function<int()> 
 
 void LatencyReport::update()
 {
-    pending.store (true);
-    for (;;)
+    bool changed = false;
     {
-        // Another report is on its way (on another thread, or on this one further out, waiting in
-        // the host): it sees the request when the host returns.
-        bool idle = false;
-        if (! reporting.compare_exchange_strong (idle, true))
-            return;
-
-        while (pending.exchange (false))
+        const std::lock_guard<std::mutex> guard (lock);
+        const int latency = latencyNow();
+        auto& held = heldLatency (processor);
+        if (held != latency)
         {
-            int latency = 0;
-            {
-                const std::lock_guard<std::mutex> guard (lock);
-                latency = latencyNow();
-            }
-            // Out of the lock: the host may prepare the processor again before this returns.
-            if (latency != processor.getLatencySamples())
-                processor.setLatencySamples (latency);
+            held = latency;
+            changed = true;
         }
-
-        reporting.store (false);
-        // A request that came after the last look but before the release found this thread
-        // still reporting and left it here.
-        if (! pending.load())
-            return;
     }
+    if (changed)
+        hostToHear.store (true);
+    hold (Moment::valueTaken);
+    tellHost();
+}
+
+void LatencyReport::tellHost()
+{
+    if (! hostToHear.load())
+        return;
+    // Another thread is telling the host (or this one, further out, waiting in the host): it finds
+    // the request when the host returns.
+    bool idle = false;
+    if (! telling.compare_exchange_strong (idle, true))
+        return;
+
+    // The host reads the latency the processor holds when it is told, which may already be newer
+    // than the one this thread took; nothing older can be there.
+    if (hostToHear.exchange (false))
+        processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withLatencyChanged (true));
+    hold (Moment::hostTold);
+
+    telling.store (false);
+    // A request made while the host was being told found this thread telling it and was left here:
+    // it goes to the message thread's next turn rather than round a loop, which a host that changes
+    // the latency inside every report would never let end.
+    if (hostToHear.load())
+        triggerAsyncUpdate();
 }
 
 void LatencyReport::updateSoon()

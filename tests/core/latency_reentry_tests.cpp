@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // A VST3 host is told to deactivate and reactivate the plug-in when its latency changes, and may
@@ -257,6 +262,9 @@ TEST (LatencyReport, AChangeReportedFromAnotherThreadDuringAReportEndsAsTheLastV
     {
         const ostrel::test::DeadlockWatchdog watchdog ("a timer report during which another thread reports");
         ostrel::test::tickTimer (p.latencyReport);
+        EXPECT_EQ (p.getLatencySamples(), 88) << "the processor holds the other thread's latency once it returned";
+        // The other thread's report reaches the host on the message thread's next turn.
+        ostrel::test::deliverPostedMessages();
     }
     EXPECT_EQ (host.heard, (std::vector<int> { 220, 88 }));
     EXPECT_EQ (p.getLatencySamples(), 88);
@@ -313,9 +321,215 @@ TEST (LatencyReport, ReportsSideBySideLeaveTheLastLatency)
         ostrel::test::tickTimer (p.latencyReport);
         automation.join();
         otherReporter.join();
+        ostrel::test::deliverPostedMessages();
     }
     EXPECT_EQ (p.getLatencySamples(), 88);
     ASSERT_FALSE (recorder.heard.empty());
     EXPECT_EQ (recorder.heard.back(), 88);
 }
+// Records every latency report as the host reads it: the processor's latency when told.
+class HeardLatencies final : public juce::AudioProcessorListener
+{
+public:
+    explicit HeardLatencies (CompressorProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HeardLatencies() override { processor.removeListener (this); }
+
+    std::vector<int> heard() const
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return latencies;
+    }
+
+    // Called with each report after it was recorded, on the reporting thread.
+    std::function<void()> answer;
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (! details.latencyChanged)
+            return;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            latencies.push_back (processor.getLatencySamples());
+        }
+        if (answer)
+            answer();
+    }
+
+    CompressorProcessor& processor;
+    mutable std::mutex lock;
+    std::vector<int> latencies;
+};
+
+// A host that takes its time to answer the message thread's report: meanwhile a thread of its own
+// prepares the processor at another rate and reads the latency as soon as that returns, as a VST3
+// host does right after it activates the plug-in. The preparation holds its own latency then,
+// whatever the report under way is doing, and the host hears of it too.
+TEST (LatencyReport, APreparationReturnsHoldingItsLatencyWhileTheMessageThreadReports)
+{
+    CompressorProcessor p;
+    p.prepareToPlay (reentryRate, reentryBlock);
+    HeardLatencies host (p);
+
+    std::promise<int> readAfterPreparing;
+    auto read = readAfterPreparing.get_future();
+    std::thread preparer;
+    bool prepared = false;
+    host.answer = [&]
+    {
+        if (std::exchange (prepared, true))
+            return;
+        preparer = std::thread (
+            [&]
+            {
+                p.releaseResources();
+                p.prepareToPlay (96000.0, reentryBlock);
+                readAfterPreparing.set_value (p.getLatencySamples());
+            });
+        // The answer takes as long as the other thread's preparation, however long that is.
+        read.wait_for (ostrel::test::DeadlockWatchdog::deadline);
+    };
+
+    setLookAheadOffTheMessageThread (p, 2.0f);
+    {
+        const ostrel::test::DeadlockWatchdog watchdog ("a slow host's report with a preparation beside it");
+        ostrel::test::tickTimer (p.latencyReport);
+        preparer.join();
+        EXPECT_EQ (read.get(), 479) << "the latency read right after a preparation at 96 kHz (5 ms)";
+        ostrel::test::deliverPostedMessages();
+    }
+    EXPECT_EQ (host.heard(), (std::vector<int> { 220, 479 })) << "the host hears of the prepared latency too";
+    EXPECT_EQ (p.getLatencySamples(), 479);
+}
+
+// A host that changes the latency again inside every report (it reactivates, and its first block
+// carries the next look-ahead) gets one report per turn of the message thread: the editor paints
+// and the timers tick between them. Each next value still reaches it, on the turns that follow.
+TEST (LatencyReport, AHostThatChangesTheLatencyInEveryReportGetsOneReportPerTurn)
+{
+    CompressorProcessor p;
+    p.prepareToPlay (reentryRate, reentryBlock);
+    ostrel::test::stopTimerOf (p.latencyReport);
+    HeardLatencies host (p);
+
+    constexpr int changesInReports = 40;
+    int changesMade = 0;
+    host.answer = [&]
+    {
+        if (changesMade == changesInReports)
+            return;
+        ++changesMade;
+        p.releaseResources();
+        setLookAheadOffTheMessageThread (p, static_cast<float> (changesMade % 3));
+        p.prepareToPlay (reentryRate, reentryBlock);
+    };
+
+    setLookAheadOffTheMessageThread (p, 2.0f);
+    const ostrel::test::DeadlockWatchdog watchdog ("reports to a host that changes the latency in each");
+    ostrel::test::tickTimer (p.latencyReport);
+    EXPECT_EQ (host.heard().size(), 1u) << "reports in one turn of the message thread";
+
+    for (int turn = 0; turn < 4 * changesInReports && changesMade < changesInReports; ++turn)
+        ostrel::test::deliverPostedMessages();
+    ostrel::test::deliverPostedMessages();
+    EXPECT_EQ (changesMade, changesInReports) << "each next latency reached the host";
+    const auto heard = host.heard();
+    ASSERT_FALSE (heard.empty());
+    EXPECT_EQ (heard.back(), p.kernel->latencySamples());
+    EXPECT_EQ (p.getLatencySamples(), p.kernel->latencySamples());
+}
+
+// A change made on the message thread reaches the host once the thread is out of it. The framework
+// tells the processor of the change under the parameter's listener lock, and a host may wait in
+// the report for its audio thread, whose automation of the same parameter takes that lock.
+TEST (LatencyReport, AChangeOnTheMessageThreadIsReportedOutsideTheParameterLock)
+{
+    CompressorProcessor p;
+    p.prepareToPlay (reentryRate, reentryBlock);
+    HeardLatencies host (p);
+
+    // Generous beside the microseconds an automated change takes, far below the deadlock's deadline.
+    constexpr auto automationBound = std::chrono::seconds (1);
+    std::vector<bool> automationWaitedFor;
+    std::vector<std::thread> automations;
+    host.answer = [&]
+    {
+        auto done = std::make_shared<std::promise<void>>();
+        auto automated = done->get_future();
+        automations.emplace_back (
+            [&p, done]
+            {
+                dsptest::setReal (p, "LookAhead", 2.0f);
+                done->set_value();
+            });
+        automationWaitedFor.push_back (automated.wait_for (automationBound) != std::future_status::ready);
+    };
+
+    {
+        const ostrel::test::DeadlockWatchdog watchdog ("a report whose host waits for its audio thread's automation");
+        dsptest::setReal (p, "LookAhead", 1.0f);
+        ostrel::test::deliverPostedMessages();
+        // Out of the change the parameter's lock is free, and any automation held on it goes on.
+        for (auto& automation : automations)
+            automation.join();
+    }
+    ASSERT_FALSE (automationWaitedFor.empty()) << "the host heard of no latency";
+    EXPECT_FALSE (automationWaitedFor.front()) << "the host's audio thread waited on a lock the report held";
+    EXPECT_EQ (host.heard().front(), 88);
+}
+
+// A report held at each moment of its way to the host while another thread reports a newer value:
+// the other thread returns with its value held, the host hears of it, and no older value follows.
+class HeldReport : public ::testing::TestWithParam<LatencyReport::Moment>
+{
+};
+
+TEST_P (HeldReport, ANewerValueReportedMeanwhileIsTheLastTheHostHears)
+{
+    const auto moment = GetParam();
+    CompressorProcessor p;
+    p.prepareToPlay (reentryRate, reentryBlock);
+    ostrel::test::stopTimerOf (p.latencyReport);
+    HeardLatencies host (p);
+
+    int heldAfterTheOtherReport = -1;
+    bool held = false;
+    p.latencyReport.holdAt = [&] (LatencyReport::Moment reached)
+    {
+        if (reached != moment || held || ! juce::MessageManager::existsAndIsCurrentThread())
+            return;
+        held = true;
+        std::thread (
+            [&]
+            {
+                dsptest::setReal (p, "LookAhead", 1.0f);
+                p.updateLatency();
+                heldAfterTheOtherReport = p.getLatencySamples();
+            })
+            .join();
+    };
+
+    setLookAheadOffTheMessageThread (p, 2.0f);
+    {
+        const ostrel::test::DeadlockWatchdog watchdog ("a held report beside another");
+        ostrel::test::tickTimer (p.latencyReport);
+        ostrel::test::deliverPostedMessages();
+    }
+    ASSERT_TRUE (held) << "the report never reached the moment";
+    EXPECT_EQ (heldAfterTheOtherReport, 88) << "the latency the other reporter returned with";
+    const auto heard = host.heard();
+    ASSERT_FALSE (heard.empty());
+    EXPECT_EQ (heard.back(), 88) << "the last latency the host heard of";
+    EXPECT_EQ (p.getLatencySamples(), 88);
+}
+
+INSTANTIATE_TEST_SUITE_P (Moments, HeldReport,
+                          ::testing::Values (LatencyReport::Moment::valueTaken, LatencyReport::Moment::hostTold),
+                          [] (const ::testing::TestParamInfo<LatencyReport::Moment>& param)
+                          {
+                              return std::string (param.param == LatencyReport::Moment::valueTaken
+                                                      ? "AfterTheValueWasTaken"
+                                                      : "AfterTheHostWasTold");
+                          });
 } // namespace latencyreentry
