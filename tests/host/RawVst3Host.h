@@ -20,8 +20,10 @@
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <dlfcn.h>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -109,8 +111,18 @@ public:
     enum class Reactivation
     {
         onTheReportingThread,
-        onAThreadOfItsOwn // started inside restartComponent and waited for
+        onAThreadOfItsOwn, // started inside restartComponent and waited for
+        elsewhere          // restartComponent returns, and the host reactivates on its own thread
     };
+
+    // How long restartComponent takes before it reactivates (if it does) and returns: a host that
+    // answers slowly keeps the plug-in's reporting thread waiting.
+    std::chrono::milliseconds answerTime { 0 };
+
+    // The latency the plug-in should report for a LookAhead (normalised) at a rate; when set, every
+    // latency read right after an activation is checked against it once the audio thread has
+    // processed a block.
+    std::function<int32 (double lookAhead, double rate)> expectedLatency;
 
     OSTREL_RAW_HOST_UNKNOWN (Vst::IComponentHandler)
 
@@ -223,7 +235,22 @@ public:
         data.outputs = outputs;
         data.inputParameterChanges = &changes;
         processor->process (data);
+        lastLookAhead = normalised;
         ++blocks;
+    }
+
+    // Deactivates, sets the plug-in up for a new rate and activates it again, with the audio
+    // thread stopped, as a host does when its rate changes; reads the latency right after.
+    void reactivateAt (double newRate)
+    {
+        const std::lock_guard<std::mutex> engine (engineLock);
+        processor->setProcessing (false);
+        processing = false;
+        component->setActive (false);
+        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, newRate };
+        processor->setupProcessing (setup);
+        currentRate = newRate;
+        activateAndReadTheLatency();
     }
 
     // Stops processing, deactivates, disconnects and releases everything, and leaves the module.
@@ -279,6 +306,23 @@ public:
     std::atomic<int> reactivations { 0 };
     std::atomic<int32> latencyAfterReactivation { -1 };
     std::atomic<int> blocks { 0 };
+    // Latencies read right after an activation and checked against expectedLatency, and those
+    // that were not the expected one, with the first of them described.
+    std::atomic<int> activationsChecked { 0 };
+    std::atomic<int> staleActivations { 0 };
+    std::string firstStaleActivation; // under the engine lock
+
+    // The LookAhead and rate the plug-in now runs with (the engine stopped).
+    double lastLookAheadProcessed()
+    {
+        const std::lock_guard<std::mutex> engine (engineLock);
+        return lastLookAhead;
+    }
+    double rateNow()
+    {
+        const std::lock_guard<std::mutex> engine (engineLock);
+        return currentRate;
+    }
 
 private:
     tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
@@ -292,7 +336,9 @@ private:
         if ((flags & Vst::kLatencyChanged) == 0)
             return kResultOk;
         ++latencyChanges;
-        if (! inRestart.exchange (true))
+        if (answerTime.count() > 0)
+            std::this_thread::sleep_for (answerTime);
+        if (reactivation != Reactivation::elsewhere && ! inRestart.exchange (true))
         {
             auto reactivate = [this]
             {
@@ -300,10 +346,7 @@ private:
                 processor->setProcessing (false);
                 processing = false;
                 component->setActive (false);
-                component->setActive (true);
-                processor->setProcessing (true);
-                processing = true;
-                latencyAfterReactivation = static_cast<int32> (processor->getLatencySamples());
+                activateAndReadTheLatency();
                 ++reactivations;
             };
             if (reactivation == Reactivation::onTheReportingThread)
@@ -314,6 +357,26 @@ private:
         }
         ++latencyChangesReturned;
         return kResultOk;
+    }
+
+    // Under the engine lock, the plug-in inactive: activates it, reads and checks its latency, and
+    // starts processing again.
+    void activateAndReadTheLatency()
+    {
+        component->setActive (true);
+        const auto latency = static_cast<int32> (processor->getLatencySamples());
+        latencyAfterReactivation = latency;
+        if (expectedLatency && lastLookAhead >= 0.0)
+        {
+            ++activationsChecked;
+            const auto expected = expectedLatency (lastLookAhead, currentRate);
+            if (latency != expected && staleActivations++ == 0)
+                firstStaleActivation = "LookAhead " + std::to_string (lastLookAhead) + " at "
+                                       + std::to_string (currentRate) + " Hz read " + std::to_string (latency)
+                                       + ", expected " + std::to_string (expected);
+        }
+        processor->setProcessing (true);
+        processing = true;
     }
 
     Reactivation reactivation = Reactivation::onTheReportingThread;
@@ -327,7 +390,9 @@ private:
     Vst::IConnectionPoint* componentPoint = nullptr;
     Vst::IConnectionPoint* controllerPoint = nullptr;
     std::mutex engineLock;
-    bool processing = false; // under the engine lock
+    bool processing = false;     // under the engine lock
+    double currentRate = rate;   // under the engine lock
+    double lastLookAhead = -1.0; // under the engine lock; none processed yet
     std::atomic<bool> inRestart { false };
     OneParameterChanges changes;
     std::vector<float> mainIn, sideIn, out;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -24,8 +26,13 @@ std::string reactivatingHostModulePath()
 
 const char* reactivationName (RawVst3Host::Reactivation how)
 {
-    return how == RawVst3Host::Reactivation::onTheReportingThread ? "on the reporting thread"
-                                                                  : "on a thread the host waits for";
+    switch (how)
+    {
+        case RawVst3Host::Reactivation::onTheReportingThread: return "on the reporting thread";
+        case RawVst3Host::Reactivation::onAThreadOfItsOwn: return "on a thread the host waits for";
+        case RawVst3Host::Reactivation::elsewhere: return "on the host's own thread, after it answered";
+    }
+    return "?";
 }
 
 // LookAhead as the host automates it (normalised: 0, 1 and 2 over 0..1) and the latency each
@@ -127,4 +134,113 @@ INSTANTIATE_TEST_SUITE_P (Reactivation, ReactivatingVst3Host,
                           ::testing::Values (RawVst3Host::Reactivation::onTheReportingThread,
                                              RawVst3Host::Reactivation::onAThreadOfItsOwn),
                           reactivationCaseName);
+// A host that reactivates the plug-in at other rates on a thread of its own, as its rate changes,
+// while its audio thread automates LookAhead and the plug-in's message thread reports each change
+// to it: it reads the latency right after every activation, and it is the one the activation
+// prepared, whether the host answers the report slowly, reactivates inside it or on a thread it
+// waits for there. The host ends holding the latency of its last LookAhead at its last rate.
+struct ActivatingHostCase
+{
+    RawVst3Host::Reactivation inTheReport;
+    int answerMilliseconds;
+};
+
+// The latency of each LookAhead choice (0, 2 and 5 ms, truncated) at the rates the host picks.
+struct RateLatencies
+{
+    double rate;
+    int32_t samples[3];
+};
+constexpr RateLatencies rateLatencies[] = {
+    { 22050.0, { 0, 44, 110 } },  { 44100.0, { 0, 88, 220 } },  { 48000.0, { 0, 96, 239 } },
+    { 88200.0, { 0, 176, 440 } }, { 96000.0, { 0, 192, 479 } },
+};
+
+int32_t latencyAt (double lookAhead, double rate)
+{
+    const auto choice = static_cast<std::size_t> (std::lround (lookAhead * 2.0));
+    for (const auto& entry : rateLatencies)
+        if (entry.rate == rate)
+            return entry.samples[choice];
+    return -1;
+}
+
+class ActivatingVst3Host : public ::testing::TestWithParam<ActivatingHostCase>
+{
+};
+
+TEST_P (ActivatingVst3Host, EveryActivationReadsThePreparedLatency)
+{
+    const auto hostCase = GetParam();
+    RawVst3Host host;
+    host.answerTime = std::chrono::milliseconds (hostCase.answerMilliseconds);
+    {
+        const ostrel::test::DeadlockWatchdog watchdog ("loading and activating the plug-in");
+        const auto error = host.load (reactivatingHostModulePath(), hostCase.inTheReport);
+        ASSERT_TRUE (error.empty()) << error;
+    }
+    const auto lookAhead = host.parameterId (u"LookAhead");
+    ASSERT_GE (lookAhead, 0) << "no parameter titled LookAhead";
+    host.expectedLatency = latencyAt;
+
+    constexpr int activations = 150;
+    std::atomic<bool> playing { true };
+    std::thread audio (
+        [&]
+        {
+            std::minstd_rand draw (7);
+            while (playing)
+            {
+                const double automated = 0.5 * static_cast<double> (draw() % 3);
+                host.processBlock (static_cast<Steinberg::Vst::ParamID> (lookAhead), automated);
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+    {
+        const ostrel::test::DeadlockWatchdog watchdog (std::string ("activations beside reports reactivating ")
+                                                       + reactivationName (hostCase.inTheReport));
+        while (host.blocks.load() == 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        std::minstd_rand draw (11);
+        for (int i = 0; i < activations; ++i)
+        {
+            host.reactivateAt (rateLatencies[draw() % std::size (rateLatencies)].rate);
+            std::this_thread::sleep_for (std::chrono::milliseconds (4 + static_cast<int> (draw() % 11)));
+        }
+        playing = false;
+        audio.join();
+
+        // The last change's report reaches the host, and every report returns.
+        const auto lastLatency = latencyAt (host.lastLookAheadProcessed(), host.rateNow());
+        auto settled = [&]
+        { return host.latency() == lastLatency && host.latencyChangesReturned.load() == host.latencyChanges.load(); };
+        while (! settled())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    EXPECT_GE (host.activationsChecked.load(), activations);
+    EXPECT_EQ (host.staleActivations.load(), 0)
+        << "of " << host.activationsChecked.load() << " activations; the first: " << host.firstStaleActivation;
+    RecordProperty ("activationsChecked", host.activationsChecked.load());
+    RecordProperty ("latencyChanges", host.latencyChanges.load());
+
+    const ostrel::test::DeadlockWatchdog watchdog ("unloading the plug-in");
+    host.unload();
+}
+
+std::string activatingCaseName (const ::testing::TestParamInfo<ActivatingHostCase>& param)
+{
+    switch (param.param.inTheReport)
+    {
+        case RawVst3Host::Reactivation::onTheReportingThread: return "ReactivatingOnTheReportingThread";
+        case RawVst3Host::Reactivation::onAThreadOfItsOwn: return "ReactivatingOnAThreadItWaitsFor";
+        case RawVst3Host::Reactivation::elsewhere: return "AnsweringSlowly";
+    }
+    return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts, ActivatingVst3Host,
+                          ::testing::Values (ActivatingHostCase { RawVst3Host::Reactivation::elsewhere, 20 },
+                                             ActivatingHostCase { RawVst3Host::Reactivation::onTheReportingThread, 0 },
+                                             ActivatingHostCase { RawVst3Host::Reactivation::onAThreadOfItsOwn, 0 }),
+                          activatingCaseName);
 } // namespace reactivatinghost
