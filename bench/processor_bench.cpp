@@ -64,12 +64,11 @@ void setReal (CompressorProcessor& p, const char* name, float value)
         param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 
-void processorPerFrame (benchmark::State& state)
+// Runs the processor over source in blocks of `block`, set as processorPerFrame describes: the
+// same host work for every call (the main pair copied in, one processBlock).
+void runProcessor (benchmark::State& state, double rate, int block, const juce::AudioBuffer<float>& source)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    const auto rate = static_cast<double> (state.range (0));
-    const auto block = static_cast<int> (state.range (1));
-    const auto& source = benchSignal (static_cast<int> (state.range (2)), rate);
     const int length = source.getNumSamples();
 
     auto p = std::make_unique<CompressorProcessor>();
@@ -104,6 +103,23 @@ void processorPerFrame (benchmark::State& state)
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_x"] =
         benchmark::Counter (static_cast<double> (state.iterations()) * block / rate, benchmark::Counter::kIsRate);
+}
+
+void processorPerFrame (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    runProcessor (state, rate, static_cast<int> (state.range (1)),
+                  benchSignal (static_cast<int> (state.range (2)), rate));
+}
+
+// The same processor at rates whose 5 ms look-ahead is longer or shorter than the look-ahead line's
+// usual 5000 samples (999 999 Hz: 4999 samples, 1.001 MHz: 5005), against 48 kHz. Every rate plays
+// the same samples (the music-like signal made at 48 kHz), so that only the rate differs between
+// the subjects. Arguments: sample rate, block size.
+void processorAtRatePerFrame (benchmark::State& state)
+{
+    runProcessor (state, static_cast<double> (state.range (0)), static_cast<int> (state.range (1)),
+                  benchSignal (music, 48000.0));
 }
 
 // The peak meter at small blocks: its cost follows the samples it is given, not its window.
@@ -182,6 +198,10 @@ BENCHMARK (processorPerFrame)
     ->ArgNames ({ "rate", "block", "signal" })
     ->ArgsProduct ({ { 44100, 48000 }, { 32, 64, 128, 512, 2048 }, { music, tone, silence } })
     ->Unit (benchmark::kMicrosecond);
+BENCHMARK (processorAtRatePerFrame)
+    ->ArgNames ({ "rate", "block" })
+    ->ArgsProduct ({ { 48000, 999999, 1001000 }, { 512 } })
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (peakMeterPerCall)->Arg (32)->Arg (128)->Arg (1024)->Arg (4096);
 
 namespace
@@ -202,8 +222,9 @@ public:
         {
             const auto name = run.benchmark_name();
             const auto counter = run.counters.find ("per_frame");
-            if (name.rfind ("processorPerFrame/", 0) == 0 && counter != run.counters.end()
-                && run.run_type == Run::RT_Iteration)
+            const bool processorRun =
+                name.rfind ("processorPerFrame/", 0) == 0 || name.rfind ("processorAtRatePerFrame/", 0) == 0;
+            if (processorRun && counter != run.counters.end() && run.run_type == Run::RT_Iteration)
             {
                 // per_frame is a rate counter inverted: seconds per frame.
                 auto& runsOfName = perFrameNs[name];
@@ -218,8 +239,13 @@ public:
     // The runs of one processor benchmark, by repetition (-1 where one is missing).
     std::vector<double> find (int rate, int block, int signal) const
     {
-        const auto key = "processorPerFrame/rate:" + std::to_string (rate) + "/block:" + std::to_string (block)
-                         + "/signal:" + std::to_string (signal);
+        return find ("processorPerFrame/rate:" + std::to_string (rate) + "/block:" + std::to_string (block)
+                     + "/signal:" + std::to_string (signal));
+    }
+
+    // The runs of the benchmark named key (with any suffix the library adds after a '/').
+    std::vector<double> find (const std::string& key) const
+    {
         for (const auto& [name, ns] : perFrameNs)
             if (name.rfind (key, 0) == 0 && (name.size() == key.size() || name[key.size()] == '/'))
                 return ns;
@@ -296,6 +322,29 @@ void printGoals (const GoalReporter& reporter)
                  "|---|---|---|---|---|\n%s",
                  goalPerFrameAt2048Ns, goalFixedPerBlockNs, rows.c_str());
 }
+// The processor at the rates around the look-ahead line's usual size, Markdown: ns per frame, median
+// (min–max) of the repetitions (run with --benchmark_repetitions=N
+// --benchmark_enable_random_interleaving=true, pinned to one core, so that the rates take turns).
+void printRates (const GoalReporter& reporter)
+{
+    std::string rows;
+    for (const int rate : { 48000, 999999, 1001000 })
+    {
+        const auto runs = reporter.find ("processorAtRatePerFrame/rate:" + std::to_string (rate) + "/block:512");
+        if (runs.empty())
+            continue;
+        const auto latency = static_cast<int> (static_cast<double> (0.005f) * rate);
+        char text[256];
+        std::snprintf (text, sizeof (text), "| %d Hz | %d | %s |\n", rate, latency, spread (runs, 2).c_str());
+        rows += text;
+    }
+    if (rows.empty())
+        return;
+    std::printf ("\n### Across rates\n\nThe whole processor (both detector filters on, 5 ms look-ahead) in blocks of "
+                 "512 on the same samples at each rate, median (min–max) of the repetitions.\n\n"
+                 "| rate | look-ahead (samples) | ns per frame |\n|---|---|---|\n%s",
+                 rows.c_str());
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -306,6 +355,7 @@ int main (int argc, char** argv)
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     printGoals (reporter);
+    printRates (reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -21,8 +21,8 @@ struct LookAheadMix
 class LookAheadLine
 {
 public:
-    // The line holds this many samples at least: at audio rates the longest look-ahead and a
-    // block (most of one at 192 kHz) fit.
+    // The line holds this many samples at least: up to 180 kHz the longest look-ahead and a whole
+    // block fit in it; at higher rates it holds the longest look-ahead and a block (prepare).
     static constexpr std::uint64_t capacity = 5000;
 
     // longestDelay: the longest look-ahead the line will be asked for at this rate, in samples.

@@ -20,7 +20,10 @@ SimpleDelay::SimpleDelay (std::uint64_t size) : capacity (size < 2 ? 2 : size), 
 
 void SimpleDelay::holdDelaysUpTo (std::uint64_t longestDelay) noexcept
 {
-    capacity = longestDelay < madeCapacity ? madeCapacity : longestDelay + maxBlockSize;
+    // A call stores its input before it reads the samples the delay behind it, so a line that
+    // holds the delay without a whole block beside it takes a call in stretches of what is left:
+    // at a delay one short of the line, a sample at a time.
+    capacity = std::max (madeCapacity, longestDelay + maxBlockSize);
 }
 
 void SimpleDelay::prepare (int channels, double rate)

@@ -33,9 +33,10 @@ public:
 
     // Rebuilds the lines (allocates): the delay starts from silence.
     void prepare (int channels, double rate) override;
-    // From the next prepare on, the lines hold delays up to longestDelay: lines too short for it
-    // grow to hold it beside a whole block (a delay is as long in time at any rate, so in samples
-    // it grows with the rate); lines long enough keep the size they were made with.
+    // From the next prepare on, the lines hold delays up to longestDelay beside a whole block, so
+    // that a call of up to a block at any of those delays goes through in one stretch (a delay is
+    // as long in time at any rate, so in samples it grows with the rate); lines made long enough
+    // for that keep the size they were made with.
     void holdDelaysUpTo (std::uint64_t longestDelay) noexcept;
     void reset() override;
     // delaySamples is held inside 0 .. capacity - 1.
