@@ -124,6 +124,13 @@ public:
     // processed a block.
     std::function<int32 (double lookAhead, double rate)> expectedLatency;
 
+    // Called inside restartComponent(kLatencyChanged) on the reporting thread, just before the
+    // host reactivates and just after (a host's audio thread may run a block on either side).
+    std::function<void()> beforeReactivationInRestart, afterReactivationInRestart;
+    // The latency the host believes the plug-in has: the one it read when last told of a change
+    // (in restartComponent) or right after it last activated the plug-in.
+    std::atomic<int32> believedLatency { -1 };
+
     OSTREL_RAW_HOST_UNKNOWN (Vst::IComponentHandler)
 
     static constexpr double rate = 44100.0;
@@ -336,6 +343,7 @@ private:
         if ((flags & Vst::kLatencyChanged) == 0)
             return kResultOk;
         ++latencyChanges;
+        believedLatency = static_cast<int32> (processor->getLatencySamples());
         if (answerTime.count() > 0)
             std::this_thread::sleep_for (answerTime);
         if (reactivation != Reactivation::elsewhere && ! inRestart.exchange (true))
@@ -349,10 +357,14 @@ private:
                 activateAndReadTheLatency();
                 ++reactivations;
             };
+            if (beforeReactivationInRestart)
+                beforeReactivationInRestart();
             if (reactivation == Reactivation::onTheReportingThread)
                 reactivate();
             else
                 std::thread (reactivate).join();
+            if (afterReactivationInRestart)
+                afterReactivationInRestart();
             inRestart = false;
         }
         ++latencyChangesReturned;
@@ -366,6 +378,7 @@ private:
         component->setActive (true);
         const auto latency = static_cast<int32> (processor->getLatencySamples());
         latencyAfterReactivation = latency;
+        believedLatency = latency;
         if (expectedLatency && lastLookAhead >= 0.0)
         {
             ++activationsChecked;

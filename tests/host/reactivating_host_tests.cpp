@@ -243,4 +243,64 @@ INSTANTIATE_TEST_SUITE_P (Hosts, ActivatingVst3Host,
                                              ActivatingHostCase { RawVst3Host::Reactivation::onTheReportingThread, 0 },
                                              ActivatingHostCase { RawVst3Host::Reactivation::onAThreadOfItsOwn, 0 }),
                           activatingCaseName);
+
+// A host that reactivates inside a report reads the latency of its activation then, while the
+// framework's wrapper holds the value it reported last and tells the host of a change only when
+// the latency differs from that one. When the latency goes back to the reported value after the
+// host read another one, the host must still hear of it: a host that believes a latency the
+// plug-in no longer has compensates its delay wrongly for good.
+TEST (LatencyBelievedByTheHost, ALatencyThatGoesBackToTheLastReportedOneAfterAReactivationReachesTheHost)
+{
+    RawVst3Host host;
+    {
+        const ostrel::test::DeadlockWatchdog watchdog ("loading and activating the plug-in");
+        const auto error = host.load (reactivatingHostModulePath(), RawVst3Host::Reactivation::onTheReportingThread);
+        ASSERT_TRUE (error.empty()) << error;
+    }
+    const auto lookAhead = static_cast<Steinberg::Vst::ParamID> (host.parameterId (u"LookAhead"));
+    const auto waitFor = [] (auto&& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (3);
+        while (! done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        return done();
+    };
+    auto settledAt = [&] (int32_t latency)
+    {
+        return host.believedLatency.load() == latency && host.latency() == latency
+               && host.latencyChangesReturned.load() == host.latencyChanges.load();
+    };
+
+    // LookAhead 5 ms at 44.1 kHz: the host hears of 220.
+    host.processBlock (lookAhead, 1.0);
+    ASSERT_TRUE (waitFor ([&] { return settledAt (220); })) << "believed " << host.believedLatency.load();
+
+    // Inside the next report (of 0), the host's audio thread runs a block at LookAhead 2 ms before
+    // the host reactivates (it reads 88 after activating) and one at LookAhead 0 after it.
+    std::atomic<int> inReport { 0 };
+    host.beforeReactivationInRestart = [&]
+    {
+        if (inReport == 0)
+            std::thread ([&] { host.processBlock (lookAhead, 0.5); }).join();
+    };
+    host.afterReactivationInRestart = [&]
+    {
+        if (inReport++ == 0)
+            std::thread ([&] { host.processBlock (lookAhead, 0.0); }).join();
+    };
+    {
+        const ostrel::test::DeadlockWatchdog watchdog ("a report with blocks on either side of a reactivation");
+        host.processBlock (lookAhead, 0.0);
+        ASSERT_TRUE (waitFor ([&] { return inReport.load() > 0; })) << "no report of LookAhead 0";
+        const bool settled = waitFor ([&] { return settledAt (0); });
+        EXPECT_TRUE (settled) << "the plug-in's latency is " << host.latency() << ", the host believes "
+                              << host.believedLatency.load() << " (read " << host.latencyAfterReactivation.load()
+                              << " after its reactivation inside the report; " << host.latencyChanges.load()
+                              << " latency change(s) heard)";
+    }
+    host.beforeReactivationInRestart = nullptr;
+    host.afterReactivationInRestart = nullptr;
+    const ostrel::test::DeadlockWatchdog watchdog ("unloading the plug-in");
+    host.unload();
+}
 } // namespace reactivatinghost
