@@ -303,4 +303,52 @@ TEST (LatencyBelievedByTheHost, ALatencyThatGoesBackToTheLastReportedOneAfterARe
     const ostrel::test::DeadlockWatchdog watchdog ("unloading the plug-in");
     host.unload();
 }
+
+// The same with a host that answers the report slowly and meanwhile changes its rate on a thread
+// of its own (it reads 96 after activating at 48 kHz), its audio thread bringing LookAhead back
+// to 0 before the report returns.
+TEST (LatencyBelievedByTheHost, ALatencyThatGoesBackToTheLastReportedOneAfterARateChangeReachesASlowHost)
+{
+    RawVst3Host host;
+    host.answerTime = std::chrono::milliseconds (300);
+    {
+        const ostrel::test::DeadlockWatchdog watchdog ("loading and activating the plug-in");
+        const auto error = host.load (reactivatingHostModulePath(), RawVst3Host::Reactivation::elsewhere);
+        ASSERT_TRUE (error.empty()) << error;
+    }
+    const auto lookAhead = static_cast<Steinberg::Vst::ParamID> (host.parameterId (u"LookAhead"));
+    const auto waitFor = [] (auto&& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (3);
+        while (! done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        return done();
+    };
+    auto settledAt = [&] (int32_t latency)
+    {
+        return host.believedLatency.load() == latency && host.latency() == latency
+               && host.latencyChangesReturned.load() == host.latencyChanges.load();
+    };
+
+    host.processBlock (lookAhead, 1.0);
+    ASSERT_TRUE (waitFor ([&] { return settledAt (220); })) << "believed " << host.believedLatency.load();
+
+    const ostrel::test::DeadlockWatchdog watchdog ("a slow report beside a rate change");
+    const int changesBefore = host.latencyChanges.load();
+    host.processBlock (lookAhead, 0.0);
+    // The report of 0 is under way (the host takes its time to answer it).
+    ASSERT_TRUE (waitFor ([&] { return host.latencyChanges.load() > changesBefore; })) << "no report of LookAhead 0";
+    host.processBlock (lookAhead, 0.5);
+    host.reactivateAt (48000.0);
+    const int32_t readAfterActivating = host.latencyAfterReactivation.load();
+    host.processBlock (lookAhead, 0.0);
+    ASSERT_LT (host.latencyChangesReturned.load(), host.latencyChanges.load()) << "the report returned too soon";
+
+    const bool settled = waitFor ([&] { return settledAt (0); });
+    EXPECT_TRUE (settled) << "the plug-in's latency is " << host.latency() << ", the host believes "
+                          << host.believedLatency.load() << " (read " << readAfterActivating
+                          << " after activating at 48 kHz; " << host.latencyChanges.load()
+                          << " latency change(s) heard)";
+    host.unload();
+}
 } // namespace reactivatinghost
