@@ -35,12 +35,6 @@ CompressorProcessor::CompressorProcessor()
     compressorKernel->constantLatency = false;
 }
 
-void CompressorProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
-{
-    EffectProcessor::prepareToPlay (sampleRate, maximumBlockSize);
-    updateLatency();
-}
-
 void CompressorProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     EffectProcessor::processBlock (buffer, midi);

@@ -12,7 +12,6 @@ class CompressorProcessor : public EffectProcessor
 public:
     CompressorProcessor();
 
-    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using EffectProcessor::processBlock;

@@ -36,34 +36,41 @@ LatencyReport::LatencyReport (juce::AudioProcessor& owner, std::function<int()> 
 {
 }
 
+void LatencyReport::take (int latency)
+{
+    auto& held = heldLatency (processor);
+    if (held == latency)
+        return;
+    held = latency;
+    hostToHear.store (true);
+}
+
 void LatencyReport::update()
 {
-    bool changed = false;
+    bool heldToldFirst = false;
     {
         const std::lock_guard<std::mutex> guard (lock);
         const int latency = latencyNow();
-        auto& held = heldLatency (processor);
-        if (held != latency)
-        {
-            held = latency;
-            changed = true;
-        }
+        heldToldFirst = hostToHear.load() && latency != heldLatency (processor);
+        if (! heldToldFirst)
+            take (latency);
     }
-    if (changed)
-        hostToHear.store (true);
     hold (Moment::valueTaken);
-    tellHost();
+    // The change waits for a later turn only if this thread told the host: otherwise the thread
+    // telling it posts that turn when it is done, and the timer looks again in any case.
+    if (tellHost() && heldToldFirst)
+        triggerAsyncUpdate();
 }
 
-void LatencyReport::tellHost()
+bool LatencyReport::tellHost()
 {
     if (! hostToHear.load())
-        return;
+        return true;
     // Another thread is telling the host (or this one, further out, waiting in the host): it finds
     // the request when the host returns.
     bool idle = false;
     if (! telling.compare_exchange_strong (idle, true))
-        return;
+        return false;
 
     // The host reads the latency the processor holds when it is told, which may already be newer
     // than the one this thread took; nothing older can be there.
@@ -77,6 +84,7 @@ void LatencyReport::tellHost()
     // the latency inside every report would never let end.
     if (hostToHear.load())
         triggerAsyncUpdate();
+    return true;
 }
 
 void LatencyReport::updateSoon()

@@ -28,27 +28,40 @@
 //   report asked for meanwhile, from inside the call out or from another thread, is left to the
 //   thread telling the host, which posts it to the message thread's next turn. A host that
 //   changes the latency again inside every report so never holds the message thread in a loop.
+//
+// The framework tells the host only of a latency that differs from the one it told last. A
+// preparation's latency may not have been told yet when the host reads it, so a change found
+// later is taken only once the latency held has been told: were it taken first, it could come
+// back to the value told last, and the host would never hear that the one it read is gone.
 class LatencyReport final : private juce::Timer, private juce::AsyncUpdater
 {
 public:
     // latencyNow works out the latency in samples; called under the lock, never on the audio thread.
     LatencyReport (juce::AudioProcessor& owner, std::function<int()> latencyNow);
 
-    // Any thread but the audio thread: the processor holds the latency worked out now when this
-    // returns, and the host is told of it if it changed (now, or on a later turn of the message
+    // Any thread but the audio thread: prepares what the latency is worked out from (work runs
+    // under the lock) and takes its latency in the same hold, so that the processor holds it when
+    // this returns; the host is told of it if it changed (now, or on a later turn of the message
     // thread when another report is under way).
+    template <typename Work>
+    void prepare (Work&& work)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            work();
+            take (latencyNow());
+        }
+        hold (Moment::valueTaken);
+        tellHost();
+    }
+    // Any thread but the audio thread: takes a changed latency and tells the host of it (or, when
+    // the latency held has not been told yet, tells that first and takes the change on a later
+    // turn of the message thread).
     void update();
     // The message thread, inside a framework callback that holds a lock of its own (a parameter's
     // listener lock, the parameter state's lock during a preset load or an undo): reports once the
     // message thread is out of it, as a posted message.
     void updateSoon();
-    // Any thread but the audio thread: runs work with no latency worked out in between.
-    template <typename Work>
-    void whileChanging (Work&& work)
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        work();
-    }
     // Any thread: starts the timer (again, harmlessly).
     void start();
 
@@ -66,8 +79,11 @@ public:
 private:
     void timerCallback() override { update(); }
     void handleAsyncUpdate() override { update(); }
-    // Tells the host once if it has a report to hear and no other thread is telling it.
-    void tellHost();
+    // Under the lock: the processor holds latency from now on.
+    void take (int latency);
+    // Tells the host once if it has a report to hear and no other thread is telling it; false when
+    // another thread is.
+    bool tellHost();
     void hold (Moment moment)
     {
         if (holdAt)
@@ -77,7 +93,7 @@ private:
     std::mutex lock;
     juce::AudioProcessor& processor;
     std::function<int()> latencyNow;
-    // The processor took a latency the host has not been told of yet.
+    // The processor took a latency the host has not been told of yet (set under the lock).
     std::atomic<bool> hostToHear { false };
     // A thread is telling the host; it alone calls out.
     std::atomic<bool> telling { false };

@@ -79,7 +79,8 @@ PluginProcessor::~PluginProcessor()
 void PluginProcessor::prepareToPlay (double sampleRate, int)
 {
     const int n = getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0;
-    latencyReport.whileChanging (
+    // The host reads the latency as soon as this returns: the preparation takes it.
+    latencyReport.prepare (
         [&]
         {
             // A rate the kernel cannot run at leaves it unprepared: the blocks keep what they had.

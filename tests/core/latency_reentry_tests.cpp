@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -479,8 +480,9 @@ TEST (LatencyReport, AChangeOnTheMessageThreadIsReportedOutsideTheParameterLock)
     EXPECT_EQ (host.heard().front(), 88);
 }
 
-// A report held at each moment of its way to the host while another thread reports a newer value:
-// the other thread returns with its value held, the host hears of it, and no older value follows.
+// A report held at each moment of its way to the host while another thread prepares the processor
+// for a newer value: the preparation returns with its value held, the host hears of it, and no
+// older value follows.
 class HeldReport : public ::testing::TestWithParam<LatencyReport::Moment>
 {
 };
@@ -504,7 +506,8 @@ TEST_P (HeldReport, ANewerValueReportedMeanwhileIsTheLastTheHostHears)
             [&]
             {
                 dsptest::setReal (p, "LookAhead", 1.0f);
-                p.updateLatency();
+                p.releaseResources();
+                p.prepareToPlay (reentryRate, reentryBlock);
                 heldAfterTheOtherReport = p.getLatencySamples();
             })
             .join();
@@ -531,5 +534,104 @@ INSTANTIATE_TEST_SUITE_P (Moments, HeldReport,
                               return std::string (param.param == LatencyReport::Moment::valueTaken
                                                       ? "AfterTheValueWasTaken"
                                                       : "AfterTheHostWasTold");
+                          });
+// A host told of a latency only when it differs from the one it was told last, as the framework's
+// VST3 wrapper tells it, and which also reads the latency right after each preparation, as a VST3
+// host does after activating the plug-in: the latency it believes is the last it read.
+class BelievingHost final : public juce::AudioProcessorListener
+{
+public:
+    explicit BelievingHost (CompressorProcessor& p) : processor (p)
+    {
+        told = believed = processor.getLatencySamples();
+        processor.addListener (this);
+    }
+    ~BelievingHost() override { processor.removeListener (this); }
+
+    void prepare (double rate)
+    {
+        processor.releaseResources();
+        processor.prepareToPlay (rate, reentryBlock);
+        believed = processor.getLatencySamples();
+    }
+
+    std::atomic<int> believed { -1 };
+    std::function<void()> answer; // inside each report the host hears, after it read the latency
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (! details.latencyChanged || processor.getLatencySamples() == told)
+            return;
+        told = believed = processor.getLatencySamples();
+        if (answer)
+            std::exchange (answer, nullptr)();
+    }
+
+    CompressorProcessor& processor;
+    int told = 0; // by the reporting thread, one at a time
+};
+
+// Inside a report of 0 the host prepares the processor while its look-ahead asks for 2 ms and reads
+// that latency; then its audio takes the look-ahead back to 0, the value it was told last. It hears
+// that the latency it read is gone.
+enum class PreparedDuringTheReport
+{
+    onTheReportingThread,
+    atAnotherRateOnAThreadOfTheHost
+};
+
+class LatencyBackToTheOneTold : public ::testing::TestWithParam<PreparedDuringTheReport>
+{
+};
+
+TEST_P (LatencyBackToTheOneTold, TheHostHearsThatTheLatencyItReadIsGone)
+{
+    CompressorProcessor p;
+    p.prepareToPlay (reentryRate, reentryBlock);
+    ostrel::test::stopTimerOf (p.latencyReport);
+    BelievingHost host (p);
+    setLookAheadOffTheMessageThread (p, 2.0f);
+    ostrel::test::tickTimer (p.latencyReport);
+    ASSERT_EQ (host.believed.load(), 220);
+
+    const bool atAnotherRate = GetParam() == PreparedDuringTheReport::atAnotherRateOnAThreadOfTheHost;
+    host.answer = [&]
+    {
+        auto prepareAndPlay = [&]
+        {
+            setLookAheadOffTheMessageThread (p, 1.0f);
+            host.prepare (atAnotherRate ? 48000.0 : reentryRate);
+            setLookAheadOffTheMessageThread (p, 0.0f);
+        };
+        if (atAnotherRate)
+            std::thread (prepareAndPlay).join();
+        else
+            prepareAndPlay();
+    };
+    setLookAheadOffTheMessageThread (p, 0.0f);
+    {
+        const ostrel::test::DeadlockWatchdog watchdog ("a latency going back to the one told");
+        ostrel::test::tickTimer (p.latencyReport);
+        ASSERT_EQ (host.believed.load(), atAnotherRate ? 96 : 88) << "read after the preparation";
+        for (int turn = 0; turn < 4; ++turn)
+        {
+            ostrel::test::deliverPostedMessages();
+            ostrel::test::tickTimer (p.latencyReport);
+        }
+    }
+    EXPECT_EQ (p.getLatencySamples(), 0);
+    EXPECT_EQ (host.believed.load(), 0) << "the latency the host believes";
+}
+
+INSTANTIATE_TEST_SUITE_P (Preparations, LatencyBackToTheOneTold,
+                          ::testing::Values (PreparedDuringTheReport::onTheReportingThread,
+                                             PreparedDuringTheReport::atAnotherRateOnAThreadOfTheHost),
+                          [] (const ::testing::TestParamInfo<PreparedDuringTheReport>& param)
+                          {
+                              return std::string (param.param == PreparedDuringTheReport::onTheReportingThread
+                                                      ? "OnTheReportingThread"
+                                                      : "AtAnotherRateOnAThreadOfTheHost");
                           });
 } // namespace latencyreentry

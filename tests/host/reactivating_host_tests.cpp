@@ -210,12 +210,20 @@ TEST_P (ActivatingVst3Host, EveryActivationReadsThePreparedLatency)
         playing = false;
         audio.join();
 
-        // The last change's report reaches the host, and every report returns.
+        // The last change's report reaches the host, and every report returns. (The plug-in's own
+        // message thread reports it, out of the test's reach: the wait ends well before the
+        // deadlock's deadline, so that a report that never comes fails here with the figures.)
         const auto lastLatency = latencyAt (host.lastLookAheadProcessed(), host.rateNow());
         auto settled = [&]
-        { return host.latency() == lastLatency && host.latencyChangesReturned.load() == host.latencyChanges.load(); };
-        while (! settled())
+        {
+            return host.latency() == lastLatency && host.believedLatency.load() == lastLatency
+                   && host.latencyChangesReturned.load() == host.latencyChanges.load();
+        };
+        const auto deadline = std::chrono::steady_clock::now() + ostrel::test::DeadlockWatchdog::deadline / 2;
+        while (! settled() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        EXPECT_EQ (host.latency(), lastLatency);
+        EXPECT_EQ (host.believedLatency.load(), lastLatency) << "the latency the host believes at the end";
     }
     EXPECT_GE (host.activationsChecked.load(), activations);
     EXPECT_EQ (host.staleActivations.load(), 0)
