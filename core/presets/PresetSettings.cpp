@@ -143,7 +143,6 @@ void PresetStore::loadFavourites()
 {
     if (settingsFile == nullptr)
         return;
-    unstoredMarks = marksNotStored();
     // A file that could not be read this time says nothing new, and the values held then may be
     // those a failed write left in memory rather than the file's: the marks stay as they are shown.
     if (settingsFile->reload() == SettingsFile::ReadResult::couldNotRead)
