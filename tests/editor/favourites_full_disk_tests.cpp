@@ -220,18 +220,18 @@ TEST_F (StarsOnAFullDisk, ADeletedFavouriteTakesItsStarWithIt)
     saveAs ("Mine");
     clickStar ("MINE");
     clickStar ("BASIC");
-    ASSERT_EQ (storedFavourites(), "FACTORY/BASIC\nUSER/MINE\n");
+    ASSERT_EQ (storedFavourites(), juce::String ("FACTORY/BASIC\nUSER/MINE\n"));
 
     deleteSelected();
     EXPECT_EQ (favouritesListed(), (std::vector<juce::String> { "BASIC" }));
-    EXPECT_EQ (storedFavourites(), "FACTORY/BASIC\n");
+    EXPECT_EQ (storedFavourites(), juce::String ("FACTORY/BASIC\n"));
     saveAs ("Mine");
     ASSERT_NE (presetRow ("MINE"), nullptr);
     EXPECT_EQ (starsShown ({ "MINE", "BASIC" }), (std::vector<juce::String> { "BASIC" }));
     EXPECT_EQ (favouritesListed(), (std::vector<juce::String> { "BASIC" }));
 
     clickStar ("MINE");
-    ASSERT_EQ (storedFavourites(), "FACTORY/BASIC\nUSER/MINE\n");
+    ASSERT_EQ (storedFavourites(), juce::String ("FACTORY/BASIC\nUSER/MINE\n"));
     {
         const FullDisk full (0);
         deleteSelected();
@@ -241,6 +241,6 @@ TEST_F (StarsOnAFullDisk, ADeletedFavouriteTakesItsStarWithIt)
     reopenBrowser();
     EXPECT_EQ (starsShown ({ "MINE", "BASIC" }), (std::vector<juce::String> { "BASIC" }));
     clickStar ("CHAMPION");
-    EXPECT_EQ (storedFavourites(), "FACTORY/BASIC\nFACTORY/CHAMPION\n");
+    EXPECT_EQ (storedFavourites(), juce::String ("FACTORY/BASIC\nFACTORY/CHAMPION\n"));
 }
 } // namespace
