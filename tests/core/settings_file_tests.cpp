@@ -247,27 +247,14 @@ TEST (SettingsFile, ProgramsStoringAtOnceKeepEachOthersValues)
         ostrel::test::ScopedTempHome home;
         ASSERT_TRUE (ostrel::test::settingsFileIn (home.config()).getParentDirectory().createDirectory());
 
-        const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-        std::vector<std::unique_ptr<juce::ChildProcess>> children;
-        for (int i = 0; i < race.programs; ++i)
-        {
-            const auto share = home.home().getFullPathName() + "|" + juce::String (i) + "|"
-                               + juce::String (race.programs) + "|" + race.what;
-            ::setenv (shareVariable, share.toRawUTF8(), 1);
-            children.push_back (std::make_unique<juce::ChildProcess>());
-            ASSERT_TRUE (children.back()->start (
-                juce::StringArray { program, "--gtest_filter=SettingsFileChild.StoresItsShare" }));
-            ::unsetenv (shareVariable);
-        }
-        for (auto& child : children)
-        {
-            const bool finished = child->waitForProcessToFinish (120 * 1000);
-            if (! finished)
-                child->kill();
-            const auto output = child->readAllProcessOutput();
-            EXPECT_TRUE (finished) << "no end within the deadline; the program said:\n" << output;
-            EXPECT_EQ (child->getExitCode(), 0u) << output;
-        }
+        ostrel::test::runProgramsAtOnce (
+            race.programs, shareVariable,
+            [&] (int i)
+            {
+                return home.home().getFullPathName() + "|" + juce::String (i) + "|" + juce::String (race.programs) + "|"
+                       + race.what;
+            },
+            "SettingsFileChild.StoresItsShare");
 
         if (juce::String (race.what) == "favourites")
         {

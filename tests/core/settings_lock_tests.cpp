@@ -79,10 +79,10 @@ juce::File plantedTarget (const juce::File& home)
 // test that is itself run by a user) may not be written.
 const uid_t nobody = 65534;
 
-// Leaves the obstacle at the old lock's place. A file of another user is root's when the test
-// runs as root (and the processes then run as nobody); for a user it is one of mode 0444, which
-// its owner may not write either.
-void leaveObstacle (const juce::File& settings, Obstacle obstacle, const juce::File& home)
+// Leaves the obstacle at the old lock's place. A file of another user is root's, of mode 0644, for
+// processes run as nobody; otherwise one of mode 0444, which its owner may not write either (nor
+// root without its right to pass over modes).
+void leaveObstacle (const juce::File& settings, Obstacle obstacle, const juce::File& home, bool asNobody = false)
 {
     const auto lock = oldLockOf (settings);
     // In place of the lock file an earlier update may have left.
@@ -98,7 +98,7 @@ void leaveObstacle (const juce::File& settings, Obstacle obstacle, const juce::F
         case Obstacle::folder: ASSERT_TRUE (lock.createDirectory()); break;
         case Obstacle::othersFile:
             ASSERT_TRUE (lock.create());
-            ASSERT_EQ (::chmod (lock.getFullPathName().toRawUTF8(), ::geteuid() == 0 ? 0644 : 0444), 0);
+            ASSERT_EQ (::chmod (lock.getFullPathName().toRawUTF8(), asNobody ? 0644 : 0444), 0);
             break;
     }
 }
@@ -228,6 +228,24 @@ TEST (SettingsLockChild, ClicksItsShare)
     }
 }
 
+// Runs clicks (which leave the obstacle in the home they are given) over a file with every factory
+// preset starred, trials times: every mark must end starred, and nothing may be created where a
+// planted link leads.
+void expectEveryMarkKept (const std::function<void (const juce::File& home)>& clicks)
+{
+    juce::StringArray lost;
+    for (int trial = 0; trial < trials; ++trial)
+    {
+        ostrel::test::ScopedTempHome home;
+        starAll();
+        clicks (home.home());
+        lost.addArray (unmarked());
+        EXPECT_FALSE (plantedTarget (home.home()).exists()) << "the lock created a file where the planted link leads";
+    }
+    EXPECT_TRUE (lost.isEmpty()) << lost.size() << " of " << 18 * trials
+                                 << " marks lost: " << lost.joinIntoString (", ");
+}
+
 class ProgramsAtOnce : public ::testing::TestWithParam<ObstacleCase>
 {
 };
@@ -238,41 +256,21 @@ TEST_P (ProgramsAtOnce, EveryMarkEndsAsLeft)
 {
     const auto obstacle = GetParam().obstacle;
     const bool asUser = obstacle == Obstacle::othersFile && ::geteuid() == 0;
-    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    juce::StringArray lost;
-    for (int trial = 0; trial < trials; ++trial)
-    {
-        ostrel::test::ScopedTempHome home;
-        const auto settings = ostrel::test::settingsFileIn (home.config());
-        starAll();
-        if (asUser)
-            giveToUser (home.home(), nobody);
-        leaveObstacle (settings, obstacle, home.home());
-
-        std::vector<std::unique_ptr<juce::ChildProcess>> children;
-        for (int i = 0; i < programs; ++i)
+    expectEveryMarkKept (
+        [&] (const juce::File& home)
         {
-            const auto share = home.home().getFullPathName() + "|" + juce::String (i) + "|"
-                               + juce::String (static_cast<int> (obstacle)) + "|" + (asUser ? "user" : "same");
-            ::setenv (clicksVariable, share.toRawUTF8(), 1);
-            children.push_back (std::make_unique<juce::ChildProcess>());
-            ASSERT_TRUE (children.back()->start (juce::StringArray { program, "--gtest_filter=SettingsLockChild.*" }));
-            ::unsetenv (clicksVariable);
-        }
-        for (auto& child : children)
-        {
-            const bool finished = child->waitForProcessToFinish (120 * 1000);
-            if (! finished)
-                child->kill();
-            const auto output = child->readAllProcessOutput();
-            EXPECT_TRUE (finished) << "no end within the deadline; the program said:\n" << output;
-            EXPECT_EQ (child->getExitCode(), 0u) << output;
-        }
-        lost.addArray (unmarked());
-        EXPECT_FALSE (plantedTarget (home.home()).exists()) << "the lock created a file where the planted link leads";
-    }
-    EXPECT_TRUE (lost.isEmpty()) << lost.size() << " of " << 18 * trials
-                                 << " marks lost: " << lost.joinIntoString (", ");
+            if (asUser)
+                giveToUser (home, nobody);
+            leaveObstacle (ostrel::test::settingsFileIn (home.getChildFile (".config")), obstacle, home, asUser);
+            ostrel::test::runProgramsAtOnce (
+                programs, clicksVariable,
+                [&] (int i)
+                {
+                    return home.getFullPathName() + "|" + juce::String (i) + "|"
+                           + juce::String (static_cast<int> (obstacle)) + "|" + (asUser ? "user" : "same");
+                },
+                "SettingsLockChild.*");
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P (SettingsLock, ProgramsAtOnce,
@@ -283,6 +281,13 @@ INSTANTIATE_TEST_SUITE_P (SettingsLock, ProgramsAtOnce,
                                                             Obstacle::outOfDescriptors }),
                           nameOf<ObstacleCase>);
 
+// What is left at the old lock's place, for instances in one process.
+const auto inOneProcess =
+    ::testing::Values (ObstacleCase { "nothing at the old lock", Obstacle::none },
+                       ObstacleCase { "a link planted at the old lock", Obstacle::link },
+                       ObstacleCase { "a folder at the old lock", Obstacle::folder },
+                       ObstacleCase { "a lock file that may not be written", Obstacle::othersFile });
+
 class InstancesAtOnce : public ::testing::TestWithParam<ObstacleCase>
 {
 };
@@ -292,45 +297,29 @@ class InstancesAtOnce : public ::testing::TestWithParam<ObstacleCase>
 TEST_P (InstancesAtOnce, EveryMarkEndsAsLeft)
 {
     const auto obstacle = GetParam().obstacle;
-    juce::StringArray lost;
-    for (int trial = 0; trial < trials; ++trial)
-    {
-        ostrel::test::ScopedTempHome home;
-        const auto settings = ostrel::test::settingsFileIn (home.config());
-        starAll();
-        leaveObstacle (settings, obstacle, home.home());
-        if (obstacle == Obstacle::othersFile)
+    expectEveryMarkKept (
+        [&] (const juce::File& home)
         {
-            ASSERT_EQ (::chmod (oldLockOf (settings).getFullPathName().toRawUTF8(), 0444), 0);
-        }
+            const auto settings = ostrel::test::settingsFileIn (home.getChildFile (".config"));
+            leaveObstacle (settings, obstacle, home);
 
-        CompressorProcessor first, second;
-        std::string saidFirst, saidSecond;
-        const auto clicks = [&] (CompressorProcessor& processor, int index, std::string& said)
-        {
-            const ostrel::test::ModesHold modes;
-            said = clickShare (processor, index, 2, false);
-        };
-        std::thread one (clicks, std::ref (first), 0, std::ref (saidFirst));
-        std::thread other (clicks, std::ref (second), 1, std::ref (saidSecond));
-        one.join();
-        other.join();
-        EXPECT_EQ (saidFirst, "");
-        EXPECT_EQ (saidSecond, "");
-        lost.addArray (unmarked());
-        EXPECT_FALSE (plantedTarget (home.home()).exists()) << "the lock created a file where the planted link leads";
-    }
-    EXPECT_TRUE (lost.isEmpty()) << lost.size() << " of " << 18 * trials
-                                 << " marks lost: " << lost.joinIntoString (", ");
+            CompressorProcessor first, second;
+            std::string saidFirst, saidSecond;
+            const auto clicks = [&] (CompressorProcessor& processor, int index, std::string& said)
+            {
+                const ostrel::test::ModesHold modes;
+                said = clickShare (processor, index, 2, false);
+            };
+            std::thread one (clicks, std::ref (first), 0, std::ref (saidFirst));
+            std::thread other (clicks, std::ref (second), 1, std::ref (saidSecond));
+            one.join();
+            other.join();
+            EXPECT_EQ (saidFirst, "");
+            EXPECT_EQ (saidSecond, "");
+        });
 }
 
-INSTANTIATE_TEST_SUITE_P (SettingsLock, InstancesAtOnce,
-                          ::testing::Values (ObstacleCase { "nothing at the old lock", Obstacle::none },
-                                             ObstacleCase { "a link planted at the old lock", Obstacle::link },
-                                             ObstacleCase { "a folder at the old lock", Obstacle::folder },
-                                             ObstacleCase { "a lock file that may not be written",
-                                                            Obstacle::othersFile }),
-                          nameOf<ObstacleCase>);
+INSTANTIATE_TEST_SUITE_P (SettingsLock, InstancesAtOnce, inOneProcess, nameOf<ObstacleCase>);
 
 class AnUpdateUnderWay : public ::testing::TestWithParam<ObstacleCase>
 {
@@ -346,10 +335,6 @@ TEST_P (AnUpdateUnderWay, KeepsAnotherWaiting)
     const auto file = ostrel::test::settingsFileIn (home.config());
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     leaveObstacle (file, obstacle, home.home());
-    if (obstacle == Obstacle::othersFile)
-    {
-        ASSERT_EQ (::chmod (oldLockOf (file).getFullPathName().toRawUTF8(), 0444), 0);
-    }
 
     SettingsFile one (file), other (file);
     other.lockWaitMilliseconds = 20;
@@ -412,13 +397,7 @@ TEST_P (AnUpdateUnderWay, KeepsAnotherWaiting)
     EXPECT_FALSE (plantedTarget (home.home()).exists()) << "the lock created a file where the planted link leads";
 }
 
-INSTANTIATE_TEST_SUITE_P (SettingsLock, AnUpdateUnderWay,
-                          ::testing::Values (ObstacleCase { "nothing at the old lock", Obstacle::none },
-                                             ObstacleCase { "a link planted at the old lock", Obstacle::link },
-                                             ObstacleCase { "a folder at the old lock", Obstacle::folder },
-                                             ObstacleCase { "a lock file that may not be written",
-                                                            Obstacle::othersFile }),
-                          nameOf<ObstacleCase>);
+INSTANTIATE_TEST_SUITE_P (SettingsLock, AnUpdateUnderWay, inOneProcess, nameOf<ObstacleCase>);
 
 // An update of an earlier version under way (it holds its lock file) keeps this version's waiting.
 TEST (SettingsLock, AnEarlierVersionsUpdateUnderWayKeepsThisOneWaiting)
