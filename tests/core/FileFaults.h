@@ -4,6 +4,7 @@
 // whom file modes mean nothing) as well as for tests run as a user.
 
 #include "core/platform/BoundedFile.h"
+#include "core/presets/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,22 @@ inline bool useUpDescriptors (int open, rlimit& old)
     none.rlim_cur = static_cast<rlim_t> (lowest);
     return ::setrlimit (RLIMIT_NOFILE, &none) == 0;
 }
+
+// While it lives, the lock that a settings update takes cannot be had: each open it makes fails
+// with error, or with atLock each lock it asks of an opened folder.
+class LockFault
+{
+public:
+    LockFault (int error, bool atLock)
+    {
+        SettingsLockFault::atLock = atLock;
+        SettingsLockFault::error = error;
+    }
+    ~LockFault() { SettingsLockFault::error = 0; }
+
+    LockFault (const LockFault&) = delete;
+    LockFault& operator= (const LockFault&) = delete;
+};
 
 // Runs check in a child process of the test whose descriptors are used up, as a host's are when
 // it has opened all it may: every open fails with EMFILE until check calls giveBack. The child
