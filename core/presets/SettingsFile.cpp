@@ -212,9 +212,13 @@ Taken lockOldLockFile (const std::string& path, Deadline deadline, int& fd)
 // the folder cannot be locked (a folder that may not be read; a network file system, which locks
 // only files open for writing).
 //
-// Where neither can be had, or not at this moment, nothing is written: an update without a lock
-// would put another process's update back as it was. The marks stay as they are shown until a
-// later update stores them.
+// Where a lock cannot be had at this moment (the process is out of descriptors or memory, or
+// another update holds it past the wait), nothing is written: an update without it would put
+// another process's update back as it was. The marks stay as they are shown until a later update
+// stores them. Where neither can be had at all (a file system that locks nothing, a folder that
+// may not be read beside a lock file of another user's), there is no lock to wait for, and the
+// update goes ahead as it did before there was one: refusing it would keep favourites from ever
+// being stored there.
 class UpdateLock
 {
 public:
@@ -226,7 +230,7 @@ public:
         if (folder == Taken::busy || folder == Taken::failed)
             return;
         const auto file = lockOldLockFile (settingsPath + ".lock", deadline, fileFd);
-        held = (file == Taken::held || file == Taken::unusable) && (folder == Taken::held || file == Taken::held);
+        held = file == Taken::held || file == Taken::unusable;
     }
 
     ~UpdateLock()

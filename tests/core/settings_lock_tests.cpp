@@ -431,7 +431,7 @@ struct NoLockCase
     int error;
     bool atLock;       // the folder opens, and its lock fails
     Obstacle obstacle; // at the old lock's place
-    bool stored;       // false: no lock could be had
+    bool stored;       // false: no lock could be had at this moment
 };
 
 void PrintTo (const NoLockCase& c, std::ostream* os)
@@ -443,10 +443,12 @@ class WithoutTheFoldersLock : public ::testing::TestWithParam<NoLockCase>
 {
 };
 
-// Where no lock can be had, the update runs no change and writes nothing: the star stays shown and
-// not stored, and a later save stores it. A file system that will not lock the folder (a network
-// file system locks only files open for writing) still has the lock file beside the settings file.
-TEST_P (WithoutTheFoldersLock, NothingIsWrittenUnlocked)
+// Where no lock can be had at this moment, the update runs no change and writes nothing: the star
+// stays shown and not stored, and a later save stores it. A file system that will not lock the
+// folder (a network file system locks only files open for writing) still has the lock file beside
+// the settings file; where neither can be locked at all, there is nothing to wait for, and the
+// update goes ahead.
+TEST_P (WithoutTheFoldersLock, NothingIsWrittenUnlockedWhileALockCouldBeHad)
 {
     const auto& c = GetParam();
     ostrel::test::ScopedTempHome home;
@@ -483,8 +485,8 @@ INSTANTIATE_TEST_SUITE_P (
         NoLockCase { "ENFILE at the open", ENFILE, false, Obstacle::none, false },
         NoLockCase { "ENOMEM at the open", ENOMEM, false, Obstacle::none, false },
         NoLockCase { "EMFILE at the open with a link at the old lock", EMFILE, false, Obstacle::link, false },
-        NoLockCase { "no folder lock with a link at the old lock", ENOLCK, true, Obstacle::link, false },
-        NoLockCase { "no folder lock with a folder at the old lock", EBADF, true, Obstacle::folder, false },
+        NoLockCase { "no folder lock with a link at the old lock", ENOLCK, true, Obstacle::link, true },
+        NoLockCase { "no folder lock with a folder at the old lock", EBADF, true, Obstacle::folder, true },
         NoLockCase { "no folder lock and the lock file", EBADF, true, Obstacle::none, true }),
     nameOf<NoLockCase>);
 
