@@ -16,14 +16,6 @@ juce::Result failure (int error)
     return juce::Result::fail (juce::String (std::generic_category().message (error)));
 }
 
-std::string folderOf (const std::string& path)
-{
-    const auto slash = path.find_last_of ('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string ("/") : path.substr (0, slash);
-}
-
 bool writeAll (int fd, const char* data, std::size_t size, int& error)
 {
     while (size > 0)
@@ -73,6 +65,14 @@ void syncFolder (const std::string& folder)
     ::close (folderFd);
 }
 } // namespace
+
+std::string folderOf (const std::string& path)
+{
+    const auto slash = path.find_last_of ('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string ("/") : path.substr (0, slash);
+}
 
 bool followLinkChain (std::string& path)
 {

@@ -31,3 +31,7 @@ juce::Result replaceFileDurably (const juce::File& target, const void* data, std
 // not a file is there yet: the file replaceFileDurably replaces. False, with errno set, for a chain
 // that does not end or a link that cannot be read.
 bool followLinkChain (std::string& path);
+
+// The folder that holds the file at path: the folder replaceFileDurably writes its temporary file
+// into, for a path that followLinkChain gave.
+std::string folderOf (const std::string& path);

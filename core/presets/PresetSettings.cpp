@@ -79,18 +79,21 @@ void PresetStore::setFavouritesInSettings (const std::set<FavouriteKey>& favouri
     settingsFile->setValue (legacyFavouritesKey, lines);
 }
 
-PresetStore::FavouriteMarks PresetStore::changedMarks() const
+PresetStore::FavouriteMarks PresetStore::marksNotStored() const
 {
-    FavouriteMarks changes;
+    // A listed preset whose mark differs from what the store last showed for it was marked by the
+    // user since (a star clicked in the browser): that mark is the newest, over any kept before.
+    auto marks = unstoredMarks;
+    const auto shown = withMarks (storedFavourites, unstoredMarks);
     for (const auto* entry : allPresets)
     {
         if (entry->pack == nullptr)
             continue;
         const FavouriteKey key { entry->pack->name, entry->name };
-        if (entry->isFavourite != (storedFavourites.count (key) > 0))
-            changes[key] = entry->isFavourite;
+        if (entry->isFavourite != (shown.count (key) > 0))
+            marks[key] = entry->isFavourite;
     }
-    return changes;
+    return marks;
 }
 
 std::set<PresetStore::FavouriteKey> PresetStore::withMarks (std::set<FavouriteKey> favourites,
@@ -117,6 +120,20 @@ void PresetStore::showFavourites (const std::set<FavouriteKey>& stored, const st
     }
 }
 
+void PresetStore::showRead (const std::set<FavouriteKey>& read)
+{
+    // A mark the file holds already is settled: kept on, it would undo whatever another instance
+    // or process changes there afterwards. The others stay shown over the file until stored.
+    for (auto mark = unstoredMarks.begin(); mark != unstoredMarks.end();)
+    {
+        if ((read.count (mark->first) > 0) == mark->second)
+            mark = unstoredMarks.erase (mark);
+        else
+            ++mark;
+    }
+    showFavourites (read, withMarks (read, unstoredMarks));
+}
+
 bool PresetStore::hasUnstoredFavourites() const
 {
     return ! unstoredMarks.empty();
@@ -126,12 +143,11 @@ void PresetStore::loadFavourites()
 {
     if (settingsFile == nullptr)
         return;
-    // A file that could not be read this time says nothing new: the marks stay as they are shown.
+    // A file that could not be read this time says nothing new, and the values held then may be
+    // those a failed write left in memory rather than the file's: the marks stay as they are shown.
     if (settingsFile->reload() == SettingsFile::ReadResult::couldNotRead)
         return;
-    const auto stored = favouritesInSettings();
-    // Marks the user made that could not be stored yet stay shown until a save stores them.
-    showFavourites (stored, withMarks (stored, unstoredMarks));
+    showRead (favouritesInSettings());
 }
 
 bool PresetStore::saveFavourites()
@@ -139,10 +155,9 @@ bool PresetStore::saveFavourites()
     if (settingsFile == nullptr)
         return false;
 
-    // Only the marks changed here since the last read or write are applied to what is on disk
-    // now, while other processes wait to do the same; marks another instance stored meanwhile
-    // stay.
-    const auto changes = changedMarks();
+    // Only the marks not stored yet are applied to what is on disk now, while other processes wait
+    // to do the same; marks another instance stored meanwhile stay.
+    unstoredMarks = marksNotStored();
     std::set<FavouriteKey> onDisk, merged;
     bool reread = false;
     const bool saved = settingsFile->update (
@@ -150,22 +165,35 @@ bool PresetStore::saveFavourites()
         {
             reread = true;
             onDisk = favouritesInSettings();
-            merged = withMarks (onDisk, changes);
+            merged = withMarks (onDisk, unstoredMarks);
             // Nothing to store leaves the file alone: one this version could not read keeps what
             // a newer version wrote there.
             if (merged != onDisk)
                 setFavouritesInSettings (merged);
         });
 
-    if (reread)
-        showFavourites (saved ? merged : onDisk, merged);
     // When the file was not reread (another process held it too long, or it could not be read)
-    // or not written (a full disk), the marks stay as the user left them. Those that differ from
-    // the file as last read count as not stored, so the next save that succeeds stores them; a
-    // mark the user set back to what the file holds is not one of them, whatever earlier saves
-    // that failed left.
-    unstoredMarks = saved ? FavouriteMarks() : changedMarks();
+    // or not written (a full disk), every mark not stored stays so, and shown, whatever the preset
+    // list holds meanwhile, until a save stores it or a read finds the file holding it.
+    if (saved)
+    {
+        unstoredMarks.clear();
+        showFavourites (merged, merged);
+    }
+    else if (reread)
+        showRead (onDisk);
     return saved;
+}
+
+void PresetStore::forgetFavourite (const PresetPack* pack, const juce::String& name)
+{
+    if (pack == nullptr)
+        return;
+    for (const auto* entry : allPresets)
+        if (entry->pack == pack && entry->name == name)
+            return; // another file still gives a preset of that name, which keeps the mark
+    unstoredMarks[{ pack->name, name }] = false;
+    saveFavourites();
 }
 
 bool PresetStore::setFavourite (PresetEntry* preset, bool favourite)

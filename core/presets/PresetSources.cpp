@@ -183,6 +183,14 @@ void PresetStore::scanUserPresets()
 
     std::stable_sort (allPresets.begin(), allPresets.end(), presetLess);
     updateCurrentPresetIndex();
+    // What the file holds now, which another instance may have changed since this one last read
+    // it: a preset new to the list takes its mark from there, not from an older read. Marks changed
+    // on the list and not saved yet stay over it, as not stored.
+    if (settingsFile != nullptr)
+    {
+        unstoredMarks = marksNotStored();
+        loadFavourites();
+    }
 }
 
 namespace

@@ -118,11 +118,15 @@ bool PresetStore::deletePreset (PresetEntry* preset)
     const auto file = preset->file;
     if (! folder.isDirectory() || ! file.existsAsFile() || ! file.isAChildOf (folder))
         return false;
+    const auto* pack = preset->pack;
+    const auto name = preset->name; // the record goes with the rescan
     if (! file.deleteFile())
         return false;
 
     scanUserPresets();
     currentPreset = nullptr;
     selectedPreset = nullptr;
+    // Left in the file, the mark would star the next preset saved under this name.
+    forgetFavourite (pack, name);
     return true;
 }

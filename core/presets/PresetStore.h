@@ -53,7 +53,9 @@ public:
     // --- Reading the records.
     void readFactoryPresets (const void* archive, std::size_t archiveSize);
     // Reads the user preset folder again. The user records are replaced: favourite marks carry
-    // over, and currentPreset and selectedPreset become null when they were user records.
+    // over, and currentPreset and selectedPreset become null when they were user records. The
+    // favourites are then read again, so that a preset new to the list takes the mark the file
+    // holds now.
     void scanUserPresets();
     // Sorts the list and reads the favourites; done off the audio thread.
     void preparePresetList();
@@ -90,20 +92,23 @@ public:
     // (never another of the same name) without touching the parameters or the undo history. A
     // failed write changes nothing but says why.
     SaveResult savePreset (const juce::String& name, const std::vector<juce::String>& categories);
-    // Removes a user preset's file and rescans; nothing is then loaded or selected. False when
-    // there was no such file to remove.
+    // Removes a user preset's file and rescans; nothing is then loaded or selected. The preset's
+    // favourite mark goes with it, stored as any other mark change (or kept as not stored). False
+    // when there was no such file to remove.
     bool deletePreset (PresetEntry* preset);
 
     // --- Favourites and settings.
     void createSettingsFile();
     // Reads the favourites from disk and marks the presets accordingly; marks changed here that
-    // could not be stored yet stay as they are.
+    // could not be stored yet stay as they are, except those the file now holds already, which
+    // are settled. A file that cannot be read changes nothing.
     void loadFavourites();
-    // Writes the marks changed here since the last read or write into what is on disk now, so
-    // marks set elsewhere (another instance, another host) are kept, then shows the presets as
-    // stored. False when they could not be stored (the disk is full, the file could not be read,
-    // or another process held it too long): the marks then stay shown, and the next save that
-    // succeeds stores those that differ from the file.
+    // Writes the marks not stored yet (those changed here since the last read or write, and those
+    // earlier saves could not store) into what is on disk now, so marks set elsewhere (another
+    // instance, another host) are kept, then shows the presets as stored. False when they could
+    // not be stored (the disk is full, the file could not be read, or another process held it too
+    // long): the marks then stay shown and not stored, whether or not their presets are listed,
+    // until a save stores them or a read finds the file holding them.
     bool saveFavourites();
     // Marks or unmarks one preset and stores the change at once; false as saveFavourites.
     bool setFavourite (PresetEntry* preset, bool favourite);
@@ -160,10 +165,15 @@ private:
     std::set<FavouriteKey> favouritesInSettings() const;
     void setFavouritesInSettings (const std::set<FavouriteKey>& favourites);
     using FavouriteMarks = std::map<FavouriteKey, bool>; // marked or unmarked
-    // The marks changed here since the last read or write.
-    FavouriteMarks changedMarks() const;
+    // The marks kept as not stored, with those changed on the list since it was last shown.
+    FavouriteMarks marksNotStored() const;
     static std::set<FavouriteKey> withMarks (std::set<FavouriteKey> favourites, const FavouriteMarks& marks);
     void showFavourites (const std::set<FavouriteKey>& stored, const std::set<FavouriteKey>& shown);
+    // Shows the favourites a read of the file found, with the marks not stored over them; those
+    // the file holds already are dropped.
+    void showRead (const std::set<FavouriteKey>& read);
+    // Unmarks a preset that is gone and stores that at once (or keeps it as not stored).
+    void forgetFavourite (const PresetPack* pack, const juce::String& name);
     PresetEntry* findUserPreset (const juce::String& name) const;
 
     // Keep a new record or pack for the store's life (or, for a user record, until the next scan).
@@ -173,8 +183,9 @@ private:
     // Favourites are written when a mark changes, and only the marks changed here: another
     // instance may have changed others on disk since.
     std::set<FavouriteKey> storedFavourites; // as last read from or written to disk
-    // Where the marks shown differ from the file as last read, after a save that failed: shown
-    // over what is on disk until a save stores them.
+    // The marks the user made that no save could store yet, by pack and preset name whether or
+    // not the preset is listed: shown over what is on disk until a save stores them or a read
+    // finds the file holding them already. A later mark of the same preset takes its place.
     FavouriteMarks unstoredMarks;
 
     std::vector<std::unique_ptr<PresetPack>> packRecords;

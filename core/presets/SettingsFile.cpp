@@ -4,11 +4,14 @@
 #include "core/platform/DurableFile.h"
 #include "core/platform/SafeXml.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -85,76 +88,100 @@ bool parseXml (const char* data, std::size_t size, SettingsFile::Values& values)
     return true;
 }
 
-// An advisory lock on a file, held from construction to destruction unless the wait for it ran
-// out. Its holder is the open file, so two instances in one process exclude each other as two
-// processes do, and a process that ends lets go of it however it ends.
-//
-// Two bytes of the file are locked: the lock itself, and a gate held by whoever waits for the
-// lock. A process that has just let go of the lock must pass the gate to take it again, so it
-// cannot take it back at once, over and over, while another waits.
-class FileLock
+using Deadline = std::chrono::steady_clock::time_point;
+
+// What asking for one lock came to.
+enum class Taken
 {
-public:
-    FileLock (const juce::File& lockFile, int waitMilliseconds)
+    held,
+    busy,     // another update held it for longer than the wait
+    unusable, // it cannot be had here (the folder may not be read, the file system does not lock
+              // it, something other than a lock file is in the lock file's place): the other
+              // lock may serve
+    failed,   // no lock can be had at this moment (out of descriptors or memory): nothing may be
+              // written
+};
+
+bool isMomentary (int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOMEM || error == ENOBUFS;
+}
+
+int openForLock (const char* path, int flags, mode_t mode = 0)
+{
+    if (const int fault = SettingsLockFault::error; fault != 0 && ! SettingsLockFault::atLock)
     {
-        // Not through a link: a link planted at the lock's name would have the open create a file
-        // wherever it leads.
-        fd = ::open (lockFile.getFullPathName().toRawUTF8(),
-                     O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-        // A lock file that cannot be had (one of another user, a link in its place, a file system
-        // without locks) cannot hold anyone back: the update goes ahead as it did before there
-        // was a lock. Its write still replaces the file whole; refusing it instead would keep the
-        // user's marks from ever being stored while the obstacle is there.
-        if (fd < 0)
-            return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (waitMilliseconds);
-        if (take (gateByte, deadline))
-        {
-            const bool had = take (lockByte, deadline);
-            release (gateByte);
-            if (had)
-                return;
-        }
-        ::close (fd);
-        fd = -1;
+        errno = fault;
+        return -1;
     }
-
-    ~FileLock()
+    for (;;)
     {
-        if (fd >= 0)
-            ::close (fd);
+        const int fd = ::open (path, flags, mode);
+        if (fd >= 0 || errno != EINTR)
+            return fd;
     }
+}
 
-    // False when another update held the file for longer than the wait.
-    bool isHeld() const { return ! timedOut; }
-
-private:
-    static constexpr off_t gateByte = 0, lockByte = 1;
-
-    bool take (off_t byte, std::chrono::steady_clock::time_point deadline)
+// Asks for a lock until the deadline; attempt is true once it is held.
+template <typename Attempt>
+Taken keepAsking (Deadline deadline, Attempt&& attempt)
+{
+    for (;;)
     {
-        for (;;)
-        {
-            if (lockRange (byte, F_WRLCK))
-                return true;
-            if (errno == EINTR)
-                continue;
-            if (errno != EAGAIN && errno != EACCES)
-                return true; // no locks here: nothing to wait for
-            if (std::chrono::steady_clock::now() >= deadline)
-            {
-                timedOut = true;
-                return false;
-            }
-            // The holder lets go for only a moment between two updates; a long sleep here
-            // would miss that moment.
-            std::this_thread::sleep_for (std::chrono::microseconds (100));
-        }
+        if (attempt())
+            return Taken::held;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK && errno != EAGAIN && errno != EACCES)
+            return Taken::unusable;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Taken::busy;
+        // The holder lets go for only a moment between two updates; a long sleep here would miss
+        // that moment.
+        std::this_thread::sleep_for (std::chrono::microseconds (100));
     }
+}
 
-    void release (off_t byte) { lockRange (byte, F_UNLCK); }
+// The folder that holds the settings file, locked whole with flock through a descriptor open for
+// reading. Nothing put at any path can deny it: the folder is there (the file is written into
+// it), and reading it is all the lock needs. Two links to one file lead to the same folder; the
+// file itself could not serve, as every write puts a new one in its place.
+Taken lockFolder (const std::string& folder, Deadline deadline, int& fd)
+{
+    fd = openForLock (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        // A folder the process may write but not read (mode 0300) can still be written.
+        return errno == EACCES || errno == EPERM ? Taken::unusable : Taken::failed;
+    return keepAsking (deadline,
+                       [fd]
+                       {
+                           if (const int fault = SettingsLockFault::error; fault != 0 && SettingsLockFault::atLock)
+                           {
+                               errno = fault;
+                               return false;
+                           }
+                           return ::flock (fd, LOCK_EX | LOCK_NB) == 0;
+                       });
+}
 
-    bool lockRange (off_t byte, short type)
+// The lock file earlier versions lock, beside the settings file: byte 1 is the lock, and byte 0 a
+// gate held by whoever waits for it, so that a process that has just let go of the lock cannot take
+// it back at once, over and over, while another waits. Locks of open file descriptions, so that
+// two instances in one process exclude each other as two processes do.
+Taken lockOldLockFile (const std::string& path, Deadline deadline, int& fd)
+{
+    // Not through a link: a link planted at the lock's name would have the open create a file
+    // wherever it leads.
+    fd = openForLock (path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return isMomentary (errno) ? Taken::failed : Taken::unusable;
+    struct stat info;
+    if (::fstat (fd, &info) != 0)
+        return isMomentary (errno) ? Taken::failed : Taken::unusable;
+    if (! S_ISREG (info.st_mode))
+        return Taken::unusable;
+
+    const auto lockByte = [&] (off_t byte, short type)
     {
         struct flock range
         {
@@ -164,14 +191,67 @@ private:
         range.l_start = byte;
         range.l_len = 1;
         return ::fcntl (fd, F_OFD_SETLK, &range) == 0;
+    };
+    constexpr off_t gate = 0, lock = 1;
+    const auto passed = keepAsking (deadline, [&] { return lockByte (gate, F_WRLCK); });
+    if (passed != Taken::held)
+        return passed;
+    const auto taken = keepAsking (deadline, [&] { return lockByte (lock, F_WRLCK); });
+    lockByte (gate, F_UNLCK);
+    return taken;
+}
+
+// The lock an update holds, from construction to destruction when isHeld. Its holder is the open
+// descriptor, so two instances in one process exclude each other as two processes do, and a
+// process that ends lets go of it however it ends.
+//
+// It is the settings file's folder, and also the lock file earlier versions lock, so that they
+// and this version wait for each other while both are installed. That file counts only where it
+// can be had: a link, a folder or another user's file in its place, which earlier versions went
+// on unlocked beside, does not keep an update from being stored. It is what serves alone where
+// the folder cannot be locked (a folder that may not be read; a network file system, which locks
+// only files open for writing).
+//
+// Where a lock cannot be had at this moment (the process is out of descriptors or memory, or
+// another update holds it past the wait), nothing is written: an update without it would put
+// another process's update back as it was. The marks stay as they are shown until a later update
+// stores them. Where neither can be had at all (a file system that locks nothing, a folder that
+// may not be read beside a lock file of another user's), there is no lock to wait for, and the
+// update goes ahead as it did before there was one: refusing it would keep favourites from ever
+// being stored there.
+class UpdateLock
+{
+public:
+    UpdateLock (const std::string& settingsPath, int waitMilliseconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (waitMilliseconds);
+        // Always the folder first, so that two updates never each hold the lock the other waits for.
+        const auto folder = lockFolder (folderOf (settingsPath), deadline, folderFd);
+        if (folder == Taken::busy || folder == Taken::failed)
+            return;
+        const auto file = lockOldLockFile (settingsPath + ".lock", deadline, fileFd);
+        held = file == Taken::held || file == Taken::unusable;
     }
 
-    int fd = -1;
-    bool timedOut = false;
+    ~UpdateLock()
+    {
+        for (const int fd : { fileFd, folderFd })
+            if (fd >= 0)
+                ::close (fd);
+    }
 
-    JUCE_DECLARE_NON_COPYABLE (FileLock)
+    bool isHeld() const { return held; }
+
+private:
+    int folderFd = -1, fileFd = -1;
+    bool held = false;
+
+    JUCE_DECLARE_NON_COPYABLE (UpdateLock)
 };
 } // namespace
+
+std::atomic<int> SettingsLockFault::error { 0 };
+std::atomic<bool> SettingsLockFault::atLock { false };
 
 bool SettingsFile::isSoundText (const char* utf8, std::size_t size, std::size_t maxBytes)
 {
@@ -367,21 +447,21 @@ bool SettingsFile::saveIfNeeded()
     return true;
 }
 
-juce::File SettingsFile::getLockFile() const
-{
-    // A chain of links that does not end leaves the lock beside the link: the write then fails
-    // all the same.
-    auto path = file.getFullPathName().toStdString();
-    if (! followLinkChain (path))
-        path = file.getFullPathName().toStdString();
-    return juce::File (juce::String::fromUTF8 (path.c_str()) + ".lock");
-}
-
 bool SettingsFile::update (const std::function<void()>& change)
 {
     if (file == juce::File() || ! file.getParentDirectory().createDirectory())
         return false;
-    const FileLock locked (getLockFile(), lockWaitMilliseconds);
+    // The file the links lead to: what the write replaces, and where the lock is taken. Anything
+    // there but a regular file (a device, a pipe, a folder) is not written, so nothing is created
+    // for it either.
+    auto settingsPath = file.getFullPathName().toStdString();
+    if (! followLinkChain (settingsPath))
+        return false;
+    struct stat info;
+    if (::lstat (settingsPath.c_str(), &info) == 0 ? ! S_ISREG (info.st_mode) : errno != ENOENT)
+        return false;
+
+    const UpdateLock locked (settingsPath, lockWaitMilliseconds);
     if (! locked.isHeld())
         return false;
 

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 
@@ -66,8 +67,11 @@ public:
     // while other processes' updates of the file wait: another host, or another process of the
     // same host, rereads only once this write is done, so neither loses what the other stored.
     // The wait for another process's update is bounded by lockWaitMilliseconds, so that one stuck
-    // never holds up the caller for long. False when the wait ran out or the file could not be
-    // read (change did not run, and the file is left as it was), or when the write failed (the
+    // never holds up the caller for long. False, with change not run and the file left as it was,
+    // when the wait ran out, when no lock could be had (the process is out of descriptors: an
+    // update without the lock could put back what another process just stored), when the file
+    // could not be read, or when the settings path leads to anything but a regular file (a
+    // device, a pipe, a folder: nothing is created for it); false too when the write failed (the
     // values changed stay in memory).
     bool update (const std::function<void()>& change);
     int lockWaitMilliseconds = 1000;
@@ -86,11 +90,6 @@ public:
     static bool isSoundText (const char* utf8, std::size_t size, std::size_t maxBytes);
 
 private:
-    // The empty file that updates lock, beside the file that the settings file's links lead to, so
-    // that two links to one file lock the same one. It stays there: removing it would let two
-    // processes hold locks on two different files of the same name.
-    juce::File getLockFile() const;
-
     juce::File file;
     Values values;
     bool changed = false;
@@ -98,4 +97,14 @@ private:
     juce::CriticalSection lock;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)
+};
+
+// A fault that tests lay on the lock that SettingsFile::update takes, as a process out of
+// descriptors or memory, or a file system that refuses a lock, gives it: while error is not zero,
+// each open the lock makes fails with that error (or, with atLock, each lock asked of an opened
+// folder does). Zero in the product.
+struct SettingsLockFault
+{
+    static std::atomic<int> error;
+    static std::atomic<bool> atLock;
 };

@@ -4,6 +4,7 @@
 // whom file modes mean nothing) as well as for tests run as a user.
 
 #include "core/platform/BoundedFile.h"
+#include "core/presets/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,39 @@ public:
     ReadFault& operator= (const ReadFault&) = delete;
 };
 
+// Lowers this process's limit of descriptors to the lowest free one, as a host's is when it has
+// opened all it may: every later open fails with EMFILE while those open stay usable. open is any
+// descriptor the process holds. False when the limit could not be set; old is the limit before.
+inline bool useUpDescriptors (int open, rlimit& old)
+{
+    if (::getrlimit (RLIMIT_NOFILE, &old) != 0)
+        return false;
+    // The lowest free descriptor: every one below it is taken, so a limit there leaves none.
+    const int lowest = ::dup (open);
+    if (lowest < 0)
+        return false;
+    ::close (lowest);
+    auto none = old;
+    none.rlim_cur = static_cast<rlim_t> (lowest);
+    return ::setrlimit (RLIMIT_NOFILE, &none) == 0;
+}
+
+// While it lives, the lock that a settings update takes cannot be had: each open it makes fails
+// with error, or with atLock each lock it asks of an opened folder.
+class LockFault
+{
+public:
+    LockFault (int error, bool atLock)
+    {
+        SettingsLockFault::atLock = atLock;
+        SettingsLockFault::error = error;
+    }
+    ~LockFault() { SettingsLockFault::error = 0; }
+
+    LockFault (const LockFault&) = delete;
+    LockFault& operator= (const LockFault&) = delete;
+};
+
 // Runs check in a child process of the test whose descriptors are used up, as a host's are when
 // it has opened all it may: every open fails with EMFILE until check calls giveBack. The child
 // shares the parent's objects as they were at the fork and uses nothing but them and the files
@@ -87,13 +121,7 @@ inChildOutOfDescriptors (const std::function<std::string (const std::function<vo
     {
         ::close (report[0]);
         rlimit old {};
-        ::getrlimit (RLIMIT_NOFILE, &old);
-        // The lowest free descriptor: every one below it is taken, so a limit there leaves none.
-        const int lowest = ::dup (report[1]);
-        ::close (lowest);
-        auto none = old;
-        none.rlim_cur = static_cast<rlim_t> (lowest);
-        std::string said = ::setrlimit (RLIMIT_NOFILE, &none) == 0 ? std::string() : "no limit set";
+        std::string said = useUpDescriptors (report[1], old) ? std::string() : "no limit set";
         if (said.empty())
             said = check ([&] { ::setrlimit (RLIMIT_NOFILE, &old); });
         for (std::size_t at = 0; at < said.size();)

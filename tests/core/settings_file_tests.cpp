@@ -3,6 +3,7 @@
 // deadline, no value that is not sound text is used, and a file that cannot be read is left as it
 // is.
 #include "FavouriteNames.h"
+#include "ProgramsAtOnce.h"
 
 #include "core/processor/CompressorProcessor.h"
 #include "support/PresetLookup.h"
@@ -87,12 +88,7 @@ juce::File caseHome (const juce::File& cases, std::size_t index)
     return cases.getChildFile ("case" + juce::String (static_cast<int> (index)));
 }
 
-void pointHomeAt (const juce::File& home)
-{
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    ::setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    ::setenv ("XDG_DOCUMENTS_DIR", home.getChildFile ("Documents").getFullPathName().toRawUTF8(), 1);
-}
+using ostrel::test::pointHomeAt;
 } // namespace
 
 // Run by the test below as a program of its own: builds a processor over each case's settings file.
@@ -202,19 +198,6 @@ juce::String keyOf (int process, int round)
 {
     return "process" + juce::String (process) + "round" + juce::String (round);
 }
-
-// Every racing program waits until all are ready, so that their rounds overlap.
-void startTogether (const juce::File& home, int index, int count)
-{
-    ASSERT_TRUE (home.getChildFile ("ready" + juce::String (index)).create());
-    for (int wait = 0; wait < 60000; ++wait)
-    {
-        if (home.getNumberOfChildFiles (juce::File::findFiles, "ready*") >= count)
-            return;
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    FAIL() << "the other programs never came";
-}
 } // namespace
 
 // Run by the test below as one of several programs at once: stores its share of the favourites
@@ -236,14 +219,14 @@ TEST (SettingsFileChild, StoresItsShare)
     {
         CompressorProcessor processor;
         const auto presets = processor.presets.allPresets;
-        startTogether (home, index, count);
+        ASSERT_TRUE (ostrel::test::startTogether (home, index, count)) << "the other programs never came";
         for (auto i = static_cast<std::size_t> (index); i < presets.size(); i += static_cast<std::size_t> (count))
             EXPECT_TRUE (processor.presets.setFavourite (presets[i], true)) << presets[i]->name;
     }
     else
     {
         SettingsFile settings (ostrel::test::settingsFileIn (home.getChildFile (".config")));
-        startTogether (home, index, count);
+        ASSERT_TRUE (ostrel::test::startTogether (home, index, count)) << "the other programs never came";
         for (int round = 0; round < keyRounds; ++round)
             EXPECT_TRUE (settings.update ([&] { settings.setValue (keyOf (index, round), "set"); }));
     }
@@ -264,27 +247,14 @@ TEST (SettingsFile, ProgramsStoringAtOnceKeepEachOthersValues)
         ostrel::test::ScopedTempHome home;
         ASSERT_TRUE (ostrel::test::settingsFileIn (home.config()).getParentDirectory().createDirectory());
 
-        const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-        std::vector<std::unique_ptr<juce::ChildProcess>> children;
-        for (int i = 0; i < race.programs; ++i)
-        {
-            const auto share = home.home().getFullPathName() + "|" + juce::String (i) + "|"
-                               + juce::String (race.programs) + "|" + race.what;
-            ::setenv (shareVariable, share.toRawUTF8(), 1);
-            children.push_back (std::make_unique<juce::ChildProcess>());
-            ASSERT_TRUE (children.back()->start (
-                juce::StringArray { program, "--gtest_filter=SettingsFileChild.StoresItsShare" }));
-            ::unsetenv (shareVariable);
-        }
-        for (auto& child : children)
-        {
-            const bool finished = child->waitForProcessToFinish (120 * 1000);
-            if (! finished)
-                child->kill();
-            const auto output = child->readAllProcessOutput();
-            EXPECT_TRUE (finished) << "no end within the deadline; the program said:\n" << output;
-            EXPECT_EQ (child->getExitCode(), 0u) << output;
-        }
+        ostrel::test::runProgramsAtOnce (
+            race.programs, shareVariable,
+            [&] (int i)
+            {
+                return home.home().getFullPathName() + "|" + juce::String (i) + "|" + juce::String (race.programs) + "|"
+                       + race.what;
+            },
+            "SettingsFileChild.StoresItsShare");
 
         if (juce::String (race.what) == "favourites")
         {
@@ -349,9 +319,9 @@ TEST (SettingsFile, AStuckUpdateHoldsAFavouriteBackOnlyForAMoment)
     EXPECT_EQ (ostrel::test::favouriteNames (next), "CHAMPION");
 }
 
-// The lock is the file beside the one that the settings file's links lead to, and never a link:
-// a link planted at its name creates nothing where it leads, and two links to one settings file
-// lock the same file.
+// The lock is taken where the settings file's links lead (its folder, and the lock file earlier
+// versions lock beside it), and never through a link: a link planted at the lock file's name
+// creates nothing where it leads, and two links to one settings file lock the same folder and file.
 TEST (SettingsFile, ALinkPlantedAtTheLockCreatesNothingWhereItLeads)
 {
     ostrel::test::ScopedTempHome home;
@@ -363,7 +333,7 @@ TEST (SettingsFile, ALinkPlantedAtTheLockCreatesNothingWhereItLeads)
 
     {
         CompressorProcessor processor;
-        // Without a lock the update goes ahead, as on a file system without locks.
+        // The folder's lock serves: the planted link does not keep the star from being stored.
         EXPECT_TRUE (processor.presets.setFavourite (ostrel::test::findPreset (processor, "CHAMPION"), true));
     }
     EXPECT_FALSE (outside.exists()) << "the lock's open created a file where the planted link leads";

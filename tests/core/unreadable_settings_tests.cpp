@@ -4,6 +4,7 @@
 // the next save that can read the file stores it beside everything the file held.
 #include "FavouriteNames.h"
 #include "FileFaults.h"
+#include "FullDisk.h"
 
 #include "core/presets/SettingsFile.h"
 #include "core/processor/CompressorProcessor.h"
@@ -134,6 +135,31 @@ TEST_P (EachReadFailure, BuildingAProcessorLeavesTheFileAsItWas)
     EXPECT_TRUE (processor->presets.saveFavourites());
     processor.reset();
     expectEverythingKept (settings, sixFavourites);
+}
+
+// A star the full disk kept from being stored stays when the browser opens while the file cannot
+// be read: what a failed read leaves in memory (the values the failed write set) is not what the
+// file holds, so it neither hides the star nor counts it as stored.
+TEST_P (EachReadFailure, AStarNotStoredStaysThroughABrowserOpenedWhileTheFileCannotBeRead)
+{
+    const auto& c = GetParam();
+    {
+        CompressorProcessor processor;
+        auto& presets = processor.presets;
+        ASSERT_EQ (ostrel::test::favouriteNames (processor), fiveFavourites);
+        {
+            const ostrel::test::FullDisk full (0);
+            EXPECT_FALSE (presets.setFavourite (ostrel::test::findPreset (processor, "ENHANCER"), true));
+        }
+        {
+            const ostrel::test::ReadFault fault (c.error, c.atRead);
+            EXPECT_EQ (ostrel::test::favouriteNames (processor), sixFavourites);
+            EXPECT_TRUE (presets.hasUnstoredFavourites());
+        }
+        EXPECT_TRUE (presets.setFavourite (ostrel::test::findPreset (processor, "SUPERCHARGER"), true));
+        EXPECT_FALSE (presets.hasUnstoredFavourites());
+    }
+    expectEverythingKept (settings, juce::String (sixFavourites) + ",SUPERCHARGER");
 }
 
 INSTANTIATE_TEST_SUITE_P (UnreadableSettings, EachReadFailure,

@@ -75,6 +75,33 @@ protected:
         return starred;
     }
 
+    // Saves the live parameters as a user preset through SAVE AS..., typed as a person types.
+    void saveAs (const juce::String& name)
+    {
+        click (*browser().saveAsButton);
+        auto& field = *browser().saveAsDialog->nameField;
+        ASSERT_TRUE (browser().saveAsDialog->isVisible());
+        field.selectAll();
+        for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            field.keyPressed (juce::KeyPress (static_cast<int> (*p), juce::ModifierKeys(), *p));
+            deliverPostedMessages();
+        }
+        field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        deliverPostedMessages();
+        e.tick();
+    }
+
+    // Deletes the selected user preset through DELETE and its confirmation.
+    void deleteSelected()
+    {
+        ASSERT_TRUE (browser().deleteButton->isEnabled());
+        click (*browser().deleteButton);
+        ASSERT_TRUE (browser().confirmDialog->isVisible());
+        click (*browser().confirmDialog->confirmButton);
+        deliverPostedMessages();
+    }
+
     static juce::String storedFavourites()
     {
         SettingsFile::Values values;
@@ -179,5 +206,41 @@ TEST_F (StarsOnAFullDisk, AStarClickedWhileTheFileCannotBeReadJoinsTheStoredOnes
     clickStar ("SUPERCHARGER");
     EXPECT_EQ (storedFavourites(), "FACTORY/BASIC\nFACTORY/BEHIND\nFACTORY/CHAMPION\nFACTORY/ENHANCER\nFACTORY/"
                                    "LEVELER\nFACTORY/LIMIT\nFACTORY/SUPERCHARGER\n");
+}
+} // namespace
+
+namespace
+{
+// A favourite user preset that is deleted takes its star with it: a new preset saved under its
+// name is no favourite, also when the disk was full at the delete (the removal is then kept as not
+// stored, and stored by the next click with room).
+TEST_F (StarsOnAFullDisk, ADeletedFavouriteTakesItsStarWithIt)
+{
+    click (*e.header().presetNameButton);
+    saveAs ("Mine");
+    clickStar ("MINE");
+    clickStar ("BASIC");
+    ASSERT_EQ (storedFavourites(), juce::String ("FACTORY/BASIC\nUSER/MINE\n"));
+
+    deleteSelected();
+    EXPECT_EQ (favouritesListed(), (std::vector<juce::String> { "BASIC" }));
+    EXPECT_EQ (storedFavourites(), juce::String ("FACTORY/BASIC\n"));
+    saveAs ("Mine");
+    ASSERT_NE (presetRow ("MINE"), nullptr);
+    EXPECT_EQ (starsShown ({ "MINE", "BASIC" }), (std::vector<juce::String> { "BASIC" }));
+    EXPECT_EQ (favouritesListed(), (std::vector<juce::String> { "BASIC" }));
+
+    clickStar ("MINE");
+    ASSERT_EQ (storedFavourites(), juce::String ("FACTORY/BASIC\nUSER/MINE\n"));
+    {
+        const FullDisk full (0);
+        deleteSelected();
+        EXPECT_EQ (favouritesListed(), (std::vector<juce::String> { "BASIC" }));
+    }
+    saveAs ("Mine");
+    reopenBrowser();
+    EXPECT_EQ (starsShown ({ "MINE", "BASIC" }), (std::vector<juce::String> { "BASIC" }));
+    clickStar ("CHAMPION");
+    EXPECT_EQ (storedFavourites(), juce::String ("FACTORY/BASIC\nFACTORY/CHAMPION\n"));
 }
 } // namespace

@@ -1,0 +1,230 @@
+#pragma once
+
+// A plug-in instance driven one request at a time, as a user clicks: in the test's own process (a
+// host with two tracks using the plug-in) or in a process of its own (a second host, or a host that
+// runs each plug-in apart), so that a test can interleave what several instances do.
+//
+// Requests and their answers (preset names in upper case; favourites joined by commas in list
+// order):
+//   "star NAME", "unstar NAME"  the star clicked: "stored" or "not stored"
+//   "open"                      the browser opened, which rereads the settings file: the favourites
+//   "shown"                     the favourites shown, without a reread
+//   "unstored"                  "yes" while a mark counts as not stored, else "no"
+//   "save NAME", "delete NAME"  a user preset saved or deleted: "saved", "deleted" or "not ..."
+//   "disk full", "room back"    no room for a single byte, then room again
+//   "unreadable", "readable"    every read of the settings file and of presets fails, then works
+//   "out of descriptors", "descriptors back"
+//                               every open fails with EMFILE, then works: for real in a process of
+//                               its own, through the read seam in the test's process (whose other
+//                               instances and test framework need descriptors meanwhile)
+//   "close"                     the instance goes, with its last try to store what it could not
+#include "FavouriteNames.h"
+#include "FileFaults.h"
+#include "FullDisk.h"
+
+#include "core/processor/CompressorProcessor.h"
+#include "support/PresetLookup.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ostrel::test
+{
+class DrivenInstance
+{
+public:
+    virtual ~DrivenInstance() = default;
+    virtual std::string ask (const std::string& request) = 0;
+};
+
+// What an instance does for each request, wherever it runs.
+class InstanceRequests
+{
+public:
+    // With a descriptor of its own process to measure by, "out of descriptors" lowers the real
+    // limit; without one (-1), it fails every read through the seam instead.
+    explicit InstanceRequests (int openDescriptor) : descriptor (openDescriptor) {}
+
+    std::string answer (const std::string& request)
+    {
+        if (processor == nullptr)
+            return "closed";
+        const auto space = request.find (' ');
+        const auto verb = request.substr (0, space);
+        const juce::String name =
+            space == std::string::npos ? juce::String() : juce::String (request.substr (space + 1));
+        auto& presets = processor->presets;
+
+        if (verb == "star" || verb == "unstar")
+        {
+            auto* preset = findPreset (*processor, name);
+            if (preset == nullptr)
+                return "no preset " + name.toStdString();
+            return presets.setFavourite (preset, verb == "star") ? "stored" : "not stored";
+        }
+        if (verb == "open")
+            return favouriteNames (*processor).toStdString();
+        if (verb == "shown")
+            return shownFavouriteNames (*processor).toStdString();
+        if (verb == "unstored")
+            return presets.hasUnstoredFavourites() ? "yes" : "no";
+        if (verb == "save")
+            return presets.savePreset (name, {}).saved ? "saved" : "not saved";
+        if (verb == "delete")
+            return presets.deletePreset (findPreset (*processor, name.toUpperCase())) ? "deleted" : "not deleted";
+        if (request == "disk full")
+            full.emplace (0);
+        else if (request == "room back")
+            full.reset();
+        else if (request == "unreadable")
+            fault.emplace (EACCES, false);
+        else if (request == "readable" || (request == "descriptors back" && descriptor < 0))
+            fault.reset();
+        else if (request == "out of descriptors" && descriptor < 0)
+            fault.emplace (EMFILE, false);
+        else if (request == "out of descriptors")
+        {
+            if (! useUpDescriptors (descriptor, limitBefore))
+                return "no limit set";
+        }
+        else if (request == "descriptors back")
+            ::setrlimit (RLIMIT_NOFILE, &limitBefore);
+        else if (request == "close")
+            processor.reset();
+        else
+            return "unknown request " + request;
+        return "done";
+    }
+
+private:
+    std::unique_ptr<CompressorProcessor> processor = std::make_unique<CompressorProcessor>();
+    std::optional<FullDisk> full;
+    std::optional<ReadFault> fault;
+    int descriptor;
+    rlimit limitBefore {};
+};
+
+class InstanceHere : public DrivenInstance
+{
+public:
+    std::string ask (const std::string& request) override { return requests.answer (request); }
+
+private:
+    InstanceRequests requests { -1 };
+};
+
+// The child shares the test's objects as they were at the fork and builds its own processor; it
+// uses no message thread and no test framework, only the files.
+class InstanceInAChild : public DrivenInstance
+{
+public:
+    InstanceInAChild()
+    {
+        int toChild[2], fromChild[2];
+        if (::pipe2 (toChild, O_CLOEXEC) != 0 || ::pipe2 (fromChild, O_CLOEXEC) != 0)
+            return;
+        std::fflush (nullptr);
+        child = ::fork();
+        if (child == 0)
+        {
+            ::close (toChild[1]);
+            ::close (fromChild[0]);
+            serve (toChild[0], fromChild[1]);
+            ::_exit (0);
+        }
+        ::close (toChild[0]);
+        ::close (fromChild[1]);
+        requests = toChild[1];
+        answers = fromChild[0];
+        // The child's preset list is what the folder held once it was built, not when it gets to it.
+        std::string ready;
+        if (! readLine (answers, ready) || ready != "ready")
+            std::fprintf (stderr, "the instance in a child did not start: %s\n", ready.c_str());
+    }
+
+    ~InstanceInAChild() override
+    {
+        if (child <= 0)
+            return;
+        ask ("close");
+        ::close (requests);
+        ::close (answers);
+        int status = 0;
+        while (::waitpid (child, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+    }
+
+    std::string ask (const std::string& request) override
+    {
+        if (child <= 0)
+            return "no child";
+        if (! sendLine (requests, request))
+            return "the child has gone";
+        std::string answer;
+        return readLine (answers, answer) ? answer : "the child has gone";
+    }
+
+    InstanceInAChild (const InstanceInAChild&) = delete;
+    InstanceInAChild& operator= (const InstanceInAChild&) = delete;
+
+private:
+    static bool sendLine (int to, std::string line)
+    {
+        line += '\n';
+        for (std::size_t at = 0; at < line.size();)
+        {
+            const auto wrote = ::write (to, line.data() + at, line.size() - at);
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0)
+                return false;
+            at += static_cast<std::size_t> (wrote);
+        }
+        return true;
+    }
+
+    static bool readLine (int from, std::string& line)
+    {
+        for (char c;;)
+        {
+            const auto got = ::read (from, &c, 1);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            if (c == '\n')
+                return true;
+            line += c;
+        }
+    }
+
+    static void serve (int from, int to)
+    {
+        InstanceRequests instance (to);
+        if (! sendLine (to, "ready"))
+            return;
+        for (std::string request; readLine (from, request); request.clear())
+        {
+            if (! sendLine (to, instance.answer (request)) || request == "close")
+                return;
+        }
+    }
+
+    pid_t child = -1;
+    int requests = -1, answers = -1;
+};
+
+inline std::unique_ptr<DrivenInstance> makeInstance (bool ownProcess)
+{
+    if (ownProcess)
+        return std::make_unique<InstanceInAChild>();
+    return std::make_unique<InstanceHere>();
+}
+} // namespace ostrel::test
