@@ -102,13 +102,10 @@ public:
     LockFault& operator= (const LockFault&) = delete;
 };
 
-// Runs check in a child process of the test whose descriptors are used up, as a host's are when
-// it has opened all it may: every open fails with EMFILE until check calls giveBack. The child
-// shares the parent's objects as they were at the fork and uses nothing but them and the files
-// (no message thread, no test framework); what check returns (empty when all held) comes back
-// as the result, or what ended the child.
-inline std::string
-inChildOutOfDescriptors (const std::function<std::string (const std::function<void()>& giveBack)>& check)
+// Runs check in a child process of the test and returns what it says (empty when all held), or
+// what ended the child. The child shares the parent's objects as they were at the fork and uses
+// nothing but them and the files (no message thread, no test framework).
+inline std::string inChild (const std::function<std::string()>& check)
 {
     int report[2];
     if (::pipe2 (report, O_CLOEXEC) != 0)
@@ -120,10 +117,7 @@ inChildOutOfDescriptors (const std::function<std::string (const std::function<vo
     if (child == 0)
     {
         ::close (report[0]);
-        rlimit old {};
-        std::string said = useUpDescriptors (report[1], old) ? std::string() : "no limit set";
-        if (said.empty())
-            said = check ([&] { ::setrlimit (RLIMIT_NOFILE, &old); });
+        const std::string said = check();
         for (std::size_t at = 0; at < said.size();)
         {
             const auto wrote = ::write (report[1], said.data() + at, said.size() - at);
@@ -153,5 +147,24 @@ inChildOutOfDescriptors (const std::function<std::string (const std::function<vo
     if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
         said += " (the child ended with status " + std::to_string (status) + ")";
     return said;
+}
+
+// Runs check in a child process of the test whose descriptors are used up, as a host's are when
+// it has opened all it may: every open fails with EMFILE until check calls giveBack. What check
+// returns comes back as inChild's does.
+inline std::string
+inChildOutOfDescriptors (const std::function<std::string (const std::function<void()>& giveBack)>& check)
+{
+    return inChild (
+        [&]
+        {
+            // Any descriptor the child holds marks where the free ones begin.
+            const int held = ::open ("/", O_RDONLY | O_CLOEXEC);
+            rlimit old {};
+            const bool usedUp = held >= 0 && useUpDescriptors (held, old);
+            if (! usedUp)
+                return std::string ("no limit set");
+            return check ([&] { ::setrlimit (RLIMIT_NOFILE, &old); });
+        });
 }
 } // namespace ostrel::test

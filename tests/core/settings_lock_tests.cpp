@@ -140,6 +140,9 @@ constexpr int rounds = 3;
 std::string clickShare (CompressorProcessor& processor, int index, int count, bool lockFailsAtFirst)
 {
     std::string wrong;
+    // Each click waits for the others' updates however loaded the machine is (their writes reach
+    // the disk before they let go): a click that gave up waiting would count as not stored.
+    processor.presets.settingsFile->lockWaitMilliseconds = 60000;
     // The marks as the browser shows them when it opens.
     processor.presets.loadFavourites();
     std::vector<PresetEntry*> share;

@@ -3,6 +3,7 @@
 // write but not read, beside a lock file of root's), a star is still stored, as it was before the
 // folder's lock, rather than never stored and lost when the plug-in closes.
 #include "FavouriteNames.h"
+#include "FileFaults.h"
 
 #include "core/presets/SettingsFile.h"
 #include "core/processor/CompressorProcessor.h"
@@ -58,30 +59,16 @@ TEST (SettingsWithoutLocks, AFolderThatMayNotBeReadByItsUser)
                 ::lchown (entry.getFile().getFullPathName().toRawUTF8(), 65534, 65534);
         ::chmod (folder.getFullPathName().toRawUTF8(), 0300);
 
-        int report[2];
-        ASSERT_EQ (::pipe (report), 0);
-        std::fflush (nullptr);
-        const pid_t child = ::fork();
-        if (child == 0)
-        {
-            ::close (report[0]);
-            char said = 'x';
-            if (::setresgid (65534, 65534, 65534) == 0 && ::setresuid (65534, 65534, 65534) == 0)
+        const auto said = ostrel::test::inChild (
+            [&]
             {
+                if (::setresgid (65534, 65534, 65534) != 0 || ::setresuid (65534, 65534, 65534) != 0)
+                    return std::string ("could not become nobody");
                 SettingsFile settings (file);
-                said = settings.update ([&] { settings.setValue ("k", "v"); }) ? 's' : 'n';
-            }
-            (void) ::write (report[1], &said, 1);
-            ::_exit (0);
-        }
-        ::close (report[1]);
-        char said = '?';
-        (void) ::read (report[0], &said, 1);
-        ::close (report[0]);
-        int status = 0;
-        ::waitpid (child, &status, 0);
+                return std::string (settings.update ([&] { settings.setValue ("k", "v"); }) ? "stored" : "not stored");
+            });
         ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
-        EXPECT_EQ (said, 's') << (rootsLock ? "with root's lock file" : "without a lock file");
+        EXPECT_EQ (said, "stored") << (rootsLock ? "with root's lock file" : "without a lock file");
     }
 }
 
@@ -120,37 +107,21 @@ TEST (SettingsWithoutLocks, AFileSystemWithoutLocksStillStoresAStar)
     {
         CompressorProcessor first; // the settings file as a first run leaves it
     }
-    int report[2];
-    ASSERT_EQ (::pipe (report), 0);
-    std::fflush (nullptr);
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        ::close (report[0]);
-        std::string said = "no filter";
-        if (withoutLocks())
+    const auto said = ostrel::test::inChild (
+        []
         {
-            const int probe = ::flock (report[1], LOCK_EX | LOCK_NB);
-            said = probe == 0 || errno != ENOLCK ? "the filter does not hold" : "";
-            if (said.empty())
-            {
-                CompressorProcessor processor;
-                said = processor.presets.setFavourite (ostrel::test::findPreset (processor, "CHAMPION"), true)
-                           ? "stored"
-                           : "not stored";
-            }
-        }
-        (void) ::write (report[1], said.data(), said.size());
-        ::_exit (0);
-    }
-    ::close (report[1]);
-    std::string said;
-    char buffer[64];
-    for (ssize_t got; (got = ::read (report[0], buffer, sizeof (buffer))) > 0;)
-        said.append (buffer, static_cast<std::size_t> (got));
-    ::close (report[0]);
-    int status = 0;
-    ::waitpid (child, &status, 0);
+            if (! withoutLocks())
+                return std::string ("no filter");
+            int probe[2];
+            if (::pipe (probe) != 0)
+                return std::string ("no pipe");
+            if (::flock (probe[1], LOCK_EX | LOCK_NB) == 0 || errno != ENOLCK)
+                return std::string ("the filter does not hold");
+            CompressorProcessor processor;
+            return std::string (processor.presets.setFavourite (ostrel::test::findPreset (processor, "CHAMPION"), true)
+                                    ? "stored"
+                                    : "not stored");
+        });
     EXPECT_EQ (said, "stored");
     CompressorProcessor next;
     EXPECT_EQ (ostrel::test::favouriteNames (next), "CHAMPION") << "the star was lost when the plug-in closed";
