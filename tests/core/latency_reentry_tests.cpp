@@ -48,23 +48,21 @@ enum class Reactivation
     onAThreadTheHostWaitsFor
 };
 
-// The host: told of a new latency, it reads it, then deactivates and prepares the processor again
-// before it returns.
-class ReactivatingListener final : public juce::AudioProcessorListener
+// Records every latency report as the host reads it: the processor's latency when told.
+class HeardLatencies final : public juce::AudioProcessorListener
 {
 public:
-    ReactivatingListener (CompressorProcessor& p, Reactivation r) : processor (p), reactivation (r)
-    {
-        processor.addListener (this);
-    }
-    ~ReactivatingListener() override { processor.removeListener (this); }
+    explicit HeardLatencies (CompressorProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HeardLatencies() override { processor.removeListener (this); }
 
     std::vector<int> heard() const
     {
         const std::lock_guard<std::mutex> guard (lock);
         return latencies;
     }
-    int reactivations() const { return reactivated.load(); }
+
+    // Called with each report after it was recorded, on the reporting thread.
+    std::function<void()> answer;
 
 private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
@@ -76,7 +74,24 @@ private:
             const std::lock_guard<std::mutex> guard (lock);
             latencies.push_back (processor.getLatencySamples());
         }
-        auto reactivate = [this]
+        if (answer)
+            answer();
+    }
+
+    CompressorProcessor& processor;
+    mutable std::mutex lock;
+    std::vector<int> latencies;
+};
+
+// The host: told of a new latency, it reads it, then deactivates and prepares the processor again
+// before it returns. Counts how many times it did.
+std::shared_ptr<std::atomic<int>> reactivateInEachReport (HeardLatencies& host, CompressorProcessor& processor,
+                                                          Reactivation reactivation)
+{
+    auto reactivated = std::make_shared<std::atomic<int>> (0);
+    host.answer = [&processor, reactivation, reactivated]
+    {
+        auto reactivate = [&processor]
         {
             processor.releaseResources();
             processor.prepareToPlay (reentryRate, reentryBlock);
@@ -85,15 +100,10 @@ private:
             reactivate();
         else
             std::thread (reactivate).join();
-        ++reactivated;
-    }
-
-    CompressorProcessor& processor;
-    const Reactivation reactivation;
-    mutable std::mutex lock;
-    std::vector<int> latencies;
-    std::atomic<int> reactivated { 0 };
-};
+        ++*reactivated;
+    };
+    return reactivated;
+}
 
 // Sets LookAhead as a host's automation does, off the message thread: the kernel takes the new
 // look-ahead at once, and the report is left to the processor's timer or its next preparation.
@@ -181,7 +191,8 @@ TEST_P (LatencyReentry, AHostThatReactivatesInsideTheReportGetsItBack)
     CompressorProcessor p;
     p.prepareToPlay (reentryRate, reentryBlock);
     ASSERT_EQ (p.getLatencySamples(), 0);
-    ReactivatingListener host (p, reactivation);
+    HeardLatencies host (p);
+    const auto reactivations = reactivateInEachReport (host, p, reactivation);
 
     std::size_t heardBefore = 0;
     for (const auto& step : reentryLookAheads)
@@ -203,7 +214,7 @@ TEST_P (LatencyReentry, AHostThatReactivatesInsideTheReportGetsItBack)
         EXPECT_EQ (heard.back(), step.samples) << "the last latency the host heard of";
         heardBefore = heard.size();
     }
-    EXPECT_EQ (host.reactivations(), static_cast<int> (host.heard().size()));
+    EXPECT_EQ (reactivations->load(), static_cast<int> (host.heard().size()));
 }
 
 std::string reentryCaseName (const ::testing::TestParamInfo<std::tuple<ReportPath, Reactivation>>& param)
@@ -281,22 +292,7 @@ TEST (LatencyReport, ReportsSideBySideLeaveTheLastLatency)
     p.prepareToPlay (reentryRate, reentryBlock);
     ostrel::test::stopTimerOf (p.latencyReport);
 
-    struct Recorder final : juce::AudioProcessorListener
-    {
-        explicit Recorder (CompressorProcessor& owner) : processor (owner) { processor.addListener (this); }
-        ~Recorder() override { processor.removeListener (this); }
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            if (! details.latencyChanged)
-                return;
-            const std::lock_guard<std::mutex> guard (lock);
-            heard.push_back (processor.getLatencySamples());
-        }
-        CompressorProcessor& processor;
-        std::mutex lock;
-        std::vector<int> heard;
-    } recorder (p);
+    HeardLatencies recorder (p);
 
     constexpr int rounds = 400;
     {
@@ -325,44 +321,10 @@ TEST (LatencyReport, ReportsSideBySideLeaveTheLastLatency)
         ostrel::test::deliverPostedMessages();
     }
     EXPECT_EQ (p.getLatencySamples(), 88);
-    ASSERT_FALSE (recorder.heard.empty());
-    EXPECT_EQ (recorder.heard.back(), 88);
+    const auto heard = recorder.heard();
+    ASSERT_FALSE (heard.empty());
+    EXPECT_EQ (heard.back(), 88);
 }
-// Records every latency report as the host reads it: the processor's latency when told.
-class HeardLatencies final : public juce::AudioProcessorListener
-{
-public:
-    explicit HeardLatencies (CompressorProcessor& p) : processor (p) { processor.addListener (this); }
-    ~HeardLatencies() override { processor.removeListener (this); }
-
-    std::vector<int> heard() const
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return latencies;
-    }
-
-    // Called with each report after it was recorded, on the reporting thread.
-    std::function<void()> answer;
-
-private:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        if (! details.latencyChanged)
-            return;
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-            latencies.push_back (processor.getLatencySamples());
-        }
-        if (answer)
-            answer();
-    }
-
-    CompressorProcessor& processor;
-    mutable std::mutex lock;
-    std::vector<int> latencies;
-};
-
 // A host that takes its time to answer the message thread's report: meanwhile a thread of its own
 // prepares the processor at another rate and reads the latency as soon as that returns, as a VST3
 // host does right after it activates the plug-in. The preparation holds its own latency then,

@@ -252,6 +252,23 @@ INSTANTIATE_TEST_SUITE_P (Hosts, ActivatingVst3Host,
                                              ActivatingHostCase { RawVst3Host::Reactivation::onAThreadOfItsOwn, 0 }),
                           activatingCaseName);
 
+// Waits a while for done: the plug-in's own message thread reports, out of the test's reach.
+template <typename Done>
+bool waitFor (Done&& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (3);
+    while (! done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    return done();
+}
+
+// The plug-in holds the latency, the host believes it, and every report has returned.
+bool settledAt (RawVst3Host& host, int32_t latency)
+{
+    return host.believedLatency.load() == latency && host.latency() == latency
+           && host.latencyChangesReturned.load() == host.latencyChanges.load();
+}
+
 // A host that reactivates inside a report reads the latency of its activation then, while the
 // framework's wrapper holds the value it reported last and tells the host of a change only when
 // the latency differs from that one. When the latency goes back to the reported value after the
@@ -266,22 +283,10 @@ TEST (LatencyBelievedByTheHost, ALatencyThatGoesBackToTheLastReportedOneAfterARe
         ASSERT_TRUE (error.empty()) << error;
     }
     const auto lookAhead = static_cast<Steinberg::Vst::ParamID> (host.parameterId (u"LookAhead"));
-    const auto waitFor = [] (auto&& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (3);
-        while (! done() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        return done();
-    };
-    auto settledAt = [&] (int32_t latency)
-    {
-        return host.believedLatency.load() == latency && host.latency() == latency
-               && host.latencyChangesReturned.load() == host.latencyChanges.load();
-    };
 
     // LookAhead 5 ms at 44.1 kHz: the host hears of 220.
     host.processBlock (lookAhead, 1.0);
-    ASSERT_TRUE (waitFor ([&] { return settledAt (220); })) << "believed " << host.believedLatency.load();
+    ASSERT_TRUE (waitFor ([&] { return settledAt (host, 220); })) << "believed " << host.believedLatency.load();
 
     // Inside the next report (of 0), the host's audio thread runs a block at LookAhead 2 ms before
     // the host reactivates (it reads 88 after activating) and one at LookAhead 0 after it.
@@ -300,7 +305,7 @@ TEST (LatencyBelievedByTheHost, ALatencyThatGoesBackToTheLastReportedOneAfterARe
         const ostrel::test::DeadlockWatchdog watchdog ("a report with blocks on either side of a reactivation");
         host.processBlock (lookAhead, 0.0);
         ASSERT_TRUE (waitFor ([&] { return inReport.load() > 0; })) << "no report of LookAhead 0";
-        const bool settled = waitFor ([&] { return settledAt (0); });
+        const bool settled = waitFor ([&] { return settledAt (host, 0); });
         EXPECT_TRUE (settled) << "the plug-in's latency is " << host.latency() << ", the host believes "
                               << host.believedLatency.load() << " (read " << host.latencyAfterReactivation.load()
                               << " after its reactivation inside the report; " << host.latencyChanges.load()
@@ -325,21 +330,9 @@ TEST (LatencyBelievedByTheHost, ALatencyThatGoesBackToTheLastReportedOneAfterARa
         ASSERT_TRUE (error.empty()) << error;
     }
     const auto lookAhead = static_cast<Steinberg::Vst::ParamID> (host.parameterId (u"LookAhead"));
-    const auto waitFor = [] (auto&& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (3);
-        while (! done() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        return done();
-    };
-    auto settledAt = [&] (int32_t latency)
-    {
-        return host.believedLatency.load() == latency && host.latency() == latency
-               && host.latencyChangesReturned.load() == host.latencyChanges.load();
-    };
 
     host.processBlock (lookAhead, 1.0);
-    ASSERT_TRUE (waitFor ([&] { return settledAt (220); })) << "believed " << host.believedLatency.load();
+    ASSERT_TRUE (waitFor ([&] { return settledAt (host, 220); })) << "believed " << host.believedLatency.load();
 
     const ostrel::test::DeadlockWatchdog watchdog ("a slow report beside a rate change");
     const int changesBefore = host.latencyChanges.load();
@@ -352,7 +345,7 @@ TEST (LatencyBelievedByTheHost, ALatencyThatGoesBackToTheLastReportedOneAfterARa
     host.processBlock (lookAhead, 0.0);
     ASSERT_LT (host.latencyChangesReturned.load(), host.latencyChanges.load()) << "the report returned too soon";
 
-    const bool settled = waitFor ([&] { return settledAt (0); });
+    const bool settled = waitFor ([&] { return settledAt (host, 0); });
     EXPECT_TRUE (settled) << "the plug-in's latency is " << host.latency() << ", the host believes "
                           << host.believedLatency.load() << " (read " << readAfterActivating
                           << " after activating at 48 kHz; " << host.latencyChanges.load()
