@@ -6,7 +6,8 @@
 #                    run them (qemu-user); then the suite again built with AddressSanitizer and
 #                    UndefinedBehaviorSanitizer (clang, in build-asan), with each fuzz target run
 #                    for a bounded time. The VST3 SDK's validator checks the built bundle (from
-#                    ../shared/vst3sdk), and a ThreadSanitizer build of the thread stress program
+#                    ../shared/vst3sdk, else fetched at its pinned version: scripts/vst3sdk-sources.sh),
+#                    and a ThreadSanitizer build of the thread stress program
 #                    (build-tsan) runs the host's, the message and the audio threads at once.
 # Nothing runs without a bound: ctest gives each test its --timeout, and every other stage's program
 # runs under scripts/watchdog.sh, which prints the stacks of a hung program's threads and fails the

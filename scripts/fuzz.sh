@@ -21,11 +21,22 @@ bash scripts/setup.sh
 configure_sanitizer_build "$build"
 cmake --build "$build" --parallel "$(nproc)" --target ostrel_fuzz
 
+# Interrupted (Ctrl-C, which the terminal sends the watchdogs as well, or a TERM to this script
+# alone): each watchdog is told to stop its target, and the script ends when they have.
+stop() {
+    trap '' INT TERM
+    kill -TERM $(jobs -p) 2>/dev/null || true
+    wait
+    exit "$1"
+}
+trap 'stop 130' INT
+trap 'stop 143' TERM
+
 pids=()
 for t in "${targets[@]}"; do
     found="$build/tests/fuzz/corpus/$t"
     mkdir -p "$found"
-    bash scripts/watchdog.sh "$bound" --name "fuzz target $t" -- \
+    bash scripts/watchdog.sh "$bound" --name "fuzz target $t" --hung-file "$build/fuzz-$t.hung" -- \
         "$build/tests/fuzz/ostrel_fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 "$found" "tests/fuzz/corpus/$t" >"$build/fuzz-$t.log" 2>&1 &
     pids+=("$!")
@@ -37,7 +48,7 @@ for i in "${!pids[@]}"; do
     wait "${pids[$i]}" || result=$?
     if [ "$result" -eq 0 ]; then
         echo "${targets[$i]}: no finding ($(grep -m1 'stat::number_of_executed_units' "$build/fuzz-${targets[$i]}.log" || true))"
-    elif [ "$result" -eq 124 ]; then
+    elif [ -e "$build/fuzz-${targets[$i]}.hung" ]; then
         echo "${targets[$i]}: HUNG, no end within $bound s; the stacks of its threads are in $build/fuzz-${targets[$i]}.log"
         status=1
     else

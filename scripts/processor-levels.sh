@@ -24,19 +24,41 @@ trap 'rm -rf "$logs"' EXIT
 # One level's shard; its output goes to a log of its own (qemu's notes on the model's features it
 # does not emulate, such as TSX, are left out).
 run() {
-    local cpu="$1" shard="$2" start
+    local cpu="$1" shard="$2" start status=0
     start=$(date +%s)
-    if GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" \
+    GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard" \
         bash scripts/watchdog.sh "$bound" --name "processor $cpu, shard $((shard + 1)) of $shards" -- \
         qemu-x86_64 -cpu "$cpu" "$tests" --gtest_filter="$filter" --gtest_brief=1 \
-        >"$logs/$cpu.$shard.log" 2> >(grep -v "TCG doesn't support requested feature" >>"$logs/$cpu.$shard.log"); then
+        >"$logs/$cpu.$shard.log" 2> >(grep -v "TCG doesn't support requested feature" >>"$logs/$cpu.$shard.log") ||
+        status=$?
+    if [ "$status" -eq 0 ]; then
         echo "processor $cpu, shard $((shard + 1)) of $shards: passed in $(($(date +%s) - start)) s"
+    elif [ "$status" -eq 130 ] || [ "$status" -eq 143 ]; then
+        echo "processor $cpu, shard $((shard + 1)) of $shards: interrupted"
+        return 1
     else
         echo "processor $cpu, shard $((shard + 1)) of $shards: FAILED after $(($(date +%s) - start)) s"
         cat "$logs/$cpu.$shard.log"
         return 1
     fi
 }
+
+# Interrupted (Ctrl-C, which the terminal sends the watchdogs as well, or a TERM to this script
+# alone): each run's watchdog (the bash its run started; the other child there is the grep that
+# files its messages, which stays to the end) is told to stop its emulator, once more a moment later
+# for a run that was still starting its watchdog, and the script ends when they all have.
+stop() {
+    trap '' INT TERM
+    local r
+    for _ in 1 2; do
+        for r in $(jobs -p); do pkill -TERM -P "$r" -x bash 2>/dev/null || true; done
+        sleep 0.5
+    done
+    wait
+    exit "$1"
+}
+trap 'stop 130' INT
+trap 'stop 143' TERM
 
 status=0
 running=0

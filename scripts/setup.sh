@@ -14,6 +14,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     xvfb x11-utils xauth
     qemu-user
+    procps # ps and pkill: the watchdog finds the programs of a stage by parent (scripts/watchdog.sh)
     gdb # the stacks the watchdog prints of a hung program (scripts/watchdog.sh)
     "$@"
 )

@@ -40,10 +40,10 @@ stress=("$build/tools/stress/ostrel-thread-stress" --seconds "$seconds")
 if [ -n "${OSTREL_TSAN_HANG_AFTER:-}" ]; then stress+=(--hang-after "$OSTREL_TSAN_HANG_AFTER"); fi
 bound=$(awk -v s="$seconds" -v m="$margin" 'BEGIN { printf "%d", s + m + 0.999 }')
 status=0
-bash "$root/scripts/watchdog.sh" "$bound" --name "the thread stress" -- \
+bash "$root/scripts/watchdog.sh" "$bound" --name "the thread stress" --hung-file "$build/tsan-stress.hung" -- \
     bash "$root/scripts/with-display.sh" "${stress[@]}" 2>&1 | tee "$log" || status=$?
 reports="$(grep -c '^WARNING: ThreadSanitizer' "$log" || true)"
-if [ "$status" -eq 124 ]; then
+if [ -e "$build/tsan-stress.hung" ]; then
     echo "tsan-stress: HUNG: the thread stress did not end within $bound s ($seconds s of stress and a margin of $margin s); the stacks of its threads are above and in $log" >&2
     exit 1
 fi

@@ -4,37 +4,30 @@
 #   scripts/vst3-validator.sh [bundle, default build/OstrelCompressor_artefacts/Release/VST3/Ostrel Compressor.vst3]
 #
 # The SDK's sources stay outside the repository: they are taken from ../shared/vst3sdk beside the
-# clone (or from OSTREL_VST3SDK_DIR), unpacked and built once into build-vst3sdk/ (or
-# OSTREL_VST3SDK_BUILD_DIR); a later run reuses the validator as long as the sources are the same.
+# clone (or OSTREL_VST3SDK_DIR), else fetched from the SDK's public repository at the same version
+# (scripts/vst3sdk-sources.sh), and built once into build-vst3sdk/ (or OSTREL_VST3SDK_BUILD_DIR); a
+# later run reuses the validator as long as the sources are the same.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bundle="${1:-build/OstrelCompressor_artefacts/Release/VST3/Ostrel Compressor.vst3}"
-sdk="${OSTREL_VST3SDK_DIR:-$(dirname "$(pwd)")/shared/vst3sdk}"
 work="${OSTREL_VST3SDK_BUILD_DIR:-build-vst3sdk}"
 jobs="${OSTREL_VST3SDK_JOBS:-$(nproc)}"
-archive="$sdk/vst3sdk-3.7.13-validator-src.tar.gz"
 
-if [[ ! -f "$archive" ]]; then
-    echo "vst3-validator: the VST3 SDK's sources are missing: no $archive" >&2
-    echo "vst3-validator: the test run expects them in shared/vst3sdk beside the clone (or set OSTREL_VST3SDK_DIR)" >&2
-    exit 1
-fi
 if [[ ! -d "$bundle" ]]; then
     echo "vst3-validator: no bundle at $bundle (build the OstrelCompressor_VST3 target first)" >&2
     exit 1
 fi
+bash scripts/vst3sdk-sources.sh "$work"
 
 validator="$work/build/bin/Release/validator"
-stamp="$work/sources.sha256"
-sources="$(sha256sum < "$archive")"
+stamp="$work/build.id"
+sources="$(cat "$work/src.id")"
 
 # Built once per version of the sources: the build takes minutes, the check a moment.
 if [[ ! -x "$validator" || ! -f "$stamp" || "$(cat "$stamp")" != "$sources" ]]; then
     echo "vst3-validator: building the SDK's validator in $work"
-    rm -rf "$work/src" "$work/build" "$stamp"
-    mkdir -p "$work/src"
-    tar -xzf "$archive" -C "$work/src"
+    rm -rf "$work/build" "$stamp"
     # Without VSTGUI and the example plug-ins: the validator needs neither, and nothing is
     # downloaded. (This version of the SDK no longer reads SMTG_ADD_VSTGUI; it stays off for the
     # versions that do.)
@@ -58,9 +51,9 @@ fi
 log="$work/validator.log"
 bound="${OSTREL_VST3_VALIDATOR_SECONDS:-600}"
 status=0
-bash scripts/watchdog.sh "$bound" --name "the VST3 validator" --output "$log" -- \
+bash scripts/watchdog.sh "$bound" --name "the VST3 validator" --output "$log" --hung-file "$work/validator.hung" -- \
     "$validator" -e -l "$bundle" || status=$?
-if [[ "$status" -eq 124 ]]; then
+if [[ -e "$work/validator.hung" ]]; then
     tail -n 30 "$log" >&2
     echo "vst3-validator: HUNG: no result within $bound s; the stacks of its threads are above, its report so far: $log" >&2
     exit 1

@@ -4,23 +4,46 @@
 # SECONDS, the watchdog prints every thread's stack of each program the command started (gdb in
 # batch mode), kills them all and fails.
 #
-#   scripts/watchdog.sh SECONDS [--name TEXT] [--output FILE] -- command [argument ...]
+#   scripts/watchdog.sh SECONDS [--name TEXT] [--output FILE] [--hung-file FILE] -- command [argument ...]
 #
-#   --name TEXT    what the messages call the command (default: its program's name)
-#   --output FILE  the command's output and errors go to FILE; the watchdog's own messages and the
-#                  stacks still go to the watchdog's standard error
+#   --name TEXT       what the messages call the command (default: its program's name)
+#   --output FILE     the command's output and errors go to FILE; the watchdog's own messages and
+#                     the stacks still go to the watchdog's standard error
+#   --hung-file FILE  written when the command is stopped at its bound (removed at the start): a
+#                     caller tells a hang from a command that exits with 124 itself
 #
-# Exits with the command's status when it ends in time, 124 when it was stopped (as timeout(1)).
+# Exits with the command's status when it ends in time, 124 when it was stopped (as timeout(1)),
+# 130 or 143 when the watchdog itself was interrupted (Ctrl-C, a TERM) and stopped the command.
 #
-# The command runs in a process group of its own: the stacks and the kill reach every program it
-# starts, through wrappers and pipes (scripts/with-display.sh and its Xvfb, a `| tee` inside a
-# `bash -c`), and nothing of the caller's. The shells, tee, cat, sleep and Xvfb of the tree are listed
-# but not dumped: their stacks say nothing about a hang. Without gdb (scripts/setup.sh installs it)
-# each thread's kernel stack from /proc stands in.
+# Every program the command starts is reached, through wrappers and pipes (scripts/with-display.sh
+# and its Xvfb, a `| tee` inside a `bash -c`), a program that made a group or a session of its own,
+# and one whose parent has already ended: the watchdog makes itself the reaper of its descendants
+# (prctl PR_SET_CHILD_SUBREAPER), so the kernel hands it every orphan of the tree instead of init,
+# and the tree is its descendants by parent, nothing of the caller's. The shells, tee, cat, sleep
+# and Xvfb of the tree are listed but not dumped: their stacks say nothing about a hang. Without gdb
+# (scripts/setup.sh installs it) each thread's kernel stack from /proc stands in.
 set -uo pipefail
 
+# The kernel hands an orphan to its nearest ancestor that asked to be a reaper (the setting survives
+# exec): bash cannot ask for it itself, so perl (Essential on Debian) asks and runs this script
+# again, in the same process. The same step gives SIGINT and SIGQUIT back their default: a script
+# that starts the watchdog with `&` hands it both ignored, and bash cannot trap a signal ignored on
+# entry, so Ctrl-C on the terminal would pass the watchdog by. The mark is this process's id, which
+# exec keeps: a watchdog that the command starts in turn asks again.
+if [ "${OSTREL_WATCHDOG_REAPER:-}" != "$$" ]; then
+    OSTREL_WATCHDOG_REAPER=$$ exec perl -MPOSIX -e '
+        my %prctl = (x86_64 => 157, aarch64 => 167); # the system call, by machine
+        my $call = $prctl{(POSIX::uname())[4]};
+        defined $call && syscall($call, 36, 1, 0, 0, 0) == 0 # PR_SET_CHILD_SUBREAPER
+            or warn "watchdog: cannot become the reaper of its descendants ($!): an orphan that " .
+                "started a session of its own may outlive the kill\n";
+        $SIG{$_} = "DEFAULT" for qw(INT QUIT);
+        exec { $ARGV[0] } @ARGV or die "watchdog: cannot run bash: $!\n";' -- bash "$0" "$@"
+fi
+unset OSTREL_WATCHDOG_REAPER
+
 watchdog_usage() {
-    echo "usage: watchdog.sh SECONDS [--name TEXT] [--output FILE] -- command [argument ...]" >&2
+    echo "usage: watchdog.sh SECONDS [--name TEXT] [--output FILE] [--hung-file FILE] -- command [argument ...]" >&2
     exit 2
 }
 
@@ -30,10 +53,12 @@ shift
 [[ "$seconds" =~ ^[0-9]+$ ]] && [ "$seconds" -gt 0 ] || watchdog_usage
 name=""
 output=""
+hung_file=""
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     case "$1" in
         --name) [ $# -ge 2 ] || watchdog_usage; name="$2"; shift 2 ;;
         --output) [ $# -ge 2 ] || watchdog_usage; output="$2"; shift 2 ;;
+        --hung-file) [ $# -ge 2 ] || watchdog_usage; hung_file="$2"; shift 2 ;;
         *) watchdog_usage ;;
     esac
 done
@@ -41,21 +66,11 @@ done
 shift
 [ $# -ge 1 ] || watchdog_usage
 [ -n "$name" ] || name="$(basename "$1")"
+[ -z "$hung_file" ] || rm -f "$hung_file"
 
 say() { echo "watchdog: $*" >&2; }
 
-# Job control on for the start only: the command becomes the leader of a process group of its own
-# (its id is the group's), which the watchdog can dump and kill as a whole.
-set -m
-if [ -n "$output" ]; then
-    "$@" >"$output" 2>&1 &
-else
-    "$@" &
-fi
-pid=$!
-set +m
-start=$SECONDS
-
+pid=""
 timer=""
 stop_timer() {
     if [ -n "$timer" ]; then
@@ -65,19 +80,47 @@ stop_timer() {
     fi
 }
 
-# The command's process tree: its group, and every descendant by parent (a program that made a
-# group or a session of its own included), parents first.
+# Interrupted itself (Ctrl-C, the CI cancelling): the command's tree goes too, once, even when
+# whatever reads the watchdog's messages has gone first. Set before the command starts: a signal
+# that comes while it starts finds its programs all the same.
+on_signal() {
+    local signal="$1" code="$2"
+    trap '' INT TERM HUP PIPE
+    stop_timer
+    say "$name: the watchdog got SIG$signal; stopping it"
+    kill_tree
+    exit "$code"
+}
+trap 'on_signal INT 130' INT
+trap 'on_signal TERM 143' TERM
+trap 'on_signal HUP 129' HUP
+
+# The command stays in the caller's process group: Ctrl-C on a terminal signals the watchdog there
+# too, and the watchdog stops the whole tree.
+if [ -n "$output" ]; then
+    "$@" >"$output" 2>&1 &
+else
+    "$@" &
+fi
+pid=$!
+start=$SECONDS
+
+# The command's programs still running: every descendant of the watchdog by parent (the orphans
+# it reaps included), parents first, less the watchdog's own helpers (the timer, and the subshell
+# that asks with its ps). Zombies have ended: they are left out.
 process_tree() {
-    ps -e -o pid=,ppid=,pgid= | awk -v root="$pid" '
-        { parent[$1] = $2; group[$1] = $3; order[NR] = $1 }
+    local self="$BASHPID" # this subshell's: each program of the pipeline has an id of its own
+    ps -e -o pid=,ppid=,stat= | awk -v root="$$" -v self="$self" -v timer="${timer:-0}" '
+        { parent[$1] = $2; state[$1] = $3; order[NR] = $1 }
         END {
-            inTree[root] = 1; print root
+            inTree[root] = 1
             for (changed = 1; changed;) {
                 changed = 0
                 for (i = 1; i <= NR; ++i) {
                     p = order[i]
-                    if (!(p in inTree) && (group[p] == root || (parent[p] in inTree))) {
-                        inTree[p] = 1; print p; changed = 1
+                    if (!(p in inTree) && p != self && p != timer && (parent[p] in inTree)) {
+                        inTree[p] = 1; changed = 1
+                        if (state[p] !~ /^Z/) print p
                     }
                 }
             }
@@ -105,8 +148,9 @@ dump_stacks() {
         say "process $p ($comm): $args"
         say "---- stacks of process $p ($comm) ----"
         if command -v gdb >/dev/null; then
-            # Bounded too: gdb itself must not become the hang.
-            dump="$(timeout 120 gdb -q -nx -batch -p "$p" -iex 'set debuginfod enabled off' \
+            # Bounded too, and killed when it does not end on the first signal: gdb itself must not
+            # become the hang.
+            dump="$(timeout -k 10 120 gdb -q -nx -batch -p "$p" -iex 'set debuginfod enabled off' \
                 -ex 'set pagination off' -ex 'set print thread-events off' -ex 'thread apply all bt' 2>&1)"
             echo "$dump" >&2
             if grep -q 'ptrace: Operation not permitted' <<<"$dump"; then
@@ -125,36 +169,25 @@ dump_stacks() {
     done
 }
 
-# Still running processes of the command's group (zombies do not count: they have ended).
-group_running() {
-    ps -e -o pgid=,stat= | awk -v g="$pid" '$1 == g && $2 !~ /^Z/ { found = 1 } END { exit !found }'
-}
-
+# A TERM to every program of the tree and up to 5 s to end on its own terms; then a KILL to every
+# one still running, asked again until none is: a program that starts another while it is being
+# stopped (a cleanup's child) is caught too.
 kill_tree() {
-    local tree=("$@") p
-    kill -TERM -- "-$pid" 2>/dev/null
-    for p in "${tree[@]}"; do kill -TERM "$p" 2>/dev/null; done
+    local p left
+    for p in $(process_tree); do kill -TERM "$p" 2>/dev/null; done
     for _ in $(seq 1 50); do
-        group_running || break
+        [ -n "$(process_tree)" ] || break
         sleep 0.1
     done
-    kill -KILL -- "-$pid" 2>/dev/null
-    for p in "${tree[@]}"; do kill -KILL "$p" 2>/dev/null; done
-    wait "$pid" 2>/dev/null
+    for _ in $(seq 1 100); do
+        left="$(process_tree)"
+        [ -n "$left" ] || break
+        for p in $left; do kill -KILL "$p" 2>/dev/null; done
+        sleep 0.05
+    done
+    [ -z "$left" ] || say "still running after the kill: $left"
+    [ -z "$pid" ] || wait "$pid" 2>/dev/null
 }
-
-# Interrupted itself (Ctrl-C, the CI cancelling): the command's group goes too, as it would have
-# in the caller's group.
-on_signal() {
-    local signal="$1" code="$2"
-    stop_timer
-    say "$name: the watchdog got SIG$signal; stopping it"
-    kill_tree $(process_tree)
-    exit "$code"
-}
-trap 'on_signal INT 130' INT
-trap 'on_signal TERM 143' TERM
-trap 'on_signal HUP 129' HUP
 
 sleep "$seconds" &
 timer=$!
@@ -168,9 +201,9 @@ if [ "$finished" = "$pid" ]; then
 fi
 timer=""
 
+[ -z "$hung_file" ] || echo "$name: no end after $seconds s" >"$hung_file"
 say "$name still running after $seconds s: the stacks of its programs follow, then it is killed"
-tree=($(process_tree))
-dump_stacks "${tree[@]}"
-kill_tree "${tree[@]}"
+dump_stacks $(process_tree)
+kill_tree
 say "$name HUNG: no end after $seconds s; stopped after $((SECONDS - start)) s in all (stacks above)"
 exit 124

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # The watchdog's contract (scripts/watchdog.sh), on a program that deadlocks for certain:
-# - a command that ends in time passes its exit status through, without waiting out the bound;
+# - a command that ends in time passes its exit status through, without waiting out the bound, and
+#   one that exits with 124 itself is not taken for a hang;
 # - a hang behind a wrapper and a pipe, as the test run's stages have them, is stopped after the
 #   bound with the stacks of the hung program itself (its deadlocked functions named), the run
 #   fails with 124 and a message that names it, and no process of the command is left running;
 # - with --output the command's output goes to the file and the stacks still to the watchdog's
-#   standard error.
+#   standard error;
+# - every program of the command is ended, each case reached by one way only: one that left for a
+#   session of its own while its parent lives (the descendants by parent), one whose parent ended
+#   after it started a session of its own (the watchdog as the reaper of orphans), and one started
+#   while the tree is being stopped (the kill asked again until nothing is left);
+# - Ctrl-C on a terminal (SIGINT to the foreground process group) ends a script that runs the
+#   watchdog in the background and everything under it at once, and so does a TERM to the
+#   watchdog; scripts/processor-levels.sh ends with its emulated runs at Ctrl-C and at a TERM to
+#   itself alone.
 #   watchdog_tests.sh WATCHDOG DEADLOCKED_PROGRAM
 set -uo pipefail
 
@@ -17,20 +26,85 @@ fail() {
     failures=$((failures + 1))
 }
 
-# In time: the status comes through at once.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Sleeps of lengths of their own mark the programs of the cases below, to look for them afterwards.
+mark() { echo "$((1000000 + $$))$1"; }
+
+# The programs still running (zombies have ended) whose command line holds one of the marks, as
+# "pid command line", this script and its subshells left out (they have its command line, the
+# program's path among it). The marks go through the environment: awk's own command line holds none.
+still_running() {
+    local -x MARKS OWN
+    MARKS="$(printf '%s\n' "$@")"
+    OWN="$(tr '\0' ' ' </proc/$$/cmdline)"
+    OWN="${OWN% }"
+    ps -e -o pid=,stat=,args= | awk '
+        BEGIN { n = split(ENVIRON["MARKS"], marks, "\n") }
+        {
+            args = $0
+            sub(/^ *[0-9]+ +[^ ]+ +/, "", args)
+            if ($2 ~ /^Z/ || args == ENVIRON["OWN"]) next
+            for (i = 1; i <= n; ++i) if (index(args, marks[i])) { print $1, args; break }
+        }'
+}
+
+# Up to 10 s for a program with exactly this command line to start (the scripts that start it hold
+# its mark in theirs).
+wait_for_start() {
+    for _ in $(seq 1 100); do
+        ps -e -o args= | grep -qxF "$1" && return 0
+        sleep 0.1
+    done
+    fail "$1 did not start"
+}
+
+# Up to SECONDS for none of the marked programs to run; prints those still running after, and
+# ends them, so that a failed case leaves nothing behind.
+after_the_end() {
+    local seconds="$1" left
+    shift
+    for _ in $(seq 1 $((seconds * 10))); do
+        [ -n "$(still_running "$@")" ] || return 0
+        sleep 0.1
+    done
+    left="$(still_running "$@")"
+    echo "$left"
+    for p in $(awk '{ print $1 }' <<<"$left"); do kill -KILL "$p" 2>/dev/null; done
+}
+
+# Whether a program of the session SID still runs (zombies have ended: the session's leader stays
+# one until this script waits for it).
+session_running() {
+    ps -e -o sid=,stat= | awk -v sid="$1" '$1 == sid && $2 !~ /^Z/ { found = 1 } END { exit !found }'
+}
+
+# Up to SECONDS for the session SID to end; then whether it still runs.
+session_outlives() {
+    for _ in $(seq 1 $(($1 * 10))); do
+        session_running "$2" || return 1
+        sleep 0.1
+    done
+}
+
+
+# In time: the status comes through at once; 124 of the command's own is no hang.
 start=$SECONDS
 bash "$watchdog" 60 -- sh -c 'exit 3'
 status=$?
 [ "$status" -eq 3 ] || fail "a command that exits with 3 in time: the watchdog exited with $status"
 [ $((SECONDS - start)) -lt 30 ] || fail "a command that ends at once: the watchdog took $((SECONDS - start)) s"
+bash "$watchdog" 60 --hung-file "$work/hung" -- sh -c 'exit 124'
+status=$?
+[ "$status" -eq 124 ] || fail "a command that exits with 124 in time: the watchdog exited with $status"
+[ ! -e "$work/hung" ] || fail "a command that exits with 124 in time: reported as hung ($(cat "$work/hung"))"
 
 # A hang: the program runs behind a shell, its output through a pipe, beside a sibling that would
 # outlive it. A sleep of a length of its own marks the sibling, to look for it afterwards.
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 sibling="$((900000 + $$))"
 start=$SECONDS
-bash "$watchdog" 2 --name "deadlock rehearsal" --output "$work/output" -- \
+bash "$watchdog" 2 --name "deadlock rehearsal" --output "$work/output" --hung-file "$work/hung" -- \
     bash -c 'sleep "$1" & "$0" | cat; wait' "$program" "$sibling" 2>"$work/report"
 status=$?
 took=$((SECONDS - start))
@@ -46,10 +120,82 @@ for function in takeFirstThenSecond takeSecondThenFirst; do
 done
 grep -q "watchdog: deadlock rehearsal HUNG: no end after 2 s" "$work/report" ||
     fail "a hung command: no message that names it and its bound"
+[ -e "$work/hung" ] || fail "a hung command: no --hung-file written"
 grep -q "deadlocked program: started" "$work/output" || fail "--output: the command's output is not in the file"
 if grep -q "takeFirstThenSecond" "$work/output"; then fail "--output: the stacks went into the command's file"; fi
-left="$(ps -e -o stat=,args= | awk -v program="$program" -v sibling="sleep $sibling" \
-    '$1 !~ /^Z/ { $1 = ""; sub (/^ /, ""); if ($0 == program || $0 == sibling) print }')"
+left="$(after_the_end 1 "$program" "$sibling")"
 [ -z "$left" ] || fail "a hung command: still running after the watchdog ended: $left"
+
+# Every way a program of the command can take to outlive it, one case each:
+#   name | the command (bash -c) | the marks of its programs
+kill_cases=(
+    "a program that started a session of its own while its parent lives|setsid sleep $(mark 1) & sleep $(mark 2); wait|$(mark 1) $(mark 2)"
+    "a program that started a session of its own and whose parent has ended|(setsid sleep $(mark 3) &); sleep $(mark 4)|$(mark 3) $(mark 4)"
+    "a program started while the tree is being stopped|trap 'sleep $(mark 5) & exit 0' TERM; while :; do sleep 0.1; done|$(mark 5)"
+)
+for entry in "${kill_cases[@]}"; do
+    IFS='|' read -r case command marks <<<"$entry"
+    bash "$watchdog" 2 --name "$case" -- bash -c "$command" 2>"$work/report"
+    status=$?
+    [ "$status" -eq 124 ] || fail "$case: the watchdog exited with $status, not 124"
+    left="$(after_the_end 1 $marks)"
+    [ -z "$left" ] || fail "$case: still running after the watchdog ended: $left"
+done
+
+# Ctrl-C on a terminal signals its foreground process group: here a script of its own session that
+# starts the watchdog in the background, as scripts/fuzz.sh does (a terminal's foreground script
+# takes SIGINT by default: env gives it that back). The script, the watchdog and the command's
+# programs all end at once.
+env --default-signal=INT,QUIT setsid bash -c 'bash "$0" 60 -- bash -c "sleep $1 & sleep $2; wait" & wait' \
+    "$watchdog" "$(mark 6)" "$(mark 7)" 2>/dev/null &
+script=$!
+wait_for_start "sleep $(mark 7)"
+kill -INT -- "-$script"
+left="$(after_the_end 5 "$(mark 6)" "$(mark 7)")"
+[ -z "$left" ] || fail "Ctrl-C on a script that runs the watchdog in the background: still running 5 s after: $left"
+if session_outlives 5 "$script"; then
+    fail "Ctrl-C on a script that runs the watchdog in the background: its session still runs: $(ps -o pid=,stat=,args= -s "$script")"
+    kill -KILL -- "-$script" 2>/dev/null
+fi
+wait "$script"
+
+# A TERM to the watchdog alone (the CI cancelling the job): the command's programs go with it.
+bash "$watchdog" 60 -- bash -c "sleep $(mark 8) & sleep $(mark 9); wait" 2>/dev/null &
+watching=$!
+wait_for_start "sleep $(mark 9)"
+kill -TERM "$watching"
+wait "$watching"
+status=$?
+[ "$status" -eq 143 ] || fail "a TERM to the watchdog: it exited with $status, not 143"
+left="$(after_the_end 5 "$(mark 8)" "$(mark 9)")"
+[ -z "$left" ] || fail "a TERM to the watchdog: still running 5 s after: $left"
+
+# scripts/processor-levels.sh, its runs in the background, each under a watchdog, on a core test
+# program that hangs: Ctrl-C (SIGINT to its session's group), then a TERM to the script alone.
+# The build folder's path marks its emulated runs.
+levels="$work/levels-$$"
+mkdir -p "$levels/tests"
+cp "$program" "$levels/tests/ostrel_core_tests"
+for signal in INT TERM; do
+    OSTREL_LEVELS_SECONDS=120 env --default-signal=INT,QUIT \
+        setsid bash "$(dirname "$watchdog")/processor-levels.sh" "$levels" >"$work/levels.log" 2>&1 &
+    script=$!
+    for _ in $(seq 1 100); do
+        still_running "$levels/tests" | grep -q qemu && break
+        sleep 0.1
+    done
+    sleep 0.5
+    if [ "$signal" = INT ]; then kill -INT -- "-$script"; else kill -TERM "$script"; fi
+    left="$(after_the_end 10 "$levels/tests")"
+    [ -z "$left" ] || fail "processor-levels.sh at SIG$signal: still running 10 s after: $left"
+    if session_outlives 10 "$script"; then
+        fail "processor-levels.sh at SIG$signal: its session still runs: $(ps -o pid=,stat=,args= -s "$script")"
+        kill -KILL -- "-$script" 2>/dev/null
+    fi
+    wait "$script"
+    status=$?
+    [ "$status" -eq $((128 + $(kill -l "$signal"))) ] ||
+        fail "processor-levels.sh at SIG$signal: it exited with $status; its output: $(cat "$work/levels.log")"
+done
 
 exit $((failures > 0))

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Provides the VST3 SDK's sources for its validator (scripts/vst3-validator.sh) in WORK/src, named
+# in WORK/src.id (a later run finds them there while their origin is the same).
+#   scripts/vst3sdk-sources.sh WORK
+#
+# From the archive in ../shared/vst3sdk beside the clone (or OSTREL_VST3SDK_DIR) when it is there,
+# as on the CI. Else from the SDK's public repository at its tag v3.7.13_build_42, the archive's
+# version: fetched with git into WORK/vst3sdk, the tag checked against the commit pinned here (whose
+# tree pins the submodules' commits in turn), with the submodules the validator is built from
+# (base, cmake, pluginterfaces, public.sdk; not VSTGUI nor the documentation).
+#   OSTREL_VST3SDK_GIT     the repository (default the public one); its submodules are taken from
+#                          beside it (../vst3_base, ...), as the SDK's .gitmodules names them
+#   OSTREL_VST3SDK_COMMIT  the commit the tag must name (default the published one)
+# When neither is possible (no archive, no network), one line says so and gives the command that
+# provides them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+[[ $# -eq 1 ]] || { echo "usage: vst3sdk-sources.sh WORK" >&2; exit 2; }
+mkdir -p "$1"
+work="$(cd "$1" && pwd)"
+sdk="${OSTREL_VST3SDK_DIR:-$(dirname "$(pwd)")/shared/vst3sdk}"
+archive="$sdk/vst3sdk-3.7.13-validator-src.tar.gz"
+repository="${OSTREL_VST3SDK_GIT:-https://github.com/steinbergmedia/vst3sdk.git}"
+tag="v3.7.13_build_42"
+commit="${OSTREL_VST3SDK_COMMIT:-8b59557d881bb0158ba08ff256b26f025f078314}"
+parts=(base cmake pluginterfaces public.sdk)
+checkout="$work/vst3sdk"
+
+say() { echo "vst3-validator: $*" >&2; }
+
+# Unpacked or exported once per origin.
+provided() { [[ -d "$work/src" && "$(cat "$work/src.id" 2>/dev/null)" == "$1" ]]; }
+
+if [[ -f "$archive" ]]; then
+    id="archive $(sha256sum <"$archive" | cut -d ' ' -f 1)"
+    provided "$id" && exit 0
+    rm -rf "$work/src" "$work/src.id"
+    mkdir -p "$work/src"
+    tar -xzf "$archive" -C "$work/src"
+    echo "$id" >"$work/src.id"
+    exit 0
+fi
+
+id="git $tag $commit"
+provided "$id" && exit 0
+
+# A checkout at the pinned commit with each part at the commit its tree records (git submodule
+# status marks one that is missing, elsewhere or in conflict with -, + or U).
+at_pin() {
+    [[ "$(git -C "$checkout" rev-parse -q --verify 'HEAD^{commit}' 2>/dev/null)" == "$commit" ]] || return 1
+    local status
+    status="$(git -C "$checkout" submodule status -- "${parts[@]}" 2>/dev/null)" || return 1
+    [[ "$(grep -c '^ ' <<<"$status")" -eq "${#parts[@]}" ]]
+}
+
+# Only the tag is fetched, shallow, and the submodules at their recorded commits: the whole
+# history is large and the validator needs none of it. Exit status 3: the tag names another commit.
+# (Each step checked by hand: a function called in a test runs without errexit.)
+fetch() {
+    local partial="$checkout.partial" found
+    rm -rf "$partial"
+    git init -q "$partial" || return 1
+    git -C "$partial" remote add origin "$repository" || return 1
+    git -C "$partial" fetch --depth 1 origin "refs/tags/$tag:refs/tags/$tag" || return 1
+    found="$(git -C "$partial" rev-parse --verify "refs/tags/$tag^{commit}")" || return 1
+    if [[ "$found" != "$commit" ]]; then
+        echo "$found" >"$work/fetch.found"
+        return 3
+    fi
+    git -C "$partial" -c advice.detachedHead=false checkout -q "$commit" || return 1
+    git -C "$partial" submodule update --init --depth 1 -- "${parts[@]}" || return 1
+    rm -rf "$checkout" && mv "$partial" "$checkout"
+}
+
+if ! at_pin; then
+    echo "vst3-validator: fetching the VST3 SDK's sources ($tag) from $repository into $checkout"
+    status=0
+    fetch >"$work/fetch.log" 2>&1 || status=$?
+    if [[ "$status" -eq 3 ]]; then
+        rm -rf "$checkout.partial"
+        say "refused: the tag $tag of $repository names $(cat "$work/fetch.found"), not the pinned $commit"
+        exit 1
+    fi
+    if [[ "$status" -ne 0 ]] || ! at_pin; then
+        rm -rf "$checkout.partial"
+        say "the VST3 SDK's sources are missing: no $archive, and no fetch from $repository" \
+            "(offline? $work/fetch.log says why); provide them with: git clone --depth 1 --branch $tag" \
+            "--recurse-submodules=base --recurse-submodules=cmake --recurse-submodules=pluginterfaces" \
+            "--recurse-submodules=public.sdk --shallow-submodules $repository $checkout"
+        exit 1
+    fi
+fi
+
+# What the commits hold, nothing else: an edit in the checkout does not reach the build.
+rm -rf "$work/src" "$work/src.id"
+mkdir -p "$work/src"
+git -C "$checkout" archive HEAD | tar -x -C "$work/src"
+for part in "${parts[@]}"; do
+    git -C "$checkout/$part" archive --prefix="$part/" HEAD | tar -x -C "$work/src"
+done
+# The submodules left out (VSTGUI, the documentation) leave empty folders; the tree is no checkout.
+find "$work/src" -mindepth 1 -maxdepth 1 -type d -empty -delete
+rm -f "$work/src/.gitmodules"
+# The hosting samples beside the validator need gtkmm (the editor host) and JACK (the audio host):
+# only the validator is built, as in the archive.
+echo "add_subdirectory(validator)" >"$work/src/public.sdk/samples/vst-hosting/CMakeLists.txt"
+echo "$id" >"$work/src.id"

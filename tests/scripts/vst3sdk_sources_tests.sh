@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Where the VST3 validator's sources come from (scripts/vst3sdk-sources.sh), away from the folder
+# beside the clone: a repository laid out as the SDK's (a superproject whose .gitmodules names its
+# parts beside it, VSTGUI and the documentation among them) stands in for the public one, served
+# over file:// as a remote is, its tag at a commit of this run that the case pins.
+# - fetched at the pinned commit, the sources are what the commits hold: the parts the validator
+#   needs, no other submodule (their repositories do not even exist here), the hosting samples
+#   cut to the validator; a later run with the repository gone reuses them, and an edit in the
+#   checkout does not reach them;
+# - a tag that names another commit than the pinned one is refused, nothing kept;
+# - offline (no repository to fetch from) and without the archive: one line, with the command
+#   that provides the sources;
+# - the archive beside the clone comes first: nothing is fetched.
+#   vst3sdk_sources_tests.sh SOURCES_SCRIPT
+set -uo pipefail
+
+sources_script="$1"
+failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Commits of their own, whoever runs the test; submodules from local paths (git allows the file
+# protocol for them only when told).
+export GIT_AUTHOR_NAME=test GIT_AUTHOR_EMAIL=test@example.invalid GIT_AUTHOR_DATE="2025-02-28T12:00:00Z"
+export GIT_COMMITTER_NAME=test GIT_COMMITTER_EMAIL=test@example.invalid GIT_COMMITTER_DATE="2025-02-28T12:00:00Z"
+export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
+export GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=protocol.file.allow GIT_CONFIG_VALUE_0=always
+
+# The SDK's layout in small: the top level, and one repository per part beside it.
+tree="$work/tree"
+mkdir -p "$tree/base/source" "$tree/cmake/modules" "$tree/pluginterfaces/base" \
+    "$tree/public.sdk/samples/vst-hosting/validator"
+echo "project(vstsdk)" >"$tree/CMakeLists.txt"
+echo "base" >"$tree/base/source/fobject.cpp"
+echo "cmake" >"$tree/cmake/modules/SMTG_AddVST3Library.cmake"
+echo "pluginterfaces" >"$tree/pluginterfaces/base/funknown.h"
+echo "validator" >"$tree/public.sdk/samples/vst-hosting/validator/CMakeLists.txt"
+printf 'add_subdirectory(audiohost)\nadd_subdirectory(editorhost)\nadd_subdirectory(validator)\n' \
+    >"$tree/public.sdk/samples/vst-hosting/CMakeLists.txt"
+
+remote="$work/remote"
+mkdir -p "$remote"
+declare -A repositories=([base]=vst3_base [cmake]=vst3_cmake [pluginterfaces]=vst3_pluginterfaces
+    [public.sdk]=vst3_public_sdk [doc]=vst3_doc [vstgui4]=vstgui)
+git init -q -b main "$remote/vst3sdk"
+cp "$tree/CMakeLists.txt" "$remote/vst3sdk/"
+for part in "${!repositories[@]}"; do
+    printf '[submodule "%s"]\n\tpath = %s\n\turl = ../%s\n' "$part" "$part" "${repositories[$part]}" \
+        >>"$remote/vst3sdk/.gitmodules"
+    if [[ -d "$tree/$part" ]]; then
+        git init -q -b main "$remote/${repositories[$part]}"
+        cp -r "$tree/$part/." "$remote/${repositories[$part]}/"
+        git -C "$remote/${repositories[$part]}" add -A
+        git -C "$remote/${repositories[$part]}" commit -qm "$part"
+        recorded="$(git -C "$remote/${repositories[$part]}" rev-parse HEAD)"
+    else
+        recorded="$(printf '%040d' 1)" # a part whose repository is not there: never to be fetched
+    fi
+    git -C "$remote/vst3sdk" update-index --add --cacheinfo "160000,$recorded,$part"
+done
+git -C "$remote/vst3sdk" add CMakeLists.txt .gitmodules # add -A would drop the parts, absent from its tree
+git -C "$remote/vst3sdk" commit -qm "vst3sdk"
+git -C "$remote/vst3sdk" tag -a -m "the release" v3.7.13_build_42
+pinned="$(git -C "$remote/vst3sdk" rev-parse 'v3.7.13_build_42^{commit}')"
+
+# The script as a clone away from the SDK's folder runs it.
+provide() {
+    OSTREL_VST3SDK_DIR="$work/no-folder" OSTREL_VST3SDK_GIT="file://$remote/vst3sdk" OSTREL_VST3SDK_COMMIT="$pinned" \
+        bash "$sources_script" "$@"
+}
+
+# Fetched at the pinned commit.
+out="$work/fetched"
+provide "$out" >"$work/log" 2>&1
+status=$?
+[[ "$status" -eq 0 ]] || fail "a fetch at the pinned commit: exit status $status: $(cat "$work/log" "$out/fetch.log")"
+[[ "$(cat "$out/src.id" 2>/dev/null)" == "git v3.7.13_build_42 $pinned" ]] ||
+    fail "a fetch at the pinned commit: the sources are named '$(cat "$out/src.id" 2>/dev/null)'"
+for file in CMakeLists.txt base/source/fobject.cpp cmake/modules/SMTG_AddVST3Library.cmake \
+    pluginterfaces/base/funknown.h public.sdk/samples/vst-hosting/validator/CMakeLists.txt; do
+    cmp -s "$tree/$file" "$out/src/$file" || fail "a fetch at the pinned commit: $file is not the commit's"
+done
+for left_out in doc vstgui4 .git .gitmodules; do
+    [[ ! -e "$out/src/$left_out" ]] || fail "a fetch at the pinned commit: the sources hold $left_out"
+done
+[[ "$(cat "$out/src/public.sdk/samples/vst-hosting/CMakeLists.txt" 2>/dev/null)" == "add_subdirectory(validator)" ]] ||
+    fail "a fetch at the pinned commit: the hosting samples are not cut to the validator"
+
+# Reused with the repository gone; an edit in the checkout stays out of the sources made anew.
+mv "$remote" "$remote.away"
+provide "$out" >"$work/log" 2>&1
+status=$?
+[[ "$status" -eq 0 ]] || fail "a second run without the repository: exit status $status: $(cat "$work/log")"
+echo "an edit" >>"$out/vst3sdk/base/source/fobject.cpp"
+rm -rf "$out/src"
+provide "$out" >"$work/log" 2>&1
+status=$?
+[[ "$status" -eq 0 ]] || fail "sources made anew from the checkout: exit status $status: $(cat "$work/log")"
+cmp -s "$tree/base/source/fobject.cpp" "$out/src/base/source/fobject.cpp" ||
+    fail "sources made anew from the checkout: an edit in the checkout reached them"
+mv "$remote.away" "$remote"
+
+# A tag that names another commit than the pinned one.
+other="$(printf '%040d' 2)"
+OSTREL_VST3SDK_DIR="$work/no-folder" OSTREL_VST3SDK_GIT="file://$remote/vst3sdk" OSTREL_VST3SDK_COMMIT="$other" \
+    bash "$sources_script" "$work/refused" >/dev/null 2>"$work/log"
+status=$?
+[[ "$status" -ne 0 ]] || fail "a tag at another commit than the pinned one: accepted"
+grep -q "refused: the tag v3.7.13_build_42 of file://$remote/vst3sdk names $pinned, not the pinned $other" "$work/log" ||
+    fail "a tag at another commit than the pinned one: no message that says so: $(cat "$work/log")"
+for kept in src src.id vst3sdk vst3sdk.partial; do
+    [[ ! -e "$work/refused/$kept" ]] || fail "a tag at another commit than the pinned one: $kept is kept"
+done
+
+# Offline and without the archive: one line, with the command; that command, once the repository
+# can be reached, provides sources the next run takes without a fetch of its own.
+later="$work/later"
+OSTREL_VST3SDK_DIR="$work/no-folder" OSTREL_VST3SDK_GIT="file://$later/vst3sdk" OSTREL_VST3SDK_COMMIT="$pinned" \
+    bash "$sources_script" "$work/offline" >/dev/null 2>"$work/log"
+status=$?
+[[ "$status" -ne 0 ]] || fail "offline without the archive: it succeeded"
+[[ "$(wc -l <"$work/log")" -eq 1 ]] || fail "offline without the archive: not one line: $(cat "$work/log")"
+grep -q "the VST3 SDK's sources are missing: .*provide them with: git clone --depth 1 --branch v3.7.13_build_42 .* file://$later/vst3sdk $work/offline/vst3sdk\$" "$work/log" ||
+    fail "offline without the archive: no message with the command that provides them: $(cat "$work/log")"
+mv "$remote" "$later"
+bash -c "${command:=$(sed 's/.*provide them with: //' "$work/log")}" >"$work/clone.log" 2>&1 ||
+    fail "the command the message gives: $command: $(cat "$work/clone.log")"
+OSTREL_VST3SDK_DIR="$work/no-folder" OSTREL_VST3SDK_GIT="file://$work/unreachable/vst3sdk" OSTREL_VST3SDK_COMMIT="$pinned" \
+    bash "$sources_script" "$work/offline" >"$work/log" 2>&1
+status=$?
+[[ "$status" -eq 0 ]] && ! grep -q "fetching" "$work/log" ||
+    fail "after the command the message gives: exit status $status: $(cat "$work/log")"
+cmp -s "$tree/base/source/fobject.cpp" "$work/offline/src/base/source/fobject.cpp" ||
+    fail "after the command the message gives: the sources are not the commit's"
+mv "$later" "$remote"
+
+# The archive beside the clone comes first.
+mkdir -p "$work/folder"
+tar -czf "$work/folder/vst3sdk-3.7.13-validator-src.tar.gz" -C "$tree" .
+OSTREL_VST3SDK_DIR="$work/folder" OSTREL_VST3SDK_GIT="file://$work/unreachable/vst3sdk" \
+    bash "$sources_script" "$work/unpacked" >"$work/log" 2>&1
+status=$?
+[[ "$status" -eq 0 ]] || fail "the archive beside the clone: exit status $status: $(cat "$work/log")"
+[[ "$(cat "$work/unpacked/src.id" 2>/dev/null)" == "archive "* && ! -e "$work/unpacked/vst3sdk" ]] ||
+    fail "the archive beside the clone: not taken from it ($(cat "$work/unpacked/src.id" 2>/dev/null))"
+cmp -s "$tree/base/source/fobject.cpp" "$work/unpacked/src/base/source/fobject.cpp" ||
+    fail "the archive beside the clone: its files are not in the sources"
+
+exit $((failures > 0))
