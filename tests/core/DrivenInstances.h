@@ -31,6 +31,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,25 +127,24 @@ class InstanceInAChild : public DrivenInstance
 public:
     InstanceInAChild()
     {
-        int toChild[2], fromChild[2];
-        if (::pipe2 (toChild, O_CLOEXEC) != 0 || ::pipe2 (fromChild, O_CLOEXEC) != 0)
+        // A socket rather than pipes: a request sent to a child that has gone fails as one,
+        // instead of ending the whole test program with SIGPIPE.
+        int ends[2];
+        if (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
             return;
         std::fflush (nullptr);
         child = ::fork();
         if (child == 0)
         {
-            ::close (toChild[1]);
-            ::close (fromChild[0]);
-            serve (toChild[0], fromChild[1]);
+            ::close (ends[0]);
+            serve (ends[1]);
             ::_exit (0);
         }
-        ::close (toChild[0]);
-        ::close (fromChild[1]);
-        requests = toChild[1];
-        answers = fromChild[0];
+        ::close (ends[1]);
+        toChild = ends[0];
         // The child's preset list is what the folder held once it was built, not when it gets to it.
         std::string ready;
-        if (! readLine (answers, ready) || ready != "ready")
+        if (! readLine (toChild, ready) || ready != "ready")
             std::fprintf (stderr, "the instance in a child did not start: %s\n", ready.c_str());
     }
 
@@ -152,9 +152,9 @@ public:
     {
         if (child <= 0)
             return;
-        ask ("close");
-        ::close (requests);
-        ::close (answers);
+        if (! closed)
+            ask ("close");
+        ::close (toChild);
         int status = 0;
         while (::waitpid (child, &status, 0) < 0 && errno == EINTR)
         {
@@ -163,12 +163,13 @@ public:
 
     std::string ask (const std::string& request) override
     {
-        if (child <= 0)
-            return "no child";
-        if (! sendLine (requests, request))
+        if (child <= 0 || closed)
+            return "the child has gone";
+        closed = request == "close";
+        if (! sendLine (toChild, request))
             return "the child has gone";
         std::string answer;
-        return readLine (answers, answer) ? answer : "the child has gone";
+        return readLine (toChild, answer) ? answer : "the child has gone";
     }
 
     InstanceInAChild (const InstanceInAChild&) = delete;
@@ -180,7 +181,7 @@ private:
         line += '\n';
         for (std::size_t at = 0; at < line.size();)
         {
-            const auto wrote = ::write (to, line.data() + at, line.size() - at);
+            const auto wrote = ::send (to, line.data() + at, line.size() - at, MSG_NOSIGNAL);
             if (wrote < 0 && errno == EINTR)
                 continue;
             if (wrote <= 0)
@@ -205,20 +206,21 @@ private:
         }
     }
 
-    static void serve (int from, int to)
+    static void serve (int parent)
     {
-        InstanceRequests instance (to);
-        if (! sendLine (to, "ready"))
+        InstanceRequests instance (parent);
+        if (! sendLine (parent, "ready"))
             return;
-        for (std::string request; readLine (from, request); request.clear())
+        for (std::string request; readLine (parent, request); request.clear())
         {
-            if (! sendLine (to, instance.answer (request)) || request == "close")
+            if (! sendLine (parent, instance.answer (request)) || request == "close")
                 return;
         }
     }
 
     pid_t child = -1;
-    int requests = -1, answers = -1;
+    int toChild = -1;
+    bool closed = false; // asked to close: the child has gone or is going
 };
 
 inline std::unique_ptr<DrivenInstance> makeInstance (bool ownProcess)
