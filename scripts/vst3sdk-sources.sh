@@ -11,8 +11,11 @@
 #   OSTREL_VST3SDK_GIT     the repository (default the public one); its submodules are taken from
 #                          beside it (../vst3_base, ...), as the SDK's .gitmodules names them
 #   OSTREL_VST3SDK_COMMIT  the commit the tag must name (default the published one)
-# When neither is possible (no archive, no network), one line says so and gives the command that
-# provides them.
+#   OSTREL_VST3SDK_FETCH_SECONDS  the bound on the whole fetch (default 900); a transfer slower than
+#                          1000 bytes/s for a minute fails sooner
+# A checkout whose export fails (damaged objects) is removed and fetched once more. When neither is
+# possible (no archive, no network, a server that never answers), one line says so and gives the
+# command that provides them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +28,7 @@ repository="${OSTREL_VST3SDK_GIT:-https://github.com/steinbergmedia/vst3sdk.git}
 tag="v3.7.13_build_42"
 commit="${OSTREL_VST3SDK_COMMIT:-8b59557d881bb0158ba08ff256b26f025f078314}"
 parts=(base cmake pluginterfaces public.sdk)
+fetch_seconds="${OSTREL_VST3SDK_FETCH_SECONDS:-900}"
 checkout="$work/vst3sdk"
 
 say() { echo "vst3-validator: $*" >&2; }
@@ -54,6 +58,15 @@ at_pin() {
     [[ "$(grep -c '^ ' <<<"$status")" -eq "${#parts[@]}" ]]
 }
 
+# git bounded: a server that stalls a transfer fails it after a minute, and one that never answers
+# (or trickles) ends with the whole fetch's bound; the submodules' fetches take the same settings.
+deadline=$((SECONDS + fetch_seconds))
+bounded_git() {
+    local left=$((deadline - SECONDS))
+    ((left > 0)) || return 1
+    timeout -k 10 "$left" git -c http.lowSpeedLimit=1000 -c http.lowSpeedTime=60 "$@"
+}
+
 # Only the tag is fetched, shallow, and the submodules at their recorded commits: the whole
 # history is large and the validator needs none of it. Exit status 3: the tag names another commit.
 # (Each step checked by hand: a function called in a test runs without errexit.)
@@ -62,47 +75,61 @@ fetch() {
     rm -rf "$partial"
     git init -q "$partial" || return 1
     git -C "$partial" remote add origin "$repository" || return 1
-    git -C "$partial" fetch --depth 1 origin "refs/tags/$tag:refs/tags/$tag" || return 1
+    bounded_git -C "$partial" fetch --depth 1 origin "refs/tags/$tag:refs/tags/$tag" || return 1
     found="$(git -C "$partial" rev-parse --verify "refs/tags/$tag^{commit}")" || return 1
     if [[ "$found" != "$commit" ]]; then
         echo "$found" >"$work/fetch.found"
         return 3
     fi
     git -C "$partial" -c advice.detachedHead=false checkout -q "$commit" || return 1
-    git -C "$partial" submodule update --init --depth 1 -- "${parts[@]}" || return 1
+    bounded_git -C "$partial" submodule update --init --depth 1 -- "${parts[@]}" || return 1
     rm -rf "$checkout" && mv "$partial" "$checkout"
 }
 
-if ! at_pin; then
+missing() {
+    rm -rf "$checkout.partial"
+    say "the VST3 SDK's sources are missing: no $archive, and no fetch from $repository" \
+        "(offline? $work/fetch.log says why); provide them with: git clone --depth 1 --branch $tag" \
+        "--recurse-submodules=base --recurse-submodules=cmake --recurse-submodules=pluginterfaces" \
+        "--recurse-submodules=public.sdk --shallow-submodules $repository $checkout"
+    exit 1
+}
+
+fetch_at_pin() {
     echo "vst3-validator: fetching the VST3 SDK's sources ($tag) from $repository into $checkout"
-    status=0
+    local status=0
     fetch >"$work/fetch.log" 2>&1 || status=$?
     if [[ "$status" -eq 3 ]]; then
         rm -rf "$checkout.partial"
         say "refused: the tag $tag of $repository names $(cat "$work/fetch.found"), not the pinned $commit"
         exit 1
     fi
-    if [[ "$status" -ne 0 ]] || ! at_pin; then
-        rm -rf "$checkout.partial"
-        say "the VST3 SDK's sources are missing: no $archive, and no fetch from $repository" \
-            "(offline? $work/fetch.log says why); provide them with: git clone --depth 1 --branch $tag" \
-            "--recurse-submodules=base --recurse-submodules=cmake --recurse-submodules=pluginterfaces" \
-            "--recurse-submodules=public.sdk --shallow-submodules $repository $checkout"
-        exit 1
-    fi
-fi
+    [[ "$status" -eq 0 ]] && at_pin || missing
+}
 
-# What the commits hold, nothing else: an edit in the checkout does not reach the build.
-rm -rf "$work/src" "$work/src.id"
-mkdir -p "$work/src"
-git -C "$checkout" archive HEAD | tar -x -C "$work/src"
-for part in "${parts[@]}"; do
-    git -C "$checkout/$part" archive --prefix="$part/" HEAD | tar -x -C "$work/src"
-done
-# The submodules left out (VSTGUI, the documentation) leave empty folders; the tree is no checkout.
-find "$work/src" -mindepth 1 -maxdepth 1 -type d -empty -delete
-rm -f "$work/src/.gitmodules"
-# The hosting samples beside the validator need gtkmm (the editor host) and JACK (the audio host):
-# only the validator is built, as in the archive.
-echo "add_subdirectory(validator)" >"$work/src/public.sdk/samples/vst-hosting/CMakeLists.txt"
+# What the commits hold, nothing else: an edit in the checkout does not reach the build. Fails
+# when the checkout's objects are damaged (HEAD and the submodules' status say nothing of them).
+export_sources() {
+    local part
+    rm -rf "$work/src" "$work/src.id"
+    mkdir -p "$work/src" || return 1
+    git -C "$checkout" archive HEAD | tar -x -C "$work/src" || return 1
+    for part in "${parts[@]}"; do
+        git -C "$checkout/$part" archive --prefix="$part/" HEAD | tar -x -C "$work/src" || return 1
+    done
+    # The submodules left out (VSTGUI, the documentation) leave empty folders; the tree is no checkout.
+    find "$work/src" -mindepth 1 -maxdepth 1 -type d -empty -delete || return 1
+    rm -f "$work/src/.gitmodules"
+    # The hosting samples beside the validator need gtkmm (the editor host) and JACK (the audio
+    # host): only the validator is built, as in the archive.
+    echo "add_subdirectory(validator)" >"$work/src/public.sdk/samples/vst-hosting/CMakeLists.txt" || return 1
+}
+
+at_pin || fetch_at_pin
+if ! export_sources 2>"$work/export.log"; then
+    echo "vst3-validator: the checkout in $checkout cannot be read ($work/export.log says why): fetched again"
+    rm -rf "$checkout" "$work/src"
+    fetch_at_pin
+    export_sources 2>>"$work/fetch.log" || { rm -rf "$work/src"; missing; }
+fi
 echo "$id" >"$work/src.id"

@@ -12,7 +12,8 @@
 #   --hung-file FILE  written when the command is stopped at its bound (removed at the start): a
 #                     caller tells a hang from a command that exits with 124 itself
 #
-# Exits with the command's status when it ends in time, 124 when it was stopped (as timeout(1)),
+# Exits with the command's status when it ends in time (what it left running in the background is
+# stopped then, and said in one line), 124 when it was stopped (as timeout(1)),
 # 130 or 143 when the watchdog itself was interrupted (Ctrl-C, a TERM) and stopped the command.
 #
 # Every program the command starts is reached, through wrappers and pipes (scripts/with-display.sh
@@ -68,7 +69,12 @@ shift
 [ -n "$name" ] || name="$(basename "$1")"
 [ -z "$hung_file" ] || rm -f "$hung_file"
 
-say() { echo "watchdog: $*" >&2; }
+# The watchdog's own writes to its standard error, which may be a pipe whose reader has gone (a
+# `| head` on a test run's log): a write there must fail, not kill the watchdog with SIGPIPE and
+# leave the command's tree running. SIGPIPE is ignored only in the subshell that writes: ignored in
+# the watchdog itself, it would stay ignored in the command it starts.
+to_stderr() { (trap '' PIPE; "$@" >&2 2>/dev/null); }
+say() { to_stderr echo "watchdog: $*"; }
 
 pid=""
 timer=""
@@ -107,7 +113,9 @@ start=$SECONDS
 
 # The command's programs still running: every descendant of the watchdog by parent (the orphans
 # it reaps included), parents first, less the watchdog's own helpers (the timer, and the subshell
-# that asks with its ps). Zombies have ended: they are left out.
+# that asks with its ps); a stack dump under way is in it, so that a signal's kill ends it too.
+# Zombies have ended and are left out, but not a process whose main thread has exited while other
+# threads run: ps shows it as a zombie too ("Zl", the l for its threads), and it may be the hang.
 process_tree() {
     local self="$BASHPID" # this subshell's: each program of the pipeline has an id of its own
     ps -e -o pid=,ppid=,stat= | awk -v root="$$" -v self="$self" -v timer="${timer:-0}" '
@@ -120,7 +128,7 @@ process_tree() {
                     p = order[i]
                     if (!(p in inTree) && p != self && p != timer && (parent[p] in inTree)) {
                         inTree[p] = 1; changed = 1
-                        if (state[p] !~ /^Z/) print p
+                        if (state[p] !~ /^Z/ || state[p] ~ /l/) print p
                     }
                 }
             }
@@ -135,8 +143,13 @@ is_wrapper() {
     esac
 }
 
+# Its output goes to a file, the dump in the background: a signal's trap runs as soon as the
+# watchdog is interrupted in `wait`, where a command substitution would hold it until gdb's bound.
+dump_file=""
+trap '[ -z "$dump_file" ] || rm -f "$dump_file"' EXIT
 dump_stacks() {
-    local p comm args dump
+    local p comm args dumper attach
+    dump_file="$(mktemp)" || return
     for p in "$@"; do
         [ -d "/proc/$p" ] || continue
         comm="$(cat "/proc/$p/comm" 2>/dev/null || true)"
@@ -150,10 +163,19 @@ dump_stacks() {
         if command -v gdb >/dev/null; then
             # Bounded too, and killed when it does not end on the first signal: gdb itself must not
             # become the hang.
-            dump="$(timeout -k 10 120 gdb -q -nx -batch -p "$p" -iex 'set debuginfod enabled off' \
-                -ex 'set pagination off' -ex 'set print thread-events off' -ex 'thread apply all bt' 2>&1)"
-            echo "$dump" >&2
-            if grep -q 'ptrace: Operation not permitted' <<<"$dump"; then
+            # gdb cannot attach to a main thread that has exited: through another thread it can.
+            attach="$p"
+            if grep -q '^State:.*Z' "/proc/$p/status" 2>/dev/null; then
+                attach="$(ls "/proc/$p/task" 2>/dev/null | grep -vx "$p" | head -n 1)"
+                attach="${attach:-$p}"
+            fi
+            timeout -k 10 120 gdb -q -nx -batch -p "$attach" -iex 'set debuginfod enabled off' \
+                -ex 'set pagination off' -ex 'set print thread-events off' -ex 'thread apply all bt' \
+                >"$dump_file" 2>&1 </dev/null &
+            dumper=$!
+            wait "$dumper"
+            to_stderr cat "$dump_file"
+            if grep -q 'ptrace: Operation not permitted' "$dump_file"; then
                 say "gdb could not attach to $p: run as root, or allow it with" \
                     "'echo 0 > /proc/sys/kernel/yama/ptrace_scope'"
             fi
@@ -161,12 +183,14 @@ dump_stacks() {
             say "gdb is missing (scripts/setup.sh installs it): each thread's kernel stack instead"
             local task
             for task in "/proc/$p/task/"*; do
-                echo "thread ${task##*/} ($(cat "$task/comm" 2>/dev/null)): waits in $(cat "$task/wchan" 2>/dev/null)" >&2
-                cat "$task/stack" >&2 2>/dev/null || true
+                to_stderr echo "thread ${task##*/} ($(cat "$task/comm" 2>/dev/null)): waits in $(cat "$task/wchan" 2>/dev/null)"
+                to_stderr cat "$task/stack"
             done
         fi
         say "---- end of the stacks of process $p ----"
     done
+    rm -f "$dump_file"
+    dump_file=""
 }
 
 # A TERM to every program of the tree and up to 5 s to end on its own terms; then a KILL to every
@@ -197,6 +221,13 @@ wait -n -p finished "$pid" "$timer"
 status=$?
 if [ "$finished" = "$pid" ]; then
     stop_timer
+    # Ended in time, but what it started in the background would run on unbounded, beyond the
+    # stage: stopped as a hang's are; the status stays the command's.
+    left="$(process_tree)"
+    if [ -n "$left" ]; then
+        say "$name ended with status $status but left programs running; stopping them:" $left
+        kill_tree
+    fi
     exit "$status"
 fi
 timer=""

@@ -6,10 +6,11 @@
 # - fetched at the pinned commit, the sources are what the commits hold: the parts the validator
 #   needs, no other submodule (their repositories do not even exist here), the hosting samples
 #   cut to the validator; a later run with the repository gone reuses them, and an edit in the
-#   checkout does not reach them;
+#   checkout does not reach them; a checkout at the pinned commit whose objects are damaged is
+#   fetched again;
 # - a tag that names another commit than the pinned one is refused, nothing kept;
-# - offline (no repository to fetch from) and without the archive: one line, with the command
-#   that provides the sources;
+# - offline (no repository to fetch from), or a server that never answers, and without the
+#   archive: one line, with the command that provides the sources;
 # - the archive beside the clone comes first: nothing is fetched.
 #   vst3sdk_sources_tests.sh SOURCES_SCRIPT
 set -uo pipefail
@@ -105,6 +106,17 @@ cmp -s "$tree/base/source/fobject.cpp" "$out/src/base/source/fobject.cpp" ||
     fail "sources made anew from the checkout: an edit in the checkout reached them"
 mv "$remote.away" "$remote"
 
+# A checkout at the pinned commit whose objects are lost (HEAD and the submodules' status still
+# look right): fetched again, not reused for ever.
+gitdir="$(git -C "$out/vst3sdk/base" rev-parse --absolute-git-dir)"
+find "$gitdir/objects" -type f \( -name "*.pack" -o -name "*.idx" -o -path "*/objects/??/*" \) -delete
+rm -rf "$out/src" "$out/src.id"
+provide "$out" >"$work/log" 2>&1
+status=$?
+[[ "$status" -eq 0 ]] || fail "a damaged checkout at the pinned commit: exit status $status, not fetched again: $(tr '\n' ' ' <"$work/log")"
+cmp -s "$tree/base/source/fobject.cpp" "$out/src/base/source/fobject.cpp" ||
+    fail "a damaged checkout at the pinned commit: the sources are not the commit's"
+
 # A tag that names another commit than the pinned one.
 other="$(printf '%040d' 2)"
 OSTREL_VST3SDK_DIR="$work/no-folder" OSTREL_VST3SDK_GIT="file://$remote/vst3sdk" OSTREL_VST3SDK_COMMIT="$other" \
@@ -138,6 +150,18 @@ status=$?
 cmp -s "$tree/base/source/fobject.cpp" "$work/offline/src/base/source/fobject.cpp" ||
     fail "after the command the message gives: the sources are not the commit's"
 mv "$later" "$remote"
+
+# A server that never answers (a transport that waits for ever): the fetch's bound ends it, with
+# the one line.
+start=$SECONDS
+GIT_CONFIG_COUNT=2 GIT_CONFIG_KEY_1=protocol.ext.allow GIT_CONFIG_VALUE_1=always OSTREL_VST3SDK_FETCH_SECONDS=2 \
+    OSTREL_VST3SDK_DIR="$work/no-folder" OSTREL_VST3SDK_GIT="ext::sleep 600" OSTREL_VST3SDK_COMMIT="$pinned" \
+    timeout -k 5 60 bash "$sources_script" "$work/silent" >/dev/null 2>"$work/log"
+status=$?
+[[ "$status" -eq 1 && $((SECONDS - start)) -lt 30 ]] ||
+    fail "a server that never answers: exit status $status after $((SECONDS - start)) s: $(cat "$work/log")"
+[[ "$(wc -l <"$work/log")" -eq 1 ]] && grep -q "the VST3 SDK's sources are missing: .*provide them with: git clone" "$work/log" ||
+    fail "a server that never answers: not the one line with the command: $(cat "$work/log")"
 
 # The archive beside the clone comes first.
 mkdir -p "$work/folder"

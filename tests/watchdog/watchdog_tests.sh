@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The watchdog's contract (scripts/watchdog.sh), on a program that deadlocks for certain:
 # - a command that ends in time passes its exit status through, without waiting out the bound, and
-#   one that exits with 124 itself is not taken for a hang;
+#   one that exits with 124 itself is not taken for a hang; the programs it left running are
+#   stopped; it takes SIGPIPE as it would without the watchdog;
 # - a hang behind a wrapper and a pipe, as the test run's stages have them, is stopped after the
 #   bound with the stacks of the hung program itself (its deadlocked functions named), the run
 #   fails with 124 and a message that names it, and no process of the command is left running;
@@ -11,8 +12,12 @@
 #   session of its own while its parent lives (the descendants by parent), one whose parent ended
 #   after it started a session of its own (the watchdog as the reaper of orphans), and one started
 #   while the tree is being stopped (the kill asked again until nothing is left);
+# - a program whose main thread has ended while another hangs (ps shows it as a zombie, "Zl") is
+#   dumped through that thread and stopped, alone or behind a shell;
+# - a watchdog whose messages' reader has gone (a `| head`) still stops the hung command;
 # - Ctrl-C on a terminal (SIGINT to the foreground process group) ends a script that runs the
-#   watchdog in the background and everything under it at once, and so does a TERM to the
+#   watchdog in the background and everything under it at once, gdb's dump of a program it cannot
+#   stop (a vfork parent) included, and so does a TERM to the
 #   watchdog; scripts/processor-levels.sh ends with its emulated runs at Ctrl-C and at a TERM to
 #   itself alone.
 #   watchdog_tests.sh WATCHDOG DEADLOCKED_PROGRAM
@@ -32,7 +37,7 @@ trap 'rm -rf "$work"' EXIT
 # Sleeps of lengths of their own mark the programs of the cases below, to look for them afterwards.
 mark() { echo "$((1000000 + $$))$1"; }
 
-# The programs still running (zombies have ended) whose command line holds one of the marks, as
+# The programs still running (zombies have ended, not one whose main thread alone has: "Zl") whose command line holds one of the marks, as
 # "pid command line", this script and its subshells left out (they have its command line, the
 # program's path among it). The marks go through the environment: awk's own command line holds none.
 still_running() {
@@ -45,7 +50,7 @@ still_running() {
         {
             args = $0
             sub(/^ *[0-9]+ +[^ ]+ +/, "", args)
-            if ($2 ~ /^Z/ || args == ENVIRON["OWN"]) next
+            if (($2 ~ /^Z/ && $2 !~ /l/) || args == ENVIRON["OWN"]) next
             for (i = 1; i <= n; ++i) if (index(args, marks[i])) { print $1, args; break }
         }'
 }
@@ -77,8 +82,26 @@ after_the_end() {
 # Whether a program of the session SID still runs (zombies have ended: the session's leader stays
 # one until this script waits for it).
 session_running() {
-    ps -e -o sid=,stat= | awk -v sid="$1" '$1 == sid && $2 !~ /^Z/ { found = 1 } END { exit !found }'
+    ps -e -o sid=,stat= | awk -v sid="$1" '$1 == sid && ($2 !~ /^Z/ || $2 ~ /l/) { found = 1 } END { exit !found }'
 }
+
+# Programs no shell makes: one whose main thread ends while another waits for ever, and one whose
+# vfork child never execs (gdb cannot stop the parent). Their names are marks: a process whose
+# main thread has ended has no command line, ps shows its name alone.
+cat >"$work/zombie-leader.c" <<'C'
+#include <pthread.h>
+#include <unistd.h>
+static void *waitForever(void *unused) { (void)unused; for (;;) pause(); return 0; }
+int main(void) { pthread_t t; pthread_create(&t, 0, waitForever, 0); pthread_exit(0); }
+C
+cat >"$work/vfork-parent.c" <<'C'
+#include <unistd.h>
+int main(void) { if (vfork() == 0) for (;;) pause(); return 0; }
+C
+zombie_leader="$work/zl$(mark 10)"
+vfork_parent="$work/vf$(mark 11)"
+"${CC:-cc}" -pthread -o "$zombie_leader" "$work/zombie-leader.c" && "${CC:-cc}" -o "$vfork_parent" "$work/vfork-parent.c" ||
+    fail "cannot build the test's programs with ${CC:-cc}"
 
 # Up to SECONDS for the session SID to end; then whether it still runs.
 session_outlives() {
@@ -99,6 +122,17 @@ bash "$watchdog" 60 --hung-file "$work/hung" -- sh -c 'exit 124'
 status=$?
 [ "$status" -eq 124 ] || fail "a command that exits with 124 in time: the watchdog exited with $status"
 [ ! -e "$work/hung" ] || fail "a command that exits with 124 in time: reported as hung ($(cat "$work/hung"))"
+bash "$watchdog" 60 -- bash -c 'yes | head -n 1 >/dev/null; exit "${PIPESTATUS[0]}"'
+status=$?
+[ "$status" -eq 141 ] || fail "a writer to a pipe whose reader has gone: ended with $status, not by SIGPIPE (141)"
+start=$SECONDS
+timeout -k 5 40 bash "$watchdog" 10 -- bash -c "sleep $(mark 12) & exit 0" 2>"$work/report"
+status=$?
+[ "$status" -eq 0 ] || fail "a command that ends in time with a program still running: the watchdog exited with $status"
+[ $((SECONDS - start)) -lt 8 ] || fail "a command that ends in time with a program still running: the watchdog took $((SECONDS - start)) s"
+left="$(after_the_end 1 "$(mark 12)")"
+[ -z "$left" ] || fail "a command that ends in time: its programs run on, unbounded: $left"
+grep -q "left programs running" "$work/report" || fail "a command that ends in time: its programs stopped unsaid: $(cat "$work/report")"
 
 # A hang: the program runs behind a shell, its output through a pipe, beside a sibling that would
 # outlive it. A sleep of a length of its own marks the sibling, to look for it afterwards.
@@ -142,6 +176,24 @@ for entry in "${kill_cases[@]}"; do
     [ -z "$left" ] || fail "$case: still running after the watchdog ended: $left"
 done
 
+# A program whose main thread has ended while another waits: alone (the watchdog waits for it once
+# killed) and behind a shell. Bounded: a watchdog that takes it for a zombie waits for ever.
+start=$SECONDS
+timeout -k 5 40 bash "$watchdog" 2 -- "$zombie_leader" 2>"$work/report"
+status=$?
+[ "$status" -eq 124 ] && [ $((SECONDS - start)) -lt 35 ] ||
+    fail "a program whose main thread has ended: status $status after $((SECONDS - start)) s, not 124 at its bound"
+grep -qE "^#[0-9]+ .* waitForever ?\(" "$work/report" ||
+    fail "a program whose main thread has ended: its other thread's stack is not shown: $(cat "$work/report")"
+timeout -k 5 40 bash "$watchdog" 2 -- bash -c "'$zombie_leader' & sleep $(mark 13)" 2>/dev/null
+left="$(after_the_end 1 "$(mark 10)" "$(mark 13)")"
+[ -z "$left" ] || fail "a program whose main thread has ended, behind a shell: still running after the watchdog ended: $left"
+
+# The reader of the watchdog's messages has gone before the first: the hang is stopped all the same.
+(timeout -k 5 40 bash "$watchdog" 2 -- sh -c "echo started; sleep $(mark 14)" 2>&1 | head -n 1 >/dev/null)
+left="$(after_the_end 1 "$(mark 14)")"
+[ -z "$left" ] || fail "the watchdog's messages' reader gone: the hung command runs on: $left"
+
 # Ctrl-C on a terminal signals its foreground process group: here a script of its own session that
 # starts the watchdog in the background, as scripts/fuzz.sh does (a terminal's foreground script
 # takes SIGINT by default: env gives it that back). The script, the watchdog and the command's
@@ -158,6 +210,21 @@ if session_outlives 5 "$script"; then
     kill -KILL -- "-$script" 2>/dev/null
 fi
 wait "$script"
+
+# Ctrl-C while gdb dumps a program it cannot stop: gdb (under timeout, in a process group of its
+# own, which Ctrl-C does not reach) ends with the rest, not at its bound.
+env --default-signal=INT,QUIT setsid bash -c 'bash "$0" 2 -- "$1" & wait' "$watchdog" "$vfork_parent" 2>/dev/null &
+script=$!
+for _ in $(seq 1 100); do pgrep -s "$script" -x gdb >/dev/null && break; sleep 0.1; done
+sleep 1
+kill -INT -- "-$script"
+if session_outlives 15 "$script"; then
+    fail "Ctrl-C while gdb dumps a program it cannot stop: still running 15 s after: $(ps -o pid=,stat=,args= -s "$script" | tr '\n' ';')"
+    pkill -KILL -s "$script"
+fi
+wait "$script"
+left="$(after_the_end 1 "$(mark 11)")"
+[ -z "$left" ] || fail "Ctrl-C while gdb dumps a program it cannot stop: still running after: $left"
 
 # A TERM to the watchdog alone (the CI cancelling the job): the command's programs go with it.
 bash "$watchdog" 60 -- bash -c "sleep $(mark 8) & sleep $(mark 9); wait" 2>/dev/null &
