@@ -24,6 +24,14 @@ std::string reactivatingHostModulePath()
     return std::string (OSTREL_VST3_BUNDLE) + "/Contents/x86_64-linux/Ostrel Compressor.so";
 }
 
+// Loads and activates the plug-in, bounded by the deadlock's deadline: empty when loaded, else
+// what failed.
+std::string loadUnderWatchdog (RawVst3Host& host, RawVst3Host::Reactivation how)
+{
+    const ostrel::test::DeadlockWatchdog watchdog ("loading and activating the plug-in");
+    return host.load (reactivatingHostModulePath(), how);
+}
+
 const char* reactivationName (RawVst3Host::Reactivation how)
 {
     switch (how)
@@ -54,8 +62,7 @@ TEST_P (ReactivatingVst3Host, EveryLatencyChangeReturnsAndTheLastLatencyHolds)
 {
     RawVst3Host host;
     {
-        const ostrel::test::DeadlockWatchdog watchdog ("loading and activating the plug-in");
-        const auto error = host.load (reactivatingHostModulePath(), GetParam());
+        const auto error = loadUnderWatchdog (host, GetParam());
         ASSERT_TRUE (error.empty()) << error;
     }
     const auto lookAhead = host.parameterId (u"LookAhead");
@@ -175,8 +182,7 @@ TEST_P (ActivatingVst3Host, EveryActivationReadsThePreparedLatency)
     RawVst3Host host;
     host.answerTime = std::chrono::milliseconds (hostCase.answerMilliseconds);
     {
-        const ostrel::test::DeadlockWatchdog watchdog ("loading and activating the plug-in");
-        const auto error = host.load (reactivatingHostModulePath(), hostCase.inTheReport);
+        const auto error = loadUnderWatchdog (host, hostCase.inTheReport);
         ASSERT_TRUE (error.empty()) << error;
     }
     const auto lookAhead = host.parameterId (u"LookAhead");
@@ -278,8 +284,7 @@ TEST (LatencyBelievedByTheHost, ALatencyThatGoesBackToTheLastReportedOneAfterARe
 {
     RawVst3Host host;
     {
-        const ostrel::test::DeadlockWatchdog watchdog ("loading and activating the plug-in");
-        const auto error = host.load (reactivatingHostModulePath(), RawVst3Host::Reactivation::onTheReportingThread);
+        const auto error = loadUnderWatchdog (host, RawVst3Host::Reactivation::onTheReportingThread);
         ASSERT_TRUE (error.empty()) << error;
     }
     const auto lookAhead = static_cast<Steinberg::Vst::ParamID> (host.parameterId (u"LookAhead"));
@@ -325,8 +330,7 @@ TEST (LatencyBelievedByTheHost, ALatencyThatGoesBackToTheLastReportedOneAfterARa
     RawVst3Host host;
     host.answerTime = std::chrono::milliseconds (300);
     {
-        const ostrel::test::DeadlockWatchdog watchdog ("loading and activating the plug-in");
-        const auto error = host.load (reactivatingHostModulePath(), RawVst3Host::Reactivation::elsewhere);
+        const auto error = loadUnderWatchdog (host, RawVst3Host::Reactivation::elsewhere);
         ASSERT_TRUE (error.empty()) << error;
     }
     const auto lookAhead = static_cast<Steinberg::Vst::ParamID> (host.parameterId (u"LookAhead"));
