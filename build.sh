@@ -9,6 +9,9 @@
 #                    ../shared/vst3sdk, else fetched at its pinned version: scripts/vst3sdk-sources.sh),
 #                    and a ThreadSanitizer build of the thread stress program
 #                    (build-tsan) runs the host's, the message and the audio threads at once.
+#                    A failed stage ends the run, with a last line naming the stages that did
+#                    not run; a validator without its sources does not stop the later stages,
+#                    and the run fails at the end, naming it (scripts/test-stages.sh).
 # Nothing runs without a bound: ctest gives each test its --timeout, and every other stage's program
 # runs under scripts/watchdog.sh, which prints the stacks of a hung program's threads and fails the
 # run instead of holding it until the CI's own limit.
@@ -41,36 +44,47 @@ case "$mode" in
                 --render "$build/demo/demo.wav" --save-state "$build/demo/demo.state"
         ;;
     test)
+        root="$(pwd)"
+        bundle="$build/OstrelCompressor_artefacts/Release/VST3/Ostrel Compressor.vst3"
         # The sources keep the style of .clang-format: a file out of it fails the run before
         # anything is built.
-        git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
-        cmake --build "$build" --parallel "$jobs"
-        root="$(pwd)"
+        format_stage() { git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror; }
+        build_stage() { cmake --build "$build" --parallel "$jobs"; }
         # Each test program runs as a few shards of its cases, side by side (a failing shard's
         # output names its failing cases), and the layer probes are single compiles: the run
         # fits a machine of two cores.
-        (cd "$build" && bash "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" --timeout 600)
-
-        # The VST3 SDK's own conformance suite, extensive, on the bundle just built.
-        bash scripts/vst3-validator.sh "$build/OstrelCompressor_artefacts/Release/VST3/Ostrel Compressor.vst3"
-
+        suite_stage() {
+            cd "$build"
+            bash "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" --timeout 600
+        }
+        # The VST3 SDK's own conformance suite, extensive, on the bundle just built. Without its
+        # sources (offline, no archive) it cannot run: the later stages still do, and the run fails
+        # at the end, naming it.
+        validator_stage() { bash scripts/vst3-validator.sh "$bundle"; }
         # The core tests that hold the audio path's bits, as older processors run them (emulated,
         # the levels side by side).
-        bash scripts/processor-levels.sh "$build"
-
+        levels_stage() { bash scripts/processor-levels.sh "$build"; }
         # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (JUCE's library
         # too), and the fuzz targets, each for a bounded time: one clang tree, only what the tests
         # need.
-        sanitized="${OSTREL_SANITIZER_BUILD_DIR:-build-asan}"
-        source scripts/sanitizer-env.sh
-        configure_sanitizer_build "$sanitized"
-        cmake --build "$sanitized" --parallel "$jobs" --target \
-            ostrel_core_tests ostrel_controls_tests ostrel_editor_tests ostrel_host_tests ostrel_fuzz
-        (cd "$sanitized" && bash "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" --timeout 900)
-
+        sanitizer_stage() {
+            local sanitized="${OSTREL_SANITIZER_BUILD_DIR:-build-asan}"
+            source scripts/sanitizer-env.sh
+            configure_sanitizer_build "$sanitized"
+            cmake --build "$sanitized" --parallel "$jobs" --target \
+                ostrel_core_tests ostrel_controls_tests ostrel_editor_tests ostrel_host_tests ostrel_fuzz
+            cd "$sanitized"
+            bash "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" --timeout 900
+        }
         # The host's threads, the message thread and the audio thread at once, under
         # ThreadSanitizer for a bounded time: any report in our code fails the run.
-        bash scripts/tsan-stress.sh
+        stress_stage() { bash scripts/tsan-stress.sh; }
+        # A stage that fails ends the run with a line naming the stages that did not run.
+        source scripts/test-stages.sh
+        run_test_stages "the formatting check" format_stage "the build" build_stage \
+            "the test suite" suite_stage "the VST3 validator" validator_stage \
+            "the processor levels" levels_stage "the sanitizer and fuzzing stage" sanitizer_stage \
+            "the thread stress" stress_stage
         ;;
     *)
         echo "usage: ./build.sh demo|test" >&2

@@ -6,7 +6,8 @@
 # The SDK's sources stay outside the repository: they are taken from ../shared/vst3sdk beside the
 # clone (or OSTREL_VST3SDK_DIR), else fetched from the SDK's public repository at the same version
 # (scripts/vst3sdk-sources.sh), and built once into build-vst3sdk/ (or OSTREL_VST3SDK_BUILD_DIR); a
-# later run reuses the validator as long as the sources are the same.
+# later run reuses the validator as long as the sources are the same. Without them (offline, no
+# archive) it cannot run: exit status 75, after the line that says why and how to provide them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -14,8 +14,9 @@
 #   OSTREL_VST3SDK_FETCH_SECONDS  the bound on the whole fetch (default 900); a transfer slower than
 #                          1000 bytes/s for a minute fails sooner
 # A checkout whose export fails (damaged objects) is removed and fetched once more. When neither is
-# possible (no archive, no network, a server that never answers), one line says so and gives the
-# command that provides them.
+# possible (no archive, no network, a server that never answers), one line says so, with git's
+# reason, and gives the command that provides them; the exit status is then 75 (EX_TEMPFAIL: the
+# validator cannot run here yet), and 1 when the tag is refused. A Ctrl-C ends the fetch at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +30,7 @@ tag="v3.7.13_build_42"
 commit="${OSTREL_VST3SDK_COMMIT:-8b59557d881bb0158ba08ff256b26f025f078314}"
 parts=(base cmake pluginterfaces public.sdk)
 fetch_seconds="${OSTREL_VST3SDK_FETCH_SECONDS:-900}"
+sources_missing=75
 checkout="$work/vst3sdk"
 
 say() { echo "vst3-validator: $*" >&2; }
@@ -60,12 +62,39 @@ at_pin() {
 
 # git bounded: a server that stalls a transfer fails it after a minute, and one that never answers
 # (or trickles) ends with the whole fetch's bound; the submodules' fetches take the same settings.
+# timeout runs git in a process group of its own, which a Ctrl-C at the terminal does not reach,
+# and a shell defers its traps while a command runs in the foreground: git runs in the background,
+# and an interrupt or a TERM stops its group at once and ends the script with the signal's status.
 deadline=$((SECONDS + fetch_seconds))
+fetcher=""
 bounded_git() {
-    local left=$((deadline - SECONDS))
-    ((left > 0)) || return 1
-    timeout -k 10 "$left" git -c http.lowSpeedLimit=1000 -c http.lowSpeedTime=60 "$@"
+    local left=$((deadline - SECONDS)) status=0
+    ((left > 0)) || { echo "no answer within $fetch_seconds s"; return 1; }
+    timeout -k 10 "$left" git -c http.lowSpeedLimit=1000 -c http.lowSpeedTime=60 "$@" &
+    fetcher=$!
+    wait "$fetcher" || status=$?
+    fetcher=""
+    # timeout's own status (124, or 137 after its KILL): git was stopped, and said nothing of it.
+    if ((status == 124 || status == 137)); then echo "no answer within $fetch_seconds s"; fi
+    return "$status"
 }
+stop_fetch() {
+    trap '' INT TERM
+    if [[ -n "$fetcher" ]]; then
+        # The group, and timeout itself should it not have made that group yet; then its end, and
+        # what is still in its group (git's transport helper outlives git a moment), so that
+        # nothing of the fetch outlives the script.
+        kill -TERM -- "-$fetcher" "$fetcher" 2>/dev/null || true
+        wait "$fetcher" 2>/dev/null || true
+        kill -KILL -- "-$fetcher" 2>/dev/null || true
+    fi
+    rm -rf "$checkout.partial"
+    trap - "$1"
+    kill -"$1" "$$"
+    exit $((128 + $(kill -l "$1")))
+}
+trap 'stop_fetch INT' INT
+trap 'stop_fetch TERM' TERM
 
 # Only the tag is fetched, shallow, and the submodules at their recorded commits: the whole
 # history is large and the validator needs none of it. Exit status 3: the tag names another commit.
@@ -86,13 +115,19 @@ fetch() {
     rm -rf "$checkout" && mv "$partial" "$checkout"
 }
 
+# The cause as git gave it (its first error: a refused protocol, an unknown host), else the
+# fetch's bound, else a guess; and a command that works as printed whatever is left in the checkout's
+# place (a stale or damaged checkout, a partial one) and whatever its path holds.
 missing() {
     rm -rf "$checkout.partial"
+    local cause
+    cause="$(grep -m 1 -E '^(fatal|error): |^no answer within ' "$work/fetch.log" 2>/dev/null)" || cause="offline?"
     say "the VST3 SDK's sources are missing: no $archive, and no fetch from $repository" \
-        "(offline? $work/fetch.log says why); provide them with: git clone --depth 1 --branch $tag" \
+        "($cause; $work/fetch.log has the whole log); provide them with:" \
+        "rm -rf $(printf '%q' "$checkout") && git clone --depth 1 --branch $tag" \
         "--recurse-submodules=base --recurse-submodules=cmake --recurse-submodules=pluginterfaces" \
-        "--recurse-submodules=public.sdk --shallow-submodules $repository $checkout"
-    exit 1
+        "--recurse-submodules=public.sdk --shallow-submodules $(printf '%q %q' "$repository" "$checkout")"
+    exit "$sources_missing"
 }
 
 fetch_at_pin() {

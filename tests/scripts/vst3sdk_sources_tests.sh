@@ -10,7 +10,11 @@
 #   fetched again;
 # - a tag that names another commit than the pinned one is refused, nothing kept;
 # - offline (no repository to fetch from), or a server that never answers, and without the
-#   archive: one line, with the command that provides the sources;
+#   archive: one line, with git's reason and the command that provides the sources, which works as
+#   printed whatever is in the checkout's place and whatever its path holds; exit status 75, which
+#   the validator passes on (it cannot run here);
+# - a Ctrl-C (or a TERM) while a server that never answers holds the fetch ends it at once, with
+#   the signal's status and nothing of the fetch left running;
 # - the archive beside the clone comes first: nothing is fetched.
 #   vst3sdk_sources_tests.sh SOURCES_SCRIPT
 set -uo pipefail
@@ -23,7 +27,8 @@ fail() {
 }
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+server_pid=""
+trap 'rm -rf "$work"; [[ -z "$server_pid" ]] || kill "$server_pid" 2>/dev/null' EXIT
 
 # Commits of their own, whoever runs the test; submodules from local paths (git allows the file
 # protocol for them only when told).
@@ -129,28 +134,6 @@ for kept in src src.id vst3sdk vst3sdk.partial; do
     [[ ! -e "$work/refused/$kept" ]] || fail "a tag at another commit than the pinned one: $kept is kept"
 done
 
-# Offline and without the archive: one line, with the command; that command, once the repository
-# can be reached, provides sources the next run takes without a fetch of its own.
-later="$work/later"
-OSTREL_VST3SDK_DIR="$work/no-folder" OSTREL_VST3SDK_GIT="file://$later/vst3sdk" OSTREL_VST3SDK_COMMIT="$pinned" \
-    bash "$sources_script" "$work/offline" >/dev/null 2>"$work/log"
-status=$?
-[[ "$status" -ne 0 ]] || fail "offline without the archive: it succeeded"
-[[ "$(wc -l <"$work/log")" -eq 1 ]] || fail "offline without the archive: not one line: $(cat "$work/log")"
-grep -q "the VST3 SDK's sources are missing: .*provide them with: git clone --depth 1 --branch v3.7.13_build_42 .* file://$later/vst3sdk $work/offline/vst3sdk\$" "$work/log" ||
-    fail "offline without the archive: no message with the command that provides them: $(cat "$work/log")"
-mv "$remote" "$later"
-bash -c "${command:=$(sed 's/.*provide them with: //' "$work/log")}" >"$work/clone.log" 2>&1 ||
-    fail "the command the message gives: $command: $(cat "$work/clone.log")"
-OSTREL_VST3SDK_DIR="$work/no-folder" OSTREL_VST3SDK_GIT="file://$work/unreachable/vst3sdk" OSTREL_VST3SDK_COMMIT="$pinned" \
-    bash "$sources_script" "$work/offline" >"$work/log" 2>&1
-status=$?
-[[ "$status" -eq 0 ]] && ! grep -q "fetching" "$work/log" ||
-    fail "after the command the message gives: exit status $status: $(cat "$work/log")"
-cmp -s "$tree/base/source/fobject.cpp" "$work/offline/src/base/source/fobject.cpp" ||
-    fail "after the command the message gives: the sources are not the commit's"
-mv "$later" "$remote"
-
 # A server that never answers (a transport that waits for ever): the fetch's bound ends it, with
 # the one line.
 start=$SECONDS
@@ -158,10 +141,138 @@ GIT_CONFIG_COUNT=2 GIT_CONFIG_KEY_1=protocol.ext.allow GIT_CONFIG_VALUE_1=always
     OSTREL_VST3SDK_DIR="$work/no-folder" OSTREL_VST3SDK_GIT="ext::sleep 600" OSTREL_VST3SDK_COMMIT="$pinned" \
     timeout -k 5 60 bash "$sources_script" "$work/silent" >/dev/null 2>"$work/log"
 status=$?
-[[ "$status" -eq 1 && $((SECONDS - start)) -lt 30 ]] ||
+[[ "$status" -eq 75 && $((SECONDS - start)) -lt 30 ]] ||
     fail "a server that never answers: exit status $status after $((SECONDS - start)) s: $(cat "$work/log")"
-[[ "$(wc -l <"$work/log")" -eq 1 ]] && grep -q "the VST3 SDK's sources are missing: .*provide them with: git clone" "$work/log" ||
-    fail "a server that never answers: not the one line with the command: $(cat "$work/log")"
+[[ "$(wc -l <"$work/log")" -eq 1 ]] && grep -q "the VST3 SDK's sources are missing: .*(no answer within 2 s; .*provide them with: rm -rf .* && git clone" "$work/log" ||
+    fail "a server that never answers: not the one line with the bound and the command: $(cat "$work/log")"
+
+# Offline and without the archive: one line, with the command that provides the sources. That
+# command works as printed (bash -c), once the repository can be reached, whatever is in the
+# checkout's place and whatever its path holds, and the next run takes its sources from the
+# checkout without a fetch of its own.
+#   case: the checkout's place | what is there before the run
+good="$out/vst3sdk"
+make_state() { # KIND CHECKOUT
+    case "$1" in
+        stale) # a repository at another commit, as an older version's checkout
+            git init -q -b main "$2" && echo "older" >"$2/CMakeLists.txt" && git -C "$2" add -A &&
+                git -C "$2" commit -qm "older" ;;
+        damaged) # the pinned commit, its objects and its parts' lost (HEAD no longer reads)
+            cp -r "$good" "$2" &&
+                find "$2/.git" -type f -path "*/objects/*" \( -name "*.pack" -o -name "*.idx" -o -path "*/objects/??/*" \) \
+                    -delete ;;
+        partial) mkdir -p "$2" && echo "half" >"$2/CMakeLists.txt" ;; # an interrupted clone's leftovers
+    esac
+}
+later="$work/later"
+offline_cases=(
+    "$work/offline|nothing"
+    "$work/offline-stale|stale"
+    "$work/offline-damaged|damaged"
+    "$work/offline with space/and 'quote'|partial"
+)
+for offline_case in "${offline_cases[@]}"; do
+    place="${offline_case%|*}" state="${offline_case##*|}"
+    mkdir -p "$place"
+    make_state "$state" "$place/vst3sdk"
+    OSTREL_VST3SDK_DIR="$work/no-folder" OSTREL_VST3SDK_GIT="file://$later/vst3sdk" OSTREL_VST3SDK_COMMIT="$pinned" \
+        bash "$sources_script" "$place" >/dev/null 2>"$work/log"
+    status=$?
+    [[ "$status" -eq 75 ]] || fail "offline ($place, $state): exit status $status, not 75"
+    [[ "$(wc -l <"$work/log")" -eq 1 ]] || fail "offline ($place, $state): not one line: $(cat "$work/log")"
+    grep -q "the VST3 SDK's sources are missing: .*provide them with: rm -rf .* && git clone --depth 1 --branch v3.7.13_build_42 .* file://$later/vst3sdk .*/vst3sdk\$" "$work/log" ||
+        fail "offline ($place, $state): no message with the command that provides them: $(cat "$work/log")"
+    mv "$remote" "$later"
+    printed="$(sed -n 's/.*provide them with: //p' "$work/log")"
+    bash -c "$printed" >"$work/clone.log" 2>&1 ||
+        fail "offline ($place, $state): the command the message gives failed: $printed: $(cat "$work/clone.log")"
+    mv "$later" "$remote"
+    OSTREL_VST3SDK_DIR="$work/no-folder" OSTREL_VST3SDK_GIT="file://$later/vst3sdk" OSTREL_VST3SDK_COMMIT="$pinned" \
+        bash "$sources_script" "$place" >"$work/log" 2>&1
+    status=$?
+    [[ "$status" -eq 0 ]] && ! grep -q "fetching" "$work/log" ||
+        fail "offline ($place, $state): after the command the message gives: exit status $status: $(cat "$work/log")"
+    cmp -s "$tree/base/source/fobject.cpp" "$place/src/base/source/fobject.cpp" ||
+        fail "offline ($place, $state): after the command the message gives: the sources are not the commit's"
+done
+
+# Where git refuses the fetch, the line gives git's reason, not a guess: a local mirror whose parts
+# git's file-protocol rule refuses (protocol.file.allow left at its default).
+GIT_CONFIG_COUNT=0 OSTREL_VST3SDK_DIR="$work/no-folder" OSTREL_VST3SDK_GIT="file://$remote/vst3sdk" \
+    OSTREL_VST3SDK_COMMIT="$pinned" bash "$sources_script" "$work/refused-file" >/dev/null 2>"$work/log"
+status=$?
+[[ "$status" -eq 75 ]] && grep -q "(fatal: transport 'file' not allowed; " "$work/log" && ! grep -q "offline?" "$work/log" ||
+    fail "a mirror git's file-protocol rule refuses: exit status $status, not git's reason: $(cat "$work/log")"
+
+# The validator cannot run without its sources: it passes the status on.
+mkdir -p "$work/bundle.vst3"
+OSTREL_VST3SDK_BUILD_DIR="$work/validator" OSTREL_VST3SDK_DIR="$work/no-folder" \
+    OSTREL_VST3SDK_GIT="file://$work/unreachable/vst3sdk" OSTREL_VST3SDK_COMMIT="$pinned" \
+    bash "$(dirname "$sources_script")/vst3-validator.sh" "$work/bundle.vst3" >/dev/null 2>"$work/log"
+status=$?
+[[ "$status" -eq 75 ]] || fail "the validator without its sources: exit status $status, not 75: $(cat "$work/log")"
+
+# A Ctrl-C at the terminal (an INT to the script's process group), an INT to the script alone or a
+# TERM while a server that never answers holds the fetch (a loopback socket that accepts and says
+# nothing, on a port the system picks): the script ends at once with the signal's status, and no
+# git or timeout of the fetch is left. The signal goes once the server has the fetch's connection.
+# (The fetch's own bound is far off.)
+signal_cases=(
+    "INT|group|130"
+    "INT|script|130"
+    "TERM|script|143"
+)
+for signal_case in "${signal_cases[@]}"; do
+    IFS='|' read -r signal target expected <<<"$signal_case"
+    coproc SILENT_SERVER {
+        exec perl -e 'use Socket; socket(my $s, PF_INET, SOCK_STREAM, 0) or die "socket: $!";
+            bind($s, pack_sockaddr_in(0, inet_aton("127.0.0.1"))) or die "bind: $!"; listen($s, 16) or die "listen: $!";
+            $| = 1; print((unpack_sockaddr_in(getsockname($s)))[0], "\n");
+            my @held; while (accept(my $c, $s)) { push @held, $c; print "accepted\n"; }'
+    }
+    server_pid=$SILENT_SERVER_PID
+    read -t 30 -r port <&"${SILENT_SERVER[0]}"
+    signalled="$work/signalled-$signal-$target"
+    set -m # the script in a process group of its own, as a terminal's foreground job
+    OSTREL_VST3SDK_FETCH_SECONDS=90 OSTREL_VST3SDK_DIR="$work/no-folder" \
+        OSTREL_VST3SDK_GIT="http://127.0.0.1:$port/vst3sdk.git" OSTREL_VST3SDK_COMMIT="$pinned" \
+        bash "$sources_script" "$signalled" >"$work/log" 2>&1 &
+    script_pid=$!
+    set +m
+    if read -t 30 -r _ <&"${SILENT_SERVER[0]}"; then
+        if [[ "$target" == group ]]; then kill -"$signal" -- "-$script_pid"; else kill -"$signal" "$script_pid"; fi
+        for ((tenth = 0; tenth < 100; tenth++)); do
+            kill -0 "$script_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+    else
+        fail "$signal to the $target during a fetch from a server that never answers: no connection: $(cat "$work/log")"
+    fi
+    if kill -0 "$script_pid" 2>/dev/null; then
+        fail "$signal to the $target during a fetch from a server that never answers: still running 10 s later: $(cat "$work/log")"
+        kill -KILL -- "-$script_pid" 2>/dev/null
+    fi
+    wait "$script_pid"
+    status=$?
+    [[ "$status" -eq "$expected" ]] ||
+        fail "$signal to the $target during a fetch from a server that never answers: exit status $status, not $expected: $(cat "$work/log")"
+    # Found by what only this run's fetch holds in its command line (its folder, the server's port);
+    # one killed a moment ago may not have been scheduled to end yet, and an ended one waits as a
+    # zombie for its reaper.
+    for ((tenth = 0; tenth < 50; tenth++)); do
+        left="$(pgrep -f -- "$signalled|127\.0\.0\.1:$port/" | while read -r pid; do
+            [[ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" =~ ^[ZX]?$ ]] || echo "$pid"
+        done)"
+        [[ -n "$left" ]] || break
+        sleep 0.1
+    done
+    [[ -z "$left" ]] ||
+        fail "$signal to the $target during a fetch from a server that never answers: left running: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
+    [[ -z "$left" ]] || kill -KILL $left 2>/dev/null
+    kill "$server_pid"
+    wait "$server_pid" 2>/dev/null
+    server_pid=""
+done
 
 # The archive beside the clone comes first.
 mkdir -p "$work/folder"
