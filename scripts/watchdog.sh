@@ -12,6 +12,9 @@
 #   --hung-file FILE  written when the command is stopped at its bound (removed at the start): a
 #                     caller tells a hang from a command that exits with 124 itself
 #
+# OSTREL_WATCHDOG_GDB_SECONDS bounds gdb's dump of each program (default 120); a gdb that does not
+# end on the TERM at that bound is killed 10 s later.
+#
 # Exits with the command's status when it ends in time (what it left running in the background is
 # stopped then, and said in one line), 124 when it was stopped (as timeout(1)),
 # 130 or 143 when the watchdog itself was interrupted (Ctrl-C, a TERM) and stopped the command.
@@ -31,7 +34,11 @@ set -uo pipefail
 # that starts the watchdog with `&` hands it both ignored, and bash cannot trap a signal ignored on
 # entry, so Ctrl-C on the terminal would pass the watchdog by. The mark is this process's id, which
 # exec keeps: a watchdog that the command starts in turn asks again.
-if [ "${OSTREL_WATCHDOG_REAPER:-}" != "$$" ]; then
+# Without perl, the command runs all the same, without the reaper, said once.
+if [ "${OSTREL_WATCHDOG_REAPER:-}" != "$$" ] && ! command -v perl >/dev/null; then
+    echo "watchdog: perl is missing: cannot become the reaper of its descendants; an orphan that" \
+        "started a session of its own may outlive the kill" >&2
+elif [ "${OSTREL_WATCHDOG_REAPER:-}" != "$$" ]; then
     OSTREL_WATCHDOG_REAPER=$$ exec perl -MPOSIX -e '
         my %prctl = (x86_64 => 157, aarch64 => 167); # the system call, by machine
         my $call = $prctl{(POSIX::uname())[4]};
@@ -68,6 +75,8 @@ shift
 [ $# -ge 1 ] || watchdog_usage
 [ -n "$name" ] || name="$(basename "$1")"
 [ -z "$hung_file" ] || rm -f "$hung_file"
+gdb_seconds="${OSTREL_WATCHDOG_GDB_SECONDS:-120}"
+[[ "$gdb_seconds" =~ ^[0-9]+$ ]] && [ "$gdb_seconds" -gt 0 ] || watchdog_usage
 
 # The watchdog's own writes to its standard error, which may be a pipe whose reader has gone (a
 # `| head` on a test run's log): a write there must fail, not kill the watchdog with SIGPIPE and
@@ -169,7 +178,7 @@ dump_stacks() {
                 attach="$(ls "/proc/$p/task" 2>/dev/null | grep -vx "$p" | head -n 1)"
                 attach="${attach:-$p}"
             fi
-            timeout -k 10 120 gdb -q -nx -batch -p "$attach" -iex 'set debuginfod enabled off' \
+            timeout -k 10 "$gdb_seconds" gdb -q -nx -batch -p "$attach" -iex 'set debuginfod enabled off' \
                 -ex 'set pagination off' -ex 'set print thread-events off' -ex 'thread apply all bt' \
                 >"$dump_file" 2>&1 </dev/null &
             dumper=$!
@@ -193,14 +202,16 @@ dump_stacks() {
     dump_file=""
 }
 
-# A TERM to every program of the tree and up to 5 s to end on its own terms; then a KILL to every
+# A TERM to every program of the tree and up to 5 s to end on its own terms, counted on the clock
+# (a look at the process table can take most of a second on a busy machine); then a KILL to every
 # one still running, asked again until none is: a program that starts another while it is being
 # stopped (a cleanup's child) is caught too.
+microseconds() { echo "${EPOCHREALTIME//[!0-9]/}"; }
 kill_tree() {
-    local p left
+    local p left grace_end
     for p in $(process_tree); do kill -TERM "$p" 2>/dev/null; done
-    for _ in $(seq 1 50); do
-        [ -n "$(process_tree)" ] || break
+    grace_end=$(($(microseconds) + 5000000))
+    while [ -n "$(process_tree)" ] && [ "$(microseconds)" -lt "$grace_end" ]; do
         sleep 0.1
     done
     for _ in $(seq 1 100); do

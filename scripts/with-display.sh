@@ -1,32 +1,73 @@
 #!/usr/bin/env bash
 # Runs a command with an X display: the one in DISPLAY when it answers, else a private Xvfb with
 # the window-manager atoms JUCE expects (a bare Xvfb lacks them and windows can die with BadAtom).
+# The server picks a free display number itself (-displayfd), so runs that start at once (two
+# clones, parallel CI jobs) each get their own; a number picked here from the lock files could be
+# taken by another run before its server starts, and the command would run on the other's display.
 # Its own questions to the display are bounded (a server that takes the connection and never
 # answers would hold them for ever); the command's time is its caller's to bound (scripts/watchdog.sh).
+# Interrupted (Ctrl-C, a TERM) at any point, its start-up included, it stops its Xvfb, removes its
+# temporary files and ends by the same signal (130 for Ctrl-C), without running the command.
 set -euo pipefail
 
-# A question to the display: a few seconds at most.
-ask_display() { timeout 10 "$@"; }
+xvfb_pid=""
+work=""
+stop_display() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    fi
+    if [ -n "$work" ]; then
+        rm -rf "$work"
+        work=""
+    fi
+}
+end_by_signal() {
+    trap - "$1" EXIT
+    stop_display
+    kill -s "$1" $$
+}
+trap stop_display EXIT
+trap 'end_by_signal INT' INT
+trap 'end_by_signal TERM' TERM
+trap 'end_by_signal HUP' HUP
+
+# A question to the display: a few seconds at most. In the script's process group (--foreground):
+# timeout would otherwise move itself and the question to a group of their own, which Ctrl-C does
+# not reach, and the script runs its trap only once the question has ended.
+ask_display() { timeout --foreground -k 2 10 "$@"; }
 
 if [ -n "${DISPLAY:-}" ] && ask_display xdpyinfo >/dev/null 2>&1; then
     exec "$@"
 fi
 
-display=""
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
-
-Xvfb "$display" -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+# The server writes the number it took to the file once it accepts connections.
+work="$(mktemp -d)"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
-
-export DISPLAY="$display"
-for _ in $(seq 1 100); do
-    ask_display xdpyinfo >/dev/null 2>&1 && break
+n=""
+for _ in $(seq 1 300); do
+    read -r n <"$work/display" && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.1
 done
+rm -rf "$work"
+work=""
+[[ "$n" =~ ^[0-9]+$ ]] || { echo "with-display.sh: Xvfb did not start" >&2; exit 1; }
+# The display's socket is one of the started server's open files: the server answering there is
+# this one, not another that holds the number.
+serves_display() {
+    local inodes
+    inodes="$(find "/proc/$xvfb_pid/fd" -lname 'socket:*' -printf '%l\n' 2>/dev/null | tr -dc '0-9\n')"
+    awk -v path="/tmp/.X11-unix/X$1" -v inodes="$inodes" '
+        BEGIN { n = split(inodes, list, "\n"); for (i = 1; i <= n; ++i) own[list[i]] = 1 }
+        ($8 == path || $8 == "@" path) && ($7 in own) { found = 1 }
+        END { exit !found }' "/proc/$xvfb_pid/net/unix"
+}
+serves_display "$n" || { echo "with-display.sh: display :$n is not the Xvfb started here ($xvfb_pid)" >&2; exit 1; }
+export DISPLAY=":$n"
+ask_display xdpyinfo >/dev/null 2>&1 || { echo "with-display.sh: Xvfb on $DISPLAY does not answer" >&2; exit 1; }
 
 # Atoms that JUCE's X11 windowing looks up without creating them: a missing one reads as None, and
 # some are then used in requests anyway (WM_STATE when a window asks whether it is minimised, as
@@ -49,4 +90,7 @@ for atom in "${atoms[@]}"; do
     ask_display xprop -root -f "$atom" 32a -set "$atom" "$atom" >/dev/null 2>&1 || true
 done
 
-"$@"
+# Not exec: the server goes when the command ends. Its status is the script's.
+status=0
+"$@" || status=$?
+exit "$status"

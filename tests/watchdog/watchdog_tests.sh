@@ -19,7 +19,12 @@
 #   watchdog in the background and everything under it at once, gdb's dump of a program it cannot
 #   stop (a vfork parent) included, and so does a TERM to the
 #   watchdog; scripts/processor-levels.sh ends with its emulated runs at Ctrl-C and at a TERM to
-#   itself alone.
+#   itself alone;
+# - on a busy machine (each look at the process table slow), a program that ignores TERM is killed
+#   after 5 s of grace, and one that starts programs while the tree is stopped leaves none running;
+# - a gdb that does not end on TERM is killed after its bound, and the watchdog ends;
+# - without perl the command runs, with one warning, and a hang is stopped all the same;
+# - the test finds its own programs only: a copy of it that runs beside keeps its own.
 #   watchdog_tests.sh WATCHDOG DEADLOCKED_PROGRAM
 set -uo pipefail
 
@@ -32,10 +37,13 @@ fail() {
 }
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+neighbour=""
+trap 'rm -rf "$work"; [ -z "$neighbour" ] || kill -KILL "$neighbour" 2>/dev/null' EXIT
 
-# Sleeps of lengths of their own mark the programs of the cases below, to look for them afterwards.
-mark() { echo "$((1000000 + $$))$1"; }
+# Sleeps of lengths of their own mark the programs of the cases below, to look for them afterwards:
+# this run's process id and the case's number, at a fixed width, so that no mark is part of another
+# (a copy of this test that runs beside has marks of its own).
+mark() { printf '1%07d%02d\n' "$$" "$1"; }
 
 # The programs still running (zombies have ended, not one whose main thread alone has: "Zl") whose command line holds one of the marks, as
 # "pid command line", this script and its subshells left out (they have its command line, the
@@ -103,6 +111,14 @@ vfork_parent="$work/vf$(mark 11)"
 "${CC:-cc}" -pthread -o "$zombie_leader" "$work/zombie-leader.c" && "${CC:-cc}" -o "$vfork_parent" "$work/vfork-parent.c" ||
     fail "cannot build the test's programs with ${CC:-cc}"
 
+# The deadlocked program runs from a path of this run's own: a copy of this test that runs beside
+# runs the same build's program, and looking for this run's by the build's path would find (and
+# kill) the other's. Such a neighbour's program runs here all along, to be left alone.
+deadlocked="$work/deadlocked$(mark 20)"
+cp "$program" "$deadlocked"
+"$program" >/dev/null &
+neighbour=$!
+
 # Up to SECONDS for the session SID to end; then whether it still runs.
 session_outlives() {
     for _ in $(seq 1 $(($1 * 10))); do
@@ -136,10 +152,10 @@ grep -q "left programs running" "$work/report" || fail "a command that ends in t
 
 # A hang: the program runs behind a shell, its output through a pipe, beside a sibling that would
 # outlive it. A sleep of a length of its own marks the sibling, to look for it afterwards.
-sibling="$((900000 + $$))"
+sibling="$(mark 15)"
 start=$SECONDS
 bash "$watchdog" 2 --name "deadlock rehearsal" --output "$work/output" --hung-file "$work/hung" -- \
-    bash -c 'sleep "$1" & "$0" | cat; wait' "$program" "$sibling" 2>"$work/report"
+    bash -c 'sleep "$1" & "$0" | cat; wait' "$deadlocked" "$sibling" 2>"$work/report"
 status=$?
 took=$((SECONDS - start))
 echo "the watchdog stopped the hang after $took s with status $status; its report:"
@@ -157,7 +173,7 @@ grep -q "watchdog: deadlock rehearsal HUNG: no end after 2 s" "$work/report" ||
 [ -e "$work/hung" ] || fail "a hung command: no --hung-file written"
 grep -q "deadlocked program: started" "$work/output" || fail "--output: the command's output is not in the file"
 if grep -q "takeFirstThenSecond" "$work/output"; then fail "--output: the stacks went into the command's file"; fi
-left="$(after_the_end 1 "$program" "$sibling")"
+left="$(after_the_end 1 "$deadlocked" "$sibling")"
 [ -z "$left" ] || fail "a hung command: still running after the watchdog ended: $left"
 
 # Every way a program of the command can take to outlive it, one case each:
@@ -264,5 +280,78 @@ for signal in INT TERM; do
     [ "$status" -eq $((128 + $(kill -l "$signal"))) ] ||
         fail "processor-levels.sh at SIG$signal: it exited with $status; its output: $(cat "$work/levels.log")"
 done
+
+# What a watchdog meets on a busy machine, where each look at the process table takes half a
+# second (a stand-in ps on PATH answers after a pause, so the table it gives has moved on since):
+#   name | seconds within which the watchdog ends | the command (bash -c) | the marks of its programs
+# - a program that ignores TERM has 5 s of grace, not 50 looks at the table (half a minute here);
+# - one that starts programs all the while the tree is stopped leaves none of them running: the
+#   KILL is asked again until nothing is left.
+slow_ps="$work/slow-ps"
+mkdir "$slow_ps"
+cat >"$slow_ps/ps" <<SH
+#!/bin/sh
+table="\$($(command -v ps) "\$@")"
+sleep 0.5
+printf '%s\n' "\$table"
+SH
+chmod +x "$slow_ps/ps"
+busy_cases=(
+    "a program that ignores TERM|22|trap '' TERM; sleep $(mark 16)|$(mark 16)"
+    "a program that starts others while the tree is stopped|40|trap 'while :; do sleep $(mark 17) & sleep 0.05; done' TERM; while :; do sleep 0.1; done|$(mark 17)"
+)
+for entry in "${busy_cases[@]}"; do
+    IFS='|' read -r case within command marks <<<"$entry"
+    start=$SECONDS
+    PATH="$slow_ps:$PATH" timeout -k 5 90 bash "$watchdog" 2 --name "$case" -- bash -c "$command" 2>"$work/report"
+    status=$?
+    took=$((SECONDS - start))
+    [ "$status" -eq 124 ] && [ "$took" -lt "$within" ] ||
+        fail "$case, on a busy machine: status $status after $took s, not 124 within $within s"
+    left="$(after_the_end 1 $marks)"
+    [ -z "$left" ] || fail "$case, on a busy machine: still running after the watchdog ended: $(wc -l <<<"$left") programs, the first: $(head -n 1 <<<"$left")"
+done
+
+# A gdb that does not end on TERM (stuck on a program it cannot stop) is killed after its bound
+# (shortened here): the watchdog ends, not held by its dump.
+stubborn_gdb="$work/stubborn-gdb"
+mkdir "$stubborn_gdb"
+cat >"$stubborn_gdb/gdb" <<SH
+#!/bin/sh
+trap '' TERM
+exec sleep $(mark 18)
+SH
+chmod +x "$stubborn_gdb/gdb"
+start=$SECONDS
+OSTREL_WATCHDOG_GDB_SECONDS=2 PATH="$stubborn_gdb:$PATH" timeout -k 5 60 bash "$watchdog" 2 -- "$deadlocked" 2>"$work/report"
+status=$?
+took=$((SECONDS - start))
+[ "$status" -eq 124 ] && [ "$took" -lt 45 ] ||
+    fail "a gdb that does not end on TERM: status $status after $took s, not 124 within 45 s (2 s, gdb's bound of 2 s and 10 s more)"
+left="$(after_the_end 1 "$(mark 18)" "$deadlocked")"
+[ -z "$left" ] || fail "a gdb that does not end on TERM: still running after the watchdog ended: $left"
+
+# Without perl (PATH has every other program): the command runs, without the reaper, said in one
+# line; a hang is stopped all the same.
+no_perl="$work/no-perl"
+mkdir "$no_perl"
+for dir in /usr/sbin /sbin /usr/bin /bin; do
+    find "$dir/" -maxdepth 1 ! -type d ! -name 'perl*' -exec ln -sf -t "$no_perl" {} +
+done
+PATH="$no_perl" bash "$watchdog" 60 -- sh -c 'exit 3' 2>"$work/report"
+status=$?
+[ "$status" -eq 3 ] || fail "without perl: a command that exits with 3 in time: the watchdog exited with $status: $(cat "$work/report")"
+[ "$(wc -l <"$work/report")" -eq 1 ] && grep -q "perl is missing" "$work/report" ||
+    fail "without perl: not one line that says so: $(cat "$work/report")"
+PATH="$no_perl" timeout -k 5 40 bash "$watchdog" 2 -- sh -c "sleep $(mark 19)" 2>"$work/report"
+status=$?
+[ "$status" -eq 124 ] || fail "without perl: a hung command: the watchdog exited with $status, not 124: $(cat "$work/report")"
+left="$(after_the_end 1 "$(mark 19)")"
+[ -z "$left" ] || fail "without perl: a hung command: still running after the watchdog ended: $left"
+
+# The neighbour's program, at the build's path, was neither stopped nor reported.
+kill -0 "$neighbour" 2>/dev/null || fail "a program of a copy of this test that runs beside was stopped"
+kill -KILL "$neighbour" 2>/dev/null
+wait "$neighbour" 2>/dev/null
 
 exit $((failures > 0))
