@@ -57,3 +57,27 @@ protected:
 
     HeadlessHost host;
 };
+
+// Runs the built host tool on the built bundle with these arguments, with the given variables
+// ("NAME=VALUE") added to its environment; returns its exit status (124 when it had not ended
+// within two minutes, -1 when it did not start) and leaves what it printed in output.
+inline int runHostTool (const juce::StringArray& arguments, juce::String& output,
+                        const juce::StringArray& environment = {})
+{
+    juce::StringArray command;
+    if (! environment.isEmpty())
+    {
+        command.add ("env");
+        command.addArray (environment);
+    }
+    command.addArray ({ OSTREL_HOST_TOOL, OSTREL_VST3_BUNDLE });
+    command.addArray (arguments);
+    juce::ChildProcess tool;
+    if (! tool.start (command))
+        return -1;
+    const bool finished = tool.waitForProcessToFinish (120 * 1000);
+    if (! finished)
+        tool.kill();
+    output = tool.readAllProcessOutput();
+    return finished ? static_cast<int> (tool.getExitCode()) : 124;
+}

@@ -260,18 +260,11 @@ TEST (HeadlessHostTool, StateFilesItCannotReadAreRefusedWithinADeadline)
         return blob + text;
     };
 
-    const auto run = [&folder] (const juce::StringArray& extra, juce::String& output) -> int
+    const auto run = [] (const juce::StringArray& extra, juce::String& output)
     {
-        juce::StringArray args { OSTREL_HOST_TOOL, OSTREL_VST3_BUNDLE, "--seconds", "0.1" };
+        juce::StringArray args { "--seconds", "0.1" };
         args.addArray (extra);
-        juce::ChildProcess tool;
-        if (! tool.start (args))
-            return -1;
-        const bool finished = tool.waitForProcessToFinish (120 * 1000);
-        if (! finished)
-            tool.kill();
-        output = tool.readAllProcessOutput();
-        return finished ? static_cast<int> (tool.getExitCode()) : 124;
+        return runHostTool (args, output);
     };
 
     const std::pair<const char*, std::string> states[] = {

@@ -2,6 +2,15 @@
 
 #include "core/platform/SafeXml.h"
 
+// The SDK's interfaces have no virtual destructors (objects are released through their own
+// reference counting), and its headers shadow a member in an inline helper.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#pragma GCC diagnostic ignored "-Wshadow"
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#pragma GCC diagnostic pop
+
 HeadlessHost::HeadlessHost()
 {
     formats.addFormat (new juce::VST3PluginFormat());
@@ -115,10 +124,55 @@ bool HeadlessHost::setParameterNormalised (const juce::String& name, float value
 int HeadlessHost::latency() const
 {
     // JUCE's VST3 hosting learns of a latency change through a restart request that the plug-in
-    // posts to the message thread, as a DAW would; let it arrive first.
+    // posts to the message thread, as a DAW would: take what has arrived.
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
-        mm->runDispatchLoopUntil (20);
+        mm->runDispatchLoopUntil (0);
     return instance != nullptr ? instance->getLatencySamples() : 0;
+}
+
+HeadlessHost::Latency HeadlessHost::settleLatency (int boundMilliseconds)
+{
+    if (instance == nullptr)
+        return {};
+
+    // A plug-in may take a new latency some time after the change that made it (this one on its
+    // timer when the change came from another thread than its own message thread), but an
+    // activation works it out before it returns, and a DAW reads it then. JUCE's hosting reads it
+    // just before the activation, though, and learns of a new value only from the report.
+    prepare (rate, maxBlock);
+    const int stated = statedLatency();
+
+    // Each turn runs what has been posted to this thread (or sleeps a millisecond when nothing
+    // has), so the wait ends with the turn that handles the report, however late that comes.
+    auto* mm = juce::MessageManager::getInstance();
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + boundMilliseconds;
+    while (instance->getLatencySamples() != stated && juce::Time::getMillisecondCounterHiRes() < deadline)
+        mm->runDispatchLoopUntil (0);
+    return { stated, instance->getLatencySamples() };
+}
+
+int HeadlessHost::statedLatency() const
+{
+    struct Reader final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            auto* component = client.getIComponentPtr();
+            Steinberg::Vst::IAudioProcessor* processor = nullptr;
+            if (component == nullptr
+                || component->queryInterface (Steinberg::Vst::IAudioProcessor::iid,
+                                              reinterpret_cast<void**> (&processor))
+                       != Steinberg::kResultOk
+                || processor == nullptr)
+                return;
+            latency = static_cast<int> (processor->getLatencySamples());
+            processor->release();
+        }
+        int latency = -1;
+    } reader;
+
+    instance->getExtensions (reader);
+    return reader.latency >= 0 ? reader.latency : instance->getLatencySamples();
 }
 
 juce::AudioBuffer<float> HeadlessHost::render (const juce::AudioBuffer<float>& main,
@@ -214,7 +268,7 @@ juce::String HeadlessHost::restoreState (const juce::MemoryBlock& state)
     return {};
 }
 
-juce::String HeadlessHost::describe() const
+juce::String HeadlessHost::describe (int latencySamples) const
 {
     juce::String text;
     if (instance == nullptr)
@@ -232,6 +286,6 @@ juce::String HeadlessHost::describe() const
              << "\n";
     if (auto* bypass = bypassParameter())
         text << "bypass \"" << bypass->getName (1024) << "\"\n";
-    text << "latency " << latency() << "\n";
+    text << "latency " << latencySamples << "\n";
     return text;
 }

@@ -6,14 +6,23 @@
 //                      [--bypass] [--save-state FILE] [--info]
 //
 // Signals: sine:FREQ:DB, steps:FREQ:DB1:DB2, impulse[:POS], noise:DB, silence, file:PATH.
+//
+// The latency shown is the one the plug-in states for the settings and rate given, once its
+// report has reached the host; when it has not within 30 s, the tool says so and exits with 1.
 
 #include "host/HeadlessHost.h"
+#include "host/MessageThreadHold.h"
 #include "host/SignalGenerator.h"
 
 #include <iostream>
+#include <optional>
 
 namespace
 {
+// How long the host waits for the plug-in's report of its latency: a machine busy enough to hold
+// the report this long holds everything else as long.
+constexpr int latencyReportBoundMilliseconds = 30000;
+
 int fail (const juce::String& message)
 {
     std::cerr << "ostrel-host: " << message << std::endl;
@@ -99,6 +108,12 @@ int run (const juce::StringArray& args)
         if (auto* p = host.bypassParameter())
             p->setValueNotifyingHost (1.0f);
 
+    // Tests only: a message thread busy with other work when the plug-in reports the settings.
+    std::optional<MessageThreadHold> hold;
+    if (const auto held = juce::SystemStats::getEnvironmentVariable ("OSTREL_HOST_HOLD_MESSAGE_THREAD_MS", {});
+        held.isNotEmpty())
+        hold.emplace (held.getIntValue());
+
     if (renderTo.isNotEmpty())
     {
         const int length = static_cast<int> (seconds * rate);
@@ -124,8 +139,19 @@ int run (const juce::StringArray& args)
                   << juce::String (SignalGenerator::rmsDecibels (out, 0, n / 2, n - n / 2), 2) << " dB\n";
     }
 
+    int status = 0;
     if (info || renderTo.isEmpty())
-        std::cout << host.describe();
+    {
+        const auto latency = host.settleLatency (latencyReportBoundMilliseconds);
+        std::cout << host.describe (latency.held) << std::flush;
+        if (! latency.heard())
+        {
+            std::cerr << "ostrel-host: the plug-in states a latency of " << latency.stated
+                      << " samples, but its report did not reach the host within "
+                      << latencyReportBoundMilliseconds / 1000 << " s; the host holds " << latency.held << std::endl;
+            status = 1;
+        }
+    }
 
     if (saveTo.isNotEmpty())
     {
@@ -135,7 +161,7 @@ int run (const juce::StringArray& args)
             return fail ("cannot write state " + saveTo);
         std::cout << "state saved (" << state.getSize() << " bytes) to " << saveTo << "\n";
     }
-    return 0;
+    return status;
 }
 } // namespace
 
