@@ -2,12 +2,16 @@
 #include "core/presets/PresetLocations.h"
 #include "core/presets/PresetStore.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 // The settings file and the favourites kept in it.
 //
 // Favourites are stored twice: under "favouritePresets" as XML attributes, which hold any pack and
-// preset name unambiguously, and under the older "favorites" key as lines of pack "/" preset, which
-// earlier versions read. The XML list wins when it is there; the lines are read only from files
-// written before it existed.
+// preset name unambiguously (a name of bytes XML cannot carry as the hex of its bytes), and under
+// the older "favorites" key as lines of pack "/" preset, which earlier versions read. The XML list
+// wins when it is there; the lines are read only from files written before it existed.
 
 namespace
 {
@@ -15,6 +19,64 @@ const char* const legacyFavouritesKey = "favorites";
 const char* const favouritesKey = "favouritePresets";
 const char* const favouritesTag = "FAVOURITES";
 const char* const favouriteTag = "PRESET";
+// Beside an attribute, the same text as the hex of its bytes (see setFavouriteName).
+const char* const bytesSuffix = "Bytes";
+// A damaged list is read entry by entry, up to this many (a list written here holds one entry
+// for each preset at most).
+constexpr int maxSalvagedFavourites = 4 * PresetStore::maxUserPresetFiles;
+
+// True when text comes back byte for byte from an attribute the framework's writer puts down and
+// the settings' XML reader takes back: well-formed UTF-8 of characters XML 1.0 allows. The writer
+// escapes every other character as a reference; tab, line feed and carriage return come back
+// from theirs, as references are not normalised as literal white space would be.
+bool isFavouriteXmlText (const juce::String& text)
+{
+    return SettingsFile::isSoundText (text.toRawUTF8(), text.getNumBytesAsUTF8(), SettingsFile::maxValueBytes)
+           && SafeXml::writableText (text) == text;
+}
+
+// A pack or preset name comes from a file name, which may hold any bytes but zero. One that XML
+// cannot carry exactly is kept as the hex of its bytes in an attribute of its own, so that it is
+// stored as well as any other; the plain attribute, which earlier versions read, is left out.
+void setFavouriteName (juce::XmlElement& element, const char* attribute, const juce::String& text)
+{
+    if (isFavouriteXmlText (text))
+        element.setAttribute (attribute, text);
+    else
+        element.setAttribute (
+            juce::String (attribute) + bytesSuffix,
+            juce::String::toHexString (text.toRawUTF8(), static_cast<int> (text.getNumBytesAsUTF8()), 0));
+}
+
+juce::String favouriteName (const juce::XmlElement& element, const char* attribute)
+{
+    const auto bytesAttribute = juce::String (attribute) + bytesSuffix;
+    if (! element.hasAttribute (bytesAttribute))
+        return element.getStringAttribute (attribute);
+    juce::MemoryBlock bytes;
+    bytes.loadFromHexString (element.getStringAttribute (bytesAttribute));
+    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize()));
+}
+
+// The entries of a list that does not parse whole (one entry written by another program holds a
+// reference XML does not allow), each read on its own, up to a bound: an attribute value of
+// well-formed XML holds no raw "<", so every element starts at one and ends before the next.
+std::vector<std::unique_ptr<juce::XmlElement>> favouritesOneByOne (const juce::String& list)
+{
+    std::vector<std::unique_ptr<juce::XmlElement>> read;
+    const std::string_view text (list.toRawUTF8(), list.getNumBytesAsUTF8());
+    const auto start = std::string ("<") + favouriteTag;
+    int tried = 0;
+    for (auto at = text.find (start); at != std::string_view::npos && ++tried <= maxSalvagedFavourites;
+         at = text.find (start, at + 1))
+    {
+        const auto end = std::min (text.find ('<', at + 1), text.size());
+        if (auto element = SafeXml::parse (text.data() + at, end - at))
+            if (element->hasTagName (favouriteTag))
+                read.push_back (std::move (element));
+    }
+    return read;
+}
 } // namespace
 
 void PresetStore::createSettingsFile()
@@ -36,14 +98,23 @@ void PresetStore::createSettingsFile()
 std::set<PresetStore::FavouriteKey> PresetStore::favouritesInSettings() const
 {
     std::set<FavouriteKey> stored;
-    if (const auto xml = SafeXml::parse (settingsFile->getValue (favouritesKey, {})))
+    const auto list = settingsFile->getValue (favouritesKey, {});
+    if (const auto xml = SafeXml::parse (list))
     {
         if (xml->hasTagName (favouritesTag))
         {
             for (const auto* preset : xml->getChildWithTagNameIterator (favouriteTag))
-                stored.emplace (preset->getStringAttribute ("pack"), preset->getStringAttribute ("name"));
+                stored.emplace (favouriteName (*preset, "pack"), favouriteName (*preset, "name"));
             return stored;
         }
+    }
+    else
+    {
+        // One entry that does not parse keeps none of the others from applying.
+        for (const auto& preset : favouritesOneByOne (list))
+            stored.emplace (favouriteName (*preset, "pack"), favouriteName (*preset, "name"));
+        if (! stored.empty())
+            return stored;
     }
 
     // The older lines: a line is exactly the pack name, "/" and the preset name. Presets are
@@ -62,21 +133,82 @@ std::set<PresetStore::FavouriteKey> PresetStore::favouritesInSettings() const
     return stored;
 }
 
-void PresetStore::setFavouritesInSettings (const std::set<FavouriteKey>& favourites)
+std::set<PresetStore::FavouriteKey> PresetStore::setFavouritesInSettings (const std::set<FavouriteKey>& favourites,
+                                                                          const std::set<FavouriteKey>& stored)
 {
-    juce::XmlElement xml (favouritesTag);
-    juce::String lines;
+    // Nothing set here may make the settings file refuse the write, which would keep every other
+    // mark and value from being stored: each entry is text the file takes, and entries are left
+    // out (as not stored) where the file's bounds leave no room for them, those stored already
+    // keeping theirs first.
+    struct Entry
+    {
+        std::unique_ptr<juce::XmlElement> xml;
+        juce::String line;
+        std::size_t bytes = 0;
+    };
+    const auto format = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+    std::map<FavouriteKey, Entry> entries;
     for (const auto& [packName, presetName] : favourites)
     {
-        auto* preset = xml.createNewChildElement (favouriteTag);
-        preset->setAttribute ("pack", packName);
-        preset->setAttribute ("name", presetName);
-        if (! (packName + presetName).containsAnyOf ("\r\n"))
-            lines << packName << "/" << presetName << "\n";
+        Entry entry;
+        entry.xml = std::make_unique<juce::XmlElement> (favouriteTag);
+        setFavouriteName (*entry.xml, "pack", packName);
+        setFavouriteName (*entry.xml, "name", presetName);
+        // The older lines hold only names they can: a line cannot hold a line break.
+        const auto line = packName + "/" + presetName + "\n";
+        if (! (packName + presetName).containsAnyOf ("\r\n")
+            && SettingsFile::isSoundText (line.toRawUTF8(), line.getNumBytesAsUTF8(), SettingsFile::maxValueBytes))
+            entry.line = line;
+        entry.bytes = entry.xml->toString (format).getNumBytesAsUTF8();
+        entries.emplace (FavouriteKey { packName, presetName }, std::move (entry));
     }
 
-    settingsFile->setValue (favouritesKey, xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+    const auto listEnds = juce::String ("<") + favouritesTag + "></" + favouritesTag + ">";
+    auto room = settingsFile->roomForValues ({ favouritesKey, legacyFavouritesKey });
+    std::size_t xmlBytes = listEnds.getNumBytesAsUTF8(), lineBytes = 0;
+    if (xmlBytes > room)
+        return stored;
+    room -= xmlBytes;
+    std::set<FavouriteKey> written;
+    const auto claim = [&] (const FavouriteKey& key, const Entry& entry)
+    {
+        const auto lineSize = entry.line.getNumBytesAsUTF8();
+        if (entry.bytes + lineSize > room || xmlBytes + entry.bytes > SettingsFile::maxValueBytes
+            || lineBytes + lineSize > SettingsFile::maxValueBytes)
+            return;
+        room -= entry.bytes + lineSize;
+        xmlBytes += entry.bytes;
+        lineBytes += lineSize;
+        written.insert (key);
+    };
+    std::size_t storedStillMarked = 0;
+    for (const auto& [key, entry] : entries)
+    {
+        if (stored.count (key) > 0)
+        {
+            ++storedStillMarked;
+            claim (key, entry);
+        }
+    }
+    // Written without one of those, the file would lose a mark it holds: it stays as it is.
+    if (written.size() != storedStillMarked)
+        return stored;
+    for (const auto& [key, entry] : entries)
+        if (stored.count (key) == 0)
+            claim (key, entry);
+
+    juce::XmlElement xml (favouritesTag);
+    juce::String lines;
+    for (auto& [key, entry] : entries)
+    {
+        if (written.count (key) == 0)
+            continue;
+        lines << entry.line;
+        xml.addChildElement (entry.xml.release());
+    }
+    settingsFile->setValue (favouritesKey, xml.toString (format));
     settingsFile->setValue (legacyFavouritesKey, lines);
+    return written;
 }
 
 PresetStore::FavouriteMarks PresetStore::marksNotStored() const
@@ -152,34 +284,36 @@ void PresetStore::loadFavourites()
 
 bool PresetStore::saveFavourites()
 {
+    return writeFavourites() && unstoredMarks.empty();
+}
+
+bool PresetStore::writeFavourites()
+{
     if (settingsFile == nullptr)
         return false;
 
     // Only the marks not stored yet are applied to what is on disk now, while other processes wait
     // to do the same; marks another instance stored meanwhile stay.
     unstoredMarks = marksNotStored();
-    std::set<FavouriteKey> onDisk, merged;
+    std::set<FavouriteKey> onDisk, written;
     bool reread = false;
     const bool saved = settingsFile->update (
         [&]
         {
             reread = true;
             onDisk = favouritesInSettings();
-            merged = withMarks (onDisk, unstoredMarks);
+            const auto merged = withMarks (onDisk, unstoredMarks);
             // Nothing to store leaves the file alone: one this version could not read keeps what
             // a newer version wrote there.
-            if (merged != onDisk)
-                setFavouritesInSettings (merged);
+            written = merged != onDisk ? setFavouritesInSettings (merged, onDisk) : onDisk;
         });
 
     // When the file was not reread (another process held it too long, or it could not be read)
     // or not written (a full disk), every mark not stored stays so, and shown, whatever the preset
-    // list holds meanwhile, until a save stores it or a read finds the file holding it.
+    // list holds meanwhile, until a save stores it or a read finds the file holding it. So does a
+    // mark the file had no room for, and only it.
     if (saved)
-    {
-        unstoredMarks.clear();
-        showFavourites (merged, merged);
-    }
+        showRead (written);
     else if (reread)
         showRead (onDisk);
     return saved;
@@ -201,5 +335,7 @@ bool PresetStore::setFavourite (PresetEntry* preset, bool favourite)
     if (preset == nullptr || preset->isFavourite == favourite)
         return true;
     preset->setFavourite (favourite);
-    return saveFavourites();
+    // Another mark the file has no room for leaves this one stored.
+    return writeFavourites()
+           && (preset->pack == nullptr || unstoredMarks.count ({ preset->pack->name, preset->name }) == 0);
 }

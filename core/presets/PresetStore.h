@@ -108,9 +108,11 @@ public:
     // instance, another host) are kept, then shows the presets as stored. False when they could
     // not be stored (the disk is full, the file could not be read, or another process held it too
     // long): the marks then stay shown and not stored, whether or not their presets are listed,
-    // until a save stores them or a read finds the file holding them.
+    // until a save stores them or a read finds the file holding them. A mark the file's bounds
+    // leave no room for stays so alone, and the others are stored.
     bool saveFavourites();
-    // Marks or unmarks one preset and stores the change at once; false as saveFavourites.
+    // Marks or unmarks one preset and stores the change at once; false when that mark could not be
+    // stored.
     bool setFavourite (PresetEntry* preset, bool favourite);
     // True while a mark whose save failed is not stored.
     bool hasUnstoredFavourites() const;
@@ -163,7 +165,10 @@ private:
     using FavouriteKey = std::pair<juce::String, juce::String>; // pack name, preset name
     // The favourites in the settings file's values as last read.
     std::set<FavouriteKey> favouritesInSettings() const;
-    void setFavouritesInSettings (const std::set<FavouriteKey>& favourites);
+    // Sets the settings' values to the favourites, and returns those it could set: within the
+    // file's bounds, the ones already stored first.
+    std::set<FavouriteKey> setFavouritesInSettings (const std::set<FavouriteKey>& favourites,
+                                                    const std::set<FavouriteKey>& stored);
     using FavouriteMarks = std::map<FavouriteKey, bool>; // marked or unmarked
     // The marks kept as not stored, with those changed on the list since it was last shown.
     FavouriteMarks marksNotStored() const;
@@ -172,6 +177,9 @@ private:
     // Shows the favourites a read of the file found, with the marks not stored over them; those
     // the file holds already are dropped.
     void showRead (const std::set<FavouriteKey>& read);
+    // Writes the marks not stored yet as saveFavourites does; false when the file was not
+    // written, true even when a mark the file has no room for stays not stored.
+    bool writeFavourites();
     // Unmarks a preset that is gone and stores that at once (or keeps it as not stored).
     void forgetFavourite (const PresetPack* pack, const juce::String& name);
     PresetEntry* findUserPreset (const juce::String& name) const;

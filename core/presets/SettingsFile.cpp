@@ -401,6 +401,27 @@ void SettingsFile::removeValue (const juce::String& key)
         changed = true;
 }
 
+std::size_t SettingsFile::roomForValues (const juce::StringArray& keys) const
+{
+    const juce::ScopedLock sl (lock);
+    // As saveIfNeeded writes them: the count, then each key and value with its terminating zero.
+    std::size_t used = 4;
+    std::size_t count = 0;
+    for (const auto& [key, value] : values)
+    {
+        if (keys.contains (key))
+            continue;
+        used += key.getNumBytesAsUTF8() + value.getNumBytesAsUTF8() + 2;
+        ++count;
+    }
+    for (const auto& key : keys)
+        used += key.getNumBytesAsUTF8() + 2;
+    if (count + static_cast<std::size_t> (keys.size()) > static_cast<std::size_t> (maxKeys)
+        || used >= static_cast<std::size_t> (maxInflatedBytes))
+        return 0;
+    return static_cast<std::size_t> (maxInflatedBytes) - used;
+}
+
 bool SettingsFile::needsToBeSaved() const
 {
     const juce::ScopedLock sl (lock);

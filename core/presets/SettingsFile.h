@@ -55,6 +55,9 @@ public:
     bool containsKey (const juce::String& key) const;
     void setValue (const juce::String& key, const juce::String& value);
     void removeValue (const juce::String& key);
+    // The bytes the values of keys may take together in a file this reader still takes, beside
+    // the other values held now (each value within maxValueBytes too); 0 when there is no room.
+    std::size_t roomForValues (const juce::StringArray& keys) const;
 
     // Writes the file when a value was set or removed since the last read or write. False when
     // the write failed or the last read could not read the file; the values stay in memory and
