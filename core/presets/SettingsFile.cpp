@@ -3,16 +3,12 @@
 #include "core/platform/BoundedFile.h"
 #include "core/platform/DurableFile.h"
 #include "core/platform/SafeXml.h"
+#include "core/platform/UpdateLock.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -87,171 +83,7 @@ bool parseXml (const char* data, std::size_t size, SettingsFile::Values& values)
     }
     return true;
 }
-
-using Deadline = std::chrono::steady_clock::time_point;
-
-// What asking for one lock came to.
-enum class Taken
-{
-    held,
-    busy,     // another update held it for longer than the wait
-    unusable, // it cannot be had here (the folder may not be read, the file system does not lock
-              // it, something other than a lock file is in the lock file's place): the other
-              // lock may serve
-    failed,   // no lock can be had at this moment (out of descriptors or memory): nothing may be
-              // written
-};
-
-bool isMomentary (int error)
-{
-    return error == EMFILE || error == ENFILE || error == ENOMEM || error == ENOBUFS;
-}
-
-int openForLock (const char* path, int flags, mode_t mode = 0)
-{
-    if (const int fault = SettingsLockFault::error; fault != 0 && ! SettingsLockFault::atLock)
-    {
-        errno = fault;
-        return -1;
-    }
-    for (;;)
-    {
-        const int fd = ::open (path, flags, mode);
-        if (fd >= 0 || errno != EINTR)
-            return fd;
-    }
-}
-
-// Asks for a lock until the deadline; attempt is true once it is held.
-template <typename Attempt>
-Taken keepAsking (Deadline deadline, Attempt&& attempt)
-{
-    for (;;)
-    {
-        if (attempt())
-            return Taken::held;
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK && errno != EAGAIN && errno != EACCES)
-            return Taken::unusable;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return Taken::busy;
-        // The holder lets go for only a moment between two updates; a long sleep here would miss
-        // that moment.
-        std::this_thread::sleep_for (std::chrono::microseconds (100));
-    }
-}
-
-// The folder that holds the settings file, locked whole with flock through a descriptor open for
-// reading. Nothing put at any path can deny it: the folder is there (the file is written into
-// it), and reading it is all the lock needs. Two links to one file lead to the same folder; the
-// file itself could not serve, as every write puts a new one in its place.
-Taken lockFolder (const std::string& folder, Deadline deadline, int& fd)
-{
-    fd = openForLock (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        // A folder the process may write but not read (mode 0300) can still be written.
-        return errno == EACCES || errno == EPERM ? Taken::unusable : Taken::failed;
-    return keepAsking (deadline,
-                       [fd]
-                       {
-                           if (const int fault = SettingsLockFault::error; fault != 0 && SettingsLockFault::atLock)
-                           {
-                               errno = fault;
-                               return false;
-                           }
-                           return ::flock (fd, LOCK_EX | LOCK_NB) == 0;
-                       });
-}
-
-// The lock file earlier versions lock, beside the settings file: byte 1 is the lock, and byte 0 a
-// gate held by whoever waits for it, so that a process that has just let go of the lock cannot take
-// it back at once, over and over, while another waits. Locks of open file descriptions, so that
-// two instances in one process exclude each other as two processes do.
-Taken lockOldLockFile (const std::string& path, Deadline deadline, int& fd)
-{
-    // Not through a link: a link planted at the lock's name would have the open create a file
-    // wherever it leads.
-    fd = openForLock (path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return isMomentary (errno) ? Taken::failed : Taken::unusable;
-    struct stat info;
-    if (::fstat (fd, &info) != 0)
-        return isMomentary (errno) ? Taken::failed : Taken::unusable;
-    if (! S_ISREG (info.st_mode))
-        return Taken::unusable;
-
-    const auto lockByte = [&] (off_t byte, short type)
-    {
-        struct flock range
-        {
-        };
-        range.l_type = type;
-        range.l_whence = SEEK_SET;
-        range.l_start = byte;
-        range.l_len = 1;
-        return ::fcntl (fd, F_OFD_SETLK, &range) == 0;
-    };
-    constexpr off_t gate = 0, lock = 1;
-    const auto passed = keepAsking (deadline, [&] { return lockByte (gate, F_WRLCK); });
-    if (passed != Taken::held)
-        return passed;
-    const auto taken = keepAsking (deadline, [&] { return lockByte (lock, F_WRLCK); });
-    lockByte (gate, F_UNLCK);
-    return taken;
-}
-
-// The lock an update holds, from construction to destruction when isHeld. Its holder is the open
-// descriptor, so two instances in one process exclude each other as two processes do, and a
-// process that ends lets go of it however it ends.
-//
-// It is the settings file's folder, and also the lock file earlier versions lock, so that they
-// and this version wait for each other while both are installed. That file counts only where it
-// can be had: a link, a folder or another user's file in its place, which earlier versions went
-// on unlocked beside, does not keep an update from being stored. It is what serves alone where
-// the folder cannot be locked (a folder that may not be read; a network file system, which locks
-// only files open for writing).
-//
-// Where a lock cannot be had at this moment (the process is out of descriptors or memory, or
-// another update holds it past the wait), nothing is written: an update without it would put
-// another process's update back as it was. The marks stay as they are shown until a later update
-// stores them. Where neither can be had at all (a file system that locks nothing, a folder that
-// may not be read beside a lock file of another user's), there is no lock to wait for, and the
-// update goes ahead as it did before there was one: refusing it would keep favourites from ever
-// being stored there.
-class UpdateLock
-{
-public:
-    UpdateLock (const std::string& settingsPath, int waitMilliseconds)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (waitMilliseconds);
-        // Always the folder first, so that two updates never each hold the lock the other waits for.
-        const auto folder = lockFolder (folderOf (settingsPath), deadline, folderFd);
-        if (folder == Taken::busy || folder == Taken::failed)
-            return;
-        const auto file = lockOldLockFile (settingsPath + ".lock", deadline, fileFd);
-        held = file == Taken::held || file == Taken::unusable;
-    }
-
-    ~UpdateLock()
-    {
-        for (const int fd : { fileFd, folderFd })
-            if (fd >= 0)
-                ::close (fd);
-    }
-
-    bool isHeld() const { return held; }
-
-private:
-    int folderFd = -1, fileFd = -1;
-    bool held = false;
-
-    JUCE_DECLARE_NON_COPYABLE (UpdateLock)
-};
 } // namespace
-
-std::atomic<int> SettingsLockFault::error { 0 };
-std::atomic<bool> SettingsLockFault::atLock { false };
 
 bool SettingsFile::isSoundText (const char* utf8, std::size_t size, std::size_t maxBytes)
 {

@@ -2,7 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 #include <functional>
 #include <map>
 
@@ -59,11 +58,6 @@ public:
     // the other values held now (each value within maxValueBytes too); 0 when there is no room.
     std::size_t roomForValues (const juce::StringArray& keys) const;
 
-    // Writes the file when a value was set or removed since the last read or write. False when
-    // the write failed or the last read could not read the file; the values stay in memory and
-    // the file on disk stays as it was, byte for byte: it is replaced only once every byte of the
-    // new one is on the disk.
-    bool saveIfNeeded();
     bool needsToBeSaved() const;
 
     // Rereads the file, runs change on the values read and writes them when it changed any, all
@@ -93,6 +87,13 @@ public:
     static bool isSoundText (const char* utf8, std::size_t size, std::size_t maxBytes);
 
 private:
+    // Writes the file when a value was set or removed since the last read or write. False when
+    // the write failed or the last read could not read the file; the values stay in memory and
+    // the file on disk stays as it was, byte for byte: it is replaced only once every byte of the
+    // new one is on the disk. Only an update writes, under its lock: a write without it could put
+    // back what another process just stored.
+    bool saveIfNeeded();
+
     juce::File file;
     Values values;
     bool changed = false;
@@ -100,14 +101,4 @@ private:
     juce::CriticalSection lock;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)
-};
-
-// A fault that tests lay on the lock that SettingsFile::update takes, as a process out of
-// descriptors or memory, or a file system that refuses a lock, gives it: while error is not zero,
-// each open the lock makes fails with that error (or, with atLock, each lock asked of an opened
-// folder does). Zero in the product.
-struct SettingsLockFault
-{
-    static std::atomic<int> error;
-    static std::atomic<bool> atLock;
 };

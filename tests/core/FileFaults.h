@@ -4,6 +4,7 @@
 // whom file modes mean nothing) as well as for tests run as a user.
 
 #include "core/platform/BoundedFile.h"
+#include "core/platform/UpdateLockFault.h"
 #include "core/presets/SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -93,10 +94,10 @@ class LockFault
 public:
     LockFault (int error, bool atLock)
     {
-        SettingsLockFault::atLock = atLock;
-        SettingsLockFault::error = error;
+        UpdateLockFault::atLock = atLock;
+        UpdateLockFault::error = error;
     }
-    ~LockFault() { SettingsLockFault::error = 0; }
+    ~LockFault() { UpdateLockFault::error = 0; }
 
     LockFault (const LockFault&) = delete;
     LockFault& operator= (const LockFault&) = delete;

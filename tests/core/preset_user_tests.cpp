@@ -212,9 +212,13 @@ TEST_F (UserPresets, FavouritesPersistAcrossInstances)
 
 TEST_F (UserPresets, FavouriteLinesThatNameNothingAreIgnored)
 {
-    processor->presets.settingsFile->setValue ("favorites", "FACTORY/GONE\nFACTORY/LIMIT\nFACTORY/A/B\nnonsense\n"
-                                                            "USER/MISSING\nfactory/basic\n\nFACTORY/BEHIND");
-    processor->presets.settingsFile->saveIfNeeded();
+    auto& settings = *processor->presets.settingsFile;
+    ASSERT_TRUE (settings.update (
+        [&]
+        {
+            settings.setValue ("favorites", "FACTORY/GONE\nFACTORY/LIMIT\nFACTORY/A/B\nnonsense\n"
+                                            "USER/MISSING\nfactory/basic\n\nFACTORY/BEHIND");
+        }));
     processor->presets.loadFavourites();
 
     std::vector<juce::String> favourites;

@@ -18,6 +18,8 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -186,6 +188,27 @@ TEST (SettingsFile, FavouritesRoundTripAndAnUnreadableFileGivesWayOnlyToAChange)
 
     CompressorProcessor next;
     EXPECT_EQ (ostrel::test::favouriteNames (next), "CHAMPION");
+}
+
+namespace
+{
+// True where code outside the settings file can call its write.
+template <typename Settings, typename = void>
+struct WritableOutsideAnUpdate : std::false_type
+{
+};
+template <typename Settings>
+struct WritableOutsideAnUpdate<Settings, std::void_t<decltype (std::declval<Settings&>().saveIfNeeded())>>
+    : std::true_type
+{
+};
+} // namespace
+
+// The file is written only by an update, under its lock: a write beside it could put back what
+// another process had just stored.
+TEST (SettingsFile, OnlyAnUpdateWritesTheFile)
+{
+    EXPECT_FALSE (WritableOutsideAnUpdate<SettingsFile>::value) << "the write can be called without the lock";
 }
 
 namespace

@@ -8,14 +8,18 @@
 #include "FileFaults.h"
 #include "ProgramsAtOnce.h"
 
+#include "core/platform/UpdateLock.h"
 #include "core/presets/SettingsFile.h"
 #include "core/processor/CompressorProcessor.h"
+#include "support/DeadlockWatchdog.h"
 #include "support/PresetLookup.h"
 #include "support/SettingsBytes.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -368,20 +372,35 @@ TEST_P (AnUpdateUnderWay, KeepsAnotherWaiting)
                     until.wait();
                 });
         });
-    entered.get_future().wait();
+    // The first update lets go only once the second has returned or failed to return in time: a
+    // second update that waits past its deadline fails the case instead of holding it for good.
+    using ostrel::test::DeadlockWatchdog;
+    const bool firstEntered = entered.get_future().wait_for (DeadlockWatchdog::deadline) == std::future_status::ready;
     bool changeRan = false;
+    auto second = std::async (std::launch::async,
+                              [&]
+                              {
+                                  const ostrel::test::ModesHold modes;
+                                  return other.update (
+                                      [&]
+                                      {
+                                          changeRan = true;
+                                          other.setValue ("other", "set");
+                                      });
+                              });
+    const bool secondReturned =
+        firstEntered && second.wait_for (DeadlockWatchdog::deadline) == std::future_status::ready;
+    letGo.set_value();
     bool whileHeld = false;
     {
-        const ostrel::test::ModesHold modes;
-        whileHeld = other.update (
-            [&]
-            {
-                changeRan = true;
-                other.setValue ("other", "set");
-            });
+        const DeadlockWatchdog watchdog ("the updates once the first let go");
+        whileHeld = second.get();
+        holding.join();
     }
-    letGo.set_value();
-    holding.join();
+    ASSERT_TRUE (firstEntered) << "the first update never ran its change";
+    ASSERT_TRUE (secondReturned) << "the second update (a wait of " << other.lockWaitMilliseconds
+                                 << " ms) was still waiting after " << DeadlockWatchdog::deadline.count()
+                                 << " s while the first held the lock";
     EXPECT_FALSE (whileHeld) << "the second update did not wait for the first";
     EXPECT_FALSE (changeRan);
     if (obstacle == Obstacle::none)
@@ -426,6 +445,210 @@ TEST (SettingsLock, AnEarlierVersionsUpdateUnderWayKeepsThisOneWaiting)
     ::close (fd);
     EXPECT_TRUE (settings.update ([&] { settings.setValue ("key", "set"); }));
     EXPECT_EQ (SettingsFile (file).getValue ("key"), "set");
+}
+
+// An update of the settings file over and over, as a host whose user clicks star after star: the
+// lock held for a while, let go, and at once asked for again. Each update counts once its lock is
+// held.
+class UpdatingOverAndOver
+{
+public:
+    virtual ~UpdatingOverAndOver() = default;
+    virtual int updates() const = 0;
+};
+
+// An earlier version's updates, through the old lock file's gate.
+class EarlierVersionUpdating : public UpdatingOverAndOver
+{
+public:
+    explicit EarlierVersionUpdating (const juce::File& lockFile)
+        : fd (::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+    {
+        EXPECT_GE (fd, 0) << std::strerror (errno);
+        updating = std::thread ([this] { run(); });
+    }
+
+    ~EarlierVersionUpdating()
+    {
+        stop = true;
+        updating.join();
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    int updates() const override { return count; }
+
+    EarlierVersionUpdating (const EarlierVersionUpdating&) = delete;
+    EarlierVersionUpdating& operator= (const EarlierVersionUpdating&) = delete;
+
+private:
+    bool lockByte (off_t byte, short type) const
+    {
+        struct flock range
+        {
+        };
+        range.l_type = type;
+        range.l_whence = SEEK_SET;
+        range.l_start = byte;
+        range.l_len = 1;
+        return ::fcntl (fd, F_OFD_SETLK, &range) == 0;
+    }
+
+    // Asks until the byte is held, or false once told to stop.
+    bool take (off_t byte) const
+    {
+        while (! lockByte (byte, F_WRLCK))
+        {
+            if (stop)
+                return false;
+            std::this_thread::sleep_for (std::chrono::microseconds (10));
+        }
+        return true;
+    }
+
+    void run()
+    {
+        constexpr off_t gate = 0, lock = 1;
+        while (fd >= 0 && ! stop)
+        {
+            if (! take (gate))
+                return;
+            const bool held = take (lock);
+            lockByte (gate, F_UNLCK);
+            if (! held)
+                return;
+            ++count;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            lockByte (lock, F_UNLCK);
+        }
+    }
+
+    const int fd;
+    std::atomic<bool> stop { false };
+    std::atomic<int> count { 0 };
+    std::thread updating;
+};
+
+// Another instance's updates of the same file: its lock taken and let go.
+class ThisVersionUpdating : public UpdatingOverAndOver
+{
+public:
+    explicit ThisVersionUpdating (const juce::File& file)
+        : updating (
+            [this, path = file.getFullPathName().toStdString()]
+            {
+                while (! stop)
+                {
+                    const UpdateLock lock (path, 60000);
+                    if (lock.isHeld())
+                        ++count;
+                    std::this_thread::sleep_for (std::chrono::milliseconds (5));
+                }
+            })
+    {
+    }
+
+    ~ThisVersionUpdating() override
+    {
+        stop = true;
+        updating.join();
+    }
+
+    int updates() const override { return count; }
+
+    ThisVersionUpdating (const ThisVersionUpdating&) = delete;
+    ThisVersionUpdating& operator= (const ThisVersionUpdating&) = delete;
+
+private:
+    std::atomic<bool> stop { false };
+    std::atomic<int> count { 0 };
+    std::thread updating; // last: starts once the rest is made
+};
+
+struct UpdaterCase
+{
+    const char* what;
+    std::function<std::unique_ptr<UpdatingOverAndOver> (const juce::File& settings)> start;
+};
+
+void PrintTo (const UpdaterCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class AWaitBehindAnother : public ::testing::TestWithParam<UpdaterCase>
+{
+};
+
+// A wait for the lock asks often at first and then less often, but an update whose holder lets go
+// only for a moment between two updates is still waited for fairly: the waiter stands at the gate,
+// so the holder cannot take the lock back, and the waiter has it after the update under way.
+// Counted in the holder's updates, not in time.
+TEST_P (AWaitBehindAnother, GetsTheLockOfAnUpdaterThatLetsGoOnlyForAMoment)
+{
+    ostrel::test::ScopedTempHome home;
+    const auto file = ostrel::test::settingsFileIn (home.config());
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const auto other = GetParam().start (file);
+    // Far above what a loaded machine needs: a wait that gives up is a failure here.
+    SettingsFile settings (file);
+    settings.lockWaitMilliseconds = 60000;
+    for (int update = 0; update < 10; ++update)
+    {
+        while (other->updates() == 0)
+            std::this_thread::yield();
+        const int before = other->updates();
+        int during = -1;
+        EXPECT_TRUE (settings.update ([&] { during = other->updates() - before; })) << "update " << update;
+        // The update under way when the wait began and one that passed the gate just before it,
+        // with room for a waiter that a loaded machine holds up before it reaches the gate. A waiter
+        // without the gate has the lock only when it happens to ask in the moment between two
+        // updates: after hundreds of them.
+        EXPECT_GE (during, 0) << "update " << update;
+        EXPECT_LE (during, 20) << "the other's updates went on while this one waited";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    SettingsLock, AWaitBehindAnother,
+    ::testing::Values (UpdaterCase { "an earlier version",
+                                     [] (const juce::File& settings) -> std::unique_ptr<UpdatingOverAndOver>
+                                     { return std::make_unique<EarlierVersionUpdating> (oldLockOf (settings)); } },
+                       UpdaterCase { "another instance",
+                                     [] (const juce::File& settings) -> std::unique_ptr<UpdatingOverAndOver>
+                                     { return std::make_unique<ThisVersionUpdating> (settings); } }),
+    nameOf<UpdaterCase>);
+
+// A wait's pauses: tens of microseconds at first, then twice as long each time up to a longest
+// pause, and none past the wait's deadline, which the last pause ends at exactly.
+TEST (SettingsLock, AWaitAsksOftenAtFirstThenLessAndEndsAtItsDeadline)
+{
+    using std::chrono::microseconds;
+    for (const long long wait : { 0LL, 1LL, 15LL, 20000LL, 1000000LL, 60000000LL })
+    {
+        SCOPED_TRACE ("a wait of " + std::to_string (wait) + " us");
+        long long left = wait, pause = 0;
+        int asks = 1;
+        for (;;)
+        {
+            const auto previous = pause;
+            pause = nextLockPause (microseconds (previous), microseconds (left)).count();
+            if (pause == 0)
+                break;
+            ++asks;
+            ASSERT_LE (pause, left) << "a pause past the deadline, after " << previous << " us";
+            if (previous == 0)
+                ASSERT_LE (pause, 50) << "the first pause";
+            else if (pause < left)
+                ASSERT_EQ (pause, std::min (previous * 2, static_cast<long long> (longestLockPause.count())))
+                    << "the pause after one of " << previous << " us";
+            left -= pause;
+        }
+        EXPECT_EQ (left, 0) << "the wait ended before its deadline";
+        // Every 100 us, as a wait once asked, would be ten thousand asks a second.
+        EXPECT_LE (asks, 16 + wait / longestLockPause.count()) << "asks";
+    }
+    EXPECT_EQ (nextLockPause (longestLockPause, microseconds (-5)).count(), 0);
 }
 
 struct NoLockCase

@@ -106,8 +106,9 @@ TEST_P (EachReadFailure, LeavesTheFileAsItWasAndTheStarShownUntilARead)
                     presets.settingsFile->setValue ("homePage", "https://elsewhere.test/");
                 }));
             EXPECT_FALSE (changeRan) << "a change was made to values that were not read";
+            // Nor is a value set beside the update written by it.
             presets.settingsFile->setValue ("homePage", "https://elsewhere.test/");
-            EXPECT_FALSE (presets.settingsFile->saveIfNeeded()) << "values that were not read were written";
+            EXPECT_FALSE (presets.settingsFile->update ([] {})) << "values that were not read were written";
         }
         EXPECT_TRUE (bytesOf (settings) == builtBytes) << "the file that could not be read was written over";
 

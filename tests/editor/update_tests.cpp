@@ -488,8 +488,7 @@ TEST (UpdateCheck, TheEditorShowsTheNoticeWhenTheCheckReportsANewerVersion)
     LocalServer server (replying (200, "1.0.2"));
     EditorRig e (false);
     auto& settings = *e.processor().presets.settingsFile;
-    settings.setValue (MakerSite::updateServerKey, server.base());
-    settings.saveIfNeeded();
+    ASSERT_TRUE (settings.update ([&] { settings.setValue (MakerSite::updateServerKey, server.base()); }));
     EXPECT_EQ (MakerSite::updateServer(), server.base());
 
     e.openEditor();
@@ -499,8 +498,7 @@ TEST (UpdateCheck, TheEditorShowsTheNoticeWhenTheCheckReportsANewerVersion)
     EXPECT_FALSE (e.header().updateCheck->isPending());
     EXPECT_EQ (server.requests().size(), 1u);
 
-    settings.removeValue (MakerSite::updateServerKey);
-    settings.saveIfNeeded();
+    ASSERT_TRUE (settings.update ([&] { settings.removeValue (MakerSite::updateServerKey); }));
     e.openEditor();
     EXPECT_FALSE (e.header().updateCheck->isPending());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
@@ -515,8 +513,7 @@ TEST (UpdateCheck, AStalledServerHoldsUpNeitherOpeningNorClosingTheEditor)
     LocalServer server (trickles);
     EditorRig e (false);
     auto& settings = *e.processor().presets.settingsFile;
-    settings.setValue (MakerSite::updateServerKey, server.base());
-    settings.saveIfNeeded();
+    ASSERT_TRUE (settings.update ([&] { settings.setValue (MakerSite::updateServerKey, server.base()); }));
 
     // Waiting for the reply would take half a minute.
     auto start = Clock::now();
@@ -542,14 +539,13 @@ TEST (MakerSite, HomePageFromTheSettingsOrTheDefault)
     EXPECT_EQ (MakerSite::homePageText(), "ostrel.example");
 
     auto& settings = *rig.processor().presets.settingsFile;
-    settings.setValue (MakerSite::homePageKey, "https://www.ostrel-audio.test/");
-    settings.saveIfNeeded();
+    ASSERT_TRUE (
+        settings.update ([&] { settings.setValue (MakerSite::homePageKey, "https://www.ostrel-audio.test/"); }));
     EXPECT_EQ (MakerSite::homePage().toString (false), "https://www.ostrel-audio.test/");
     EXPECT_EQ (MakerSite::homePageText(), "www.ostrel-audio.test");
 
     // Anything but a web address falls back to the default.
-    settings.setValue (MakerSite::homePageKey, "/usr/bin/xterm");
-    settings.saveIfNeeded();
+    ASSERT_TRUE (settings.update ([&] { settings.setValue (MakerSite::homePageKey, "/usr/bin/xterm"); }));
     EXPECT_EQ (MakerSite::homePage().toString (false), MakerSite::defaultHomePage);
 }
 

@@ -139,8 +139,7 @@ TEST (WebLink, HostileAddressesRunNothingFromAnyLinkOfTheWindow)
     for (const auto& address : hostileAddresses (browser))
     {
         SCOPED_TRACE (address.toStdString());
-        settings.setValue (MakerSite::homePageKey, address);
-        settings.saveIfNeeded();
+        ASSERT_TRUE (settings.update ([&] { settings.setValue (MakerSite::homePageKey, address); }));
         e.openEditor();
 
         e.header().makerLogoButton->onClick();
@@ -153,8 +152,7 @@ TEST (WebLink, HostileAddressesRunNothingFromAnyLinkOfTheWindow)
     }
 
     // A good address last: once it has arrived, so has anything started before it.
-    settings.setValue (MakerSite::homePageKey, goodAddress);
-    settings.saveIfNeeded();
+    ASSERT_TRUE (settings.update ([&] { settings.setValue (MakerSite::homePageKey, goodAddress); }));
     e.openEditor();
     e.header().makerLogoButton->onClick();
     ASSERT_TRUE (browser.waitForCallWith (goodAddress));

@@ -48,9 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         written.deleteFile();
         {
             SettingsFile file (written);
-            for (const auto& [key, value] : values)
-                file.setValue (key, value);
-            if (! file.saveIfNeeded())
+            if (! file.update (
+                    [&]
+                    {
+                        for (const auto& [key, value] : values)
+                            file.setValue (key, value);
+                    }))
                 fail ("values that were read cannot be written");
         }
         SettingsFile::Values again;
