@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -123,6 +128,46 @@ TEST_F (UserPresets, NamesComeFromFileNamesAndOnlyTheFolderItselfIsRead)
 
     // A state naming no preset does not pick a preset up by an empty name.
     EXPECT_FALSE (processor->presets.selectPresetByName ("", false));
+}
+
+// File names are bytes: a folder holding names that are not well-formed UTF-8 (a lone
+// continuation byte, an overlong form, a lone surrogate, a sequence cut short) is read safely, and
+// each preset listed from it names the file it was read from, byte for byte.
+TEST_F (UserPresets, FileNamesThatAreNotUtf8AreReadSafely)
+{
+    const std::string preset = "<plist version=\"1.0\"><dict><key>Ratio</key><real>4</real></dict></plist>";
+    const std::vector<std::string> names { "Lone\x80.zelvk",
+                                           "\x80\x80\x80\x80\x80\x80\x80\x80.zelvk",
+                                           "Overlong\xc0\x80.zelvk",
+                                           "A\xed\xa0\x80"
+                                           "B.zelvk",
+                                           "Cut\xe2\x82.zelvk",
+                                           "\xff\xfe.zelvk" };
+    const std::string folderPath = folder().getFullPathName().toStdString() + "/";
+    for (const auto& name : names)
+    {
+        const int fd = ::open ((folderPath + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE (fd, 0);
+        EXPECT_EQ (::write (fd, preset.data(), preset.size()), static_cast<ssize_t> (preset.size()));
+        ::close (fd);
+    }
+
+    processor->presets.scanUserPresets();
+
+    std::vector<std::string> listed;
+    for (auto* e : processor->presets.allPresets)
+        if (e->isUser)
+        {
+            const std::string path = e->file.getFullPathName().toRawUTF8();
+            ASSERT_EQ (path.rfind (folderPath, 0), 0u) << path;
+            listed.push_back (path.substr (folderPath.size()));
+            EXPECT_NE (std::find (names.begin(), names.end(), listed.back()), names.end())
+                << "the record's file is not one of the folder's: " << path;
+            EXPECT_FLOAT_EQ (static_cast<float> (e->state.getChildWithProperty ("id", "Ratio").getProperty ("value")),
+                             4.0f);
+        }
+    // The name some copy tools write for a character outside the first plane.
+    EXPECT_NE (std::find (listed.begin(), listed.end(), names[3]), listed.end());
 }
 
 TEST_F (UserPresets, SavingOverAPresetReachesTheFileItWasReadFrom)
