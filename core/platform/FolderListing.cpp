@@ -19,6 +19,27 @@ struct OpenFolder
     }
     DIR* const dir;
 };
+
+// True when the framework's strings hold the name as it is: every character decodes and encodes
+// back to the very bytes it came from. A string is sized by re-encoding what it decodes but filled
+// with the raw bytes, so a name that does not (a lone continuation byte, an overlong form, a
+// sequence cut short) overruns the string's memory as soon as any part of it is taken.
+bool stringsHoldName (const char* name)
+{
+    juce::CharPointer_UTF8 read (name);
+    while (! read.isEmpty())
+    {
+        const auto* from = read.getAddress();
+        const auto c = read.getAndAdvance();
+        char encoded[8] = {};
+        juce::CharPointer_UTF8 write (encoded);
+        write.write (c);
+        const auto length = static_cast<std::size_t> (read.getAddress() - from);
+        if (c == 0 || length != std::strlen (encoded) || std::memcmp (from, encoded, length) != 0)
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 bool listFilesIn (const juce::File& folder, const std::function<bool (const juce::File& file, juce::int64 size)>& visit)
@@ -38,8 +59,9 @@ bool listFilesIn (const juce::File& folder, const std::function<bool (const juce
         if (found == nullptr)
             return errno == 0;
 
-        // Sized by its bytes: a name that is not well-formed UTF-8 decodes to fewer or more
-        // characters than it has bytes.
+        // A name no string can hold safely names nothing this listing could hand over.
+        if (! stringsHoldName (found->d_name))
+            continue;
         const auto name = juce::String::fromUTF8 (found->d_name, static_cast<int> (std::strlen (found->d_name)));
         if (name == "." || name == "..")
             continue;

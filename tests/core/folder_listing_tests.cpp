@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,21 +57,27 @@ protected:
 
 TEST_F (FolderListing, HandsOverEachFileByItsBytesAndNothingElse)
 {
-    // Lone continuation bytes, an overlong form, a lone surrogate, a sequence cut short, bytes that
-    // never start one: the framework's own listing sizes such a name by its decoded characters and
-    // copies its bytes.
+    // A lone surrogate, as some copy tools write a character outside the first plane, and an
+    // accented name decomposed, are names a string holds byte for byte.
     const std::map<std::string, juce::int64> files { { "Plain.zelvk", 3 },
-                                                     { "Lone\x80.zelvk", 5 },
-                                                     { "\x80\x80\x80\x80\x80\x80\x80\x80.zelvk", 6 },
-                                                     { "Overlong\xc0\x80.zelvk", 7 },
                                                      { "A\xed\xa0\x80"
                                                        "B.zelvk",
                                                        8 },
-                                                     { "Cut\xe2\x82", 9 },
-                                                     { "\xff\xfe", 1 },
+                                                     { "Cafe\xcc\x81.zelvk", 4 },
                                                      { ".hidden", 2 } };
     for (const auto& [name, size] : files)
         write (name, static_cast<std::size_t> (size));
+    // Lone continuation bytes, an overlong form, a sequence cut short, bytes that never start one:
+    // the framework's own listing sizes such a name by its decoded characters and copies its
+    // bytes, and so does every string made from it; they are left out.
+    const std::vector<std::string> unheld { "Lone\x80.zelvk",         "\x80\x80\x80\x80\x80\x80\x80\x80.zelvk",
+                                            "Overlong\xc0\x80.zelvk", "Cut\xe2\x82.zelvk",
+                                            "Cut at the end\xe2\x82", "\xff\xfe" };
+    // Removed by their bytes: the framework's recursive delete of the test's home would list them
+    // with its own iterator.
+    const ostrel::test::RemovedByName removed (folder.getFullPathName().toStdString() + "/", unheld);
+    for (const auto& name : unheld)
+        write (name, 1);
     ASSERT_TRUE (folder.getChildFile ("Sub").createDirectory());
     write ("Sub/Nested.zelvk", 4);
     ASSERT_TRUE (folder.getChildFile ("Sub").createSymbolicLink (folder.getChildFile ("Link to a folder"), true));
@@ -81,7 +88,7 @@ TEST_F (FolderListing, HandsOverEachFileByItsBytesAndNothingElse)
     auto expected = files;
     expected["Dangling.zelvk"] = 0;
     EXPECT_EQ (list (folder, complete), expected);
-    EXPECT_TRUE (complete);
+    EXPECT_TRUE (complete) << "only names that cannot be a preset's were left out";
 
     // Each file handed over opens again by the name it was handed over with.
     listFilesIn (folder,

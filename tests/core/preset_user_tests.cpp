@@ -1,3 +1,5 @@
+#include "FileFaults.h"
+
 #include "core/params/CompressorParameterList.h"
 #include "core/presets/PresetLocations.h"
 #include "core/processor/CompressorProcessor.h"
@@ -131,19 +133,21 @@ TEST_F (UserPresets, NamesComeFromFileNamesAndOnlyTheFolderItselfIsRead)
 }
 
 // File names are bytes: a folder holding names that are not well-formed UTF-8 (a lone
-// continuation byte, an overlong form, a lone surrogate, a sequence cut short) is read safely, and
-// each preset listed from it names the file it was read from, byte for byte.
+// continuation byte, an overlong form, a lone surrogate, a sequence cut short) is read without
+// overrunning memory, and each preset listed from it names the file it was read from, byte for
+// byte. A lone surrogate, as some copy tools write, is listed.
 TEST_F (UserPresets, FileNamesThatAreNotUtf8AreReadSafely)
 {
     const std::string preset = "<plist version=\"1.0\"><dict><key>Ratio</key><real>4</real></dict></plist>";
-    const std::vector<std::string> names { "Lone\x80.zelvk",
-                                           "\x80\x80\x80\x80\x80\x80\x80\x80.zelvk",
-                                           "Overlong\xc0\x80.zelvk",
-                                           "A\xed\xa0\x80"
-                                           "B.zelvk",
-                                           "Cut\xe2\x82.zelvk",
-                                           "\xff\xfe.zelvk" };
+    const std::string surrogate = "A\xed\xa0\x80"
+                                  "B.zelvk";
+    const std::vector<std::string> names { "Lone\x80.zelvk",         "\x80\x80\x80\x80\x80\x80\x80\x80.zelvk",
+                                           "Overlong\xc0\x80.zelvk", surrogate,
+                                           "Cut\xe2\x82.zelvk",      "\xff\xfe.zelvk" };
     const std::string folderPath = folder().getFullPathName().toStdString() + "/";
+    // Removed by their bytes: the framework's recursive delete of the test's home would list them
+    // with its own iterator.
+    const ostrel::test::RemovedByName removed (folderPath, names);
     for (const auto& name : names)
     {
         const int fd = ::open ((folderPath + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -158,16 +162,11 @@ TEST_F (UserPresets, FileNamesThatAreNotUtf8AreReadSafely)
     for (auto* e : processor->presets.allPresets)
         if (e->isUser)
         {
-            const std::string path = e->file.getFullPathName().toRawUTF8();
-            ASSERT_EQ (path.rfind (folderPath, 0), 0u) << path;
-            listed.push_back (path.substr (folderPath.size()));
-            EXPECT_NE (std::find (names.begin(), names.end(), listed.back()), names.end())
-                << "the record's file is not one of the folder's: " << path;
+            listed.push_back (e->file.getFullPathName().toRawUTF8());
             EXPECT_FLOAT_EQ (static_cast<float> (e->state.getChildWithProperty ("id", "Ratio").getProperty ("value")),
                              4.0f);
         }
-    // The name some copy tools write for a character outside the first plane.
-    EXPECT_NE (std::find (listed.begin(), listed.end(), names[3]), listed.end());
+    EXPECT_EQ (listed, std::vector<std::string> { folderPath + surrogate });
 }
 
 TEST_F (UserPresets, SavingOverAPresetReachesTheFileItWasReadFrom)
