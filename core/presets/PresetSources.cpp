@@ -1,3 +1,5 @@
+#include "core/platform/BoundedFile.h"
+#include "core/platform/FolderListing.h"
 #include "core/platform/SafeXml.h"
 #include "core/presets/PresetLocations.h"
 #include "core/presets/PresetParser.h"
@@ -142,44 +144,52 @@ void PresetStore::scanUserPresets()
         return;
 
     // Each file is bounded on its own; the folder is bounded too, so that a folder filled by
-    // something else cannot hold up the processor's construction without end.
+    // something else cannot hold up the processor's construction without end. A name counts as
+    // there when its file is, even when it could not be read or parsed this time.
     const juce::String extension (presetExtension);
     int filesRead = 0;
     juce::int64 bytesRead = 0;
-    for (const auto& found :
-         juce::RangedDirectoryIterator (PresetLocations::userPresetFolder(), false, "*", juce::File::findFiles))
+    std::set<juce::String> there;
+    const auto readFile = [&] (const juce::File& file, juce::int64 size)
     {
         if (filesRead >= maxUserPresetFiles || bytesRead >= maxUserPresetBytes)
-            break;
-        const auto file = found.getFile();
+            return false;
         const auto fileName = file.getFileName();
         if (! fileName.contains (extension))
-            continue;
+            return true;
 
         // A file named only by its extension would give a preset without a name, which a
         // restored state without a preset name would then select.
         const auto name = PresetLocations::presetNameOfFile (fileName, extension);
         if (name.trim().isEmpty())
-            continue;
+            return true;
 
         ++filesRead;
-        bytesRead += juce::jmin (found.getFileSize(), SafeXml::maxBytes);
-        const auto document = SafeXml::parseFile (file);
+        bytesRead += juce::jmin (size, SafeXml::maxBytes);
+        juce::MemoryBlock data;
+        const auto read = readBoundedFile (file, SafeXml::maxBytes, data);
+        if (read == BoundedRead::absent)
+            return true; // removed since it was listed
+        there.insert (name);
+        const auto document = read == BoundedRead::read ? SafeXml::parse (data.getData(), data.getSize()) : nullptr;
         if (document == nullptr)
-            continue;
+            return true;
 
-        const auto read = presetParser.readPreset (defaultState, document->getFirstChildElement(), &parameterList);
-        auto* entry = keep (std::make_unique<PresetEntry> (
-            name, read.state, userPack, true, std::vector<juce::String> { "USER" }, read.categories, read.properties));
+        const auto preset = presetParser.readPreset (defaultState, document->getFirstChildElement(), &parameterList);
+        auto* entry = keep (std::make_unique<PresetEntry> (name, preset.state, userPack, true,
+                                                           std::vector<juce::String> { "USER" }, preset.categories,
+                                                           preset.properties));
         entry->file = file;
-        // A preset the last scan did not list (its file could not be read then) takes its mark from
-        // the settings file and the marks not stored yet: unmarked, the next save would take its
-        // stored star away.
+        // A preset the last scan did not list (its file could not be read then) takes its mark
+        // from the settings file and the marks not stored yet: unmarked, the next save would
+        // take its stored star away.
         if (favourites.count (name) > 0
             || (listedBefore.count (name) == 0 && marked.count ({ userPack->name, name }) > 0))
             entry->setFavourite (true);
         allPresets.push_back (entry);
-    }
+        return true;
+    };
+    const bool folderRead = listFilesIn (PresetLocations::userPresetFolder(), readFile);
 
     std::stable_sort (allPresets.begin(), allPresets.end(), presetLess);
     updateCurrentPresetIndex();
@@ -189,6 +199,25 @@ void PresetStore::scanUserPresets()
     if (settingsFile != nullptr)
     {
         unstoredMarks = marksNotStored();
+        // A preset whose file is gone from a folder read to its end takes its mark with it, stored
+        // or not, as a delete here does: unmarked, it is taken out of the file by the next save.
+        // Only presets this instance knew (listed before, or marked and not stored) are looked at:
+        // a star stored for a file this instance never listed may be one another instance has
+        // just saved.
+        if (folderRead)
+        {
+            const auto shown = withMarks (storedFavourites, unstoredMarks);
+            auto known = listedBefore;
+            for (const auto& mark : unstoredMarks)
+                if (mark.first.first == userPack->name)
+                    known.insert (mark.first.second);
+            for (const auto& name : known)
+            {
+                const FavouriteKey key { userPack->name, name };
+                if (there.count (name) == 0 && (favourites.count (name) > 0 || shown.count (key) > 0))
+                    unstoredMarks[key] = false;
+            }
+        }
         loadFavourites();
     }
 }

@@ -53,9 +53,10 @@ public:
     // --- Reading the records.
     void readFactoryPresets (const void* archive, std::size_t archiveSize);
     // Reads the user preset folder again. The user records are replaced: favourite marks carry
-    // over, and currentPreset and selectedPreset become null when they were user records. The
-    // favourites are then read again, so that a preset new to the list takes the mark the file
-    // holds now.
+    // over, and currentPreset and selectedPreset become null when they were user records. A preset
+    // this store knew whose file is gone from a folder read to its end is unmarked, stored or not;
+    // one whose file or folder could not be read keeps its mark. The favourites are then read
+    // again, so that a preset new to the list takes the mark the file holds now.
     void scanUserPresets();
     // Sorts the list and reads the favourites; done off the audio thread.
     void preparePresetList();
@@ -193,7 +194,8 @@ private:
     std::set<FavouriteKey> storedFavourites; // as last read from or written to disk
     // The marks the user made that no save could store yet, by pack and preset name whether or
     // not the preset is listed: shown over what is on disk until a save stores them or a read
-    // finds the file holding them already. A later mark of the same preset takes its place.
+    // finds the file holding them already. A later mark of the same preset takes its place, and a
+    // preset whose file is gone leaves an unmark in its place.
     FavouriteMarks unstoredMarks;
 
     std::vector<std::unique_ptr<PresetPack>> packRecords;

@@ -13,6 +13,8 @@
 //   "save NAME", "delete NAME"  a user preset saved or deleted: "saved", "deleted" or "not ..."
 //   "disk full", "room back"    no room for a single byte, then room again
 //   "unreadable", "readable"    every read of the settings file and of presets fails, then works
+//   "input/output errors"       every read of an opened settings or preset file fails with EIO,
+//                               as a failing disk gives it, until "readable"
 //   "out of descriptors", "descriptors back"
 //                               every open fails with EMFILE, then works: for real in a process of
 //                               its own, through the read seam in the test's process (whose other
@@ -85,6 +87,8 @@ public:
             full.reset();
         else if (request == "unreadable")
             fault.emplace (EACCES, false);
+        else if (request == "input/output errors")
+            fault.emplace (EIO, true);
         else if (request == "readable" || (request == "descriptors back" && descriptor < 0))
             fault.reset();
         else if (request == "out of descriptors" && descriptor < 0)

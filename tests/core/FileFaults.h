@@ -13,6 +13,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -101,6 +103,30 @@ public:
 
     LockFault (const LockFault&) = delete;
     LockFault& operator= (const LockFault&) = delete;
+};
+
+// Files named by raw bytes (which may not be well-formed UTF-8), removed by those bytes when it
+// goes: the framework's own listing, which a recursive delete uses, overruns memory on such names.
+class RemovedByName
+{
+public:
+    RemovedByName (std::string folderPath, std::vector<std::string> fileNames)
+        : folder (std::move (folderPath)),
+          names (std::move (fileNames))
+    {
+    }
+    ~RemovedByName()
+    {
+        for (const auto& name : names)
+            ::unlink ((folder + name).c_str());
+    }
+
+    RemovedByName (const RemovedByName&) = delete;
+    RemovedByName& operator= (const RemovedByName&) = delete;
+
+private:
+    const std::string folder;
+    const std::vector<std::string> names;
 };
 
 // Runs check in a child process of the test and returns what it says (empty when all held), or

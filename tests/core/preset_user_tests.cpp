@@ -1,3 +1,5 @@
+#include "FileFaults.h"
+
 #include "core/params/CompressorParameterList.h"
 #include "core/presets/PresetLocations.h"
 #include "core/processor/CompressorProcessor.h"
@@ -6,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -123,6 +130,43 @@ TEST_F (UserPresets, NamesComeFromFileNamesAndOnlyTheFolderItselfIsRead)
 
     // A state naming no preset does not pick a preset up by an empty name.
     EXPECT_FALSE (processor->presets.selectPresetByName ("", false));
+}
+
+// File names are bytes: a folder holding names that are not well-formed UTF-8 (a lone
+// continuation byte, an overlong form, a lone surrogate, a sequence cut short) is read without
+// overrunning memory, and each preset listed from it names the file it was read from, byte for
+// byte. A lone surrogate, as some copy tools write, is listed.
+TEST_F (UserPresets, FileNamesThatAreNotUtf8AreReadSafely)
+{
+    const std::string preset = "<plist version=\"1.0\"><dict><key>Ratio</key><real>4</real></dict></plist>";
+    const std::string surrogate = "A\xed\xa0\x80"
+                                  "B.zelvk";
+    const std::vector<std::string> names { "Lone\x80.zelvk",         "\x80\x80\x80\x80\x80\x80\x80\x80.zelvk",
+                                           "Overlong\xc0\x80.zelvk", surrogate,
+                                           "Cut\xe2\x82.zelvk",      "\xff\xfe.zelvk" };
+    const std::string folderPath = folder().getFullPathName().toStdString() + "/";
+    // Removed by their bytes: the framework's recursive delete of the test's home would list them
+    // with its own iterator.
+    const ostrel::test::RemovedByName removed (folderPath, names);
+    for (const auto& name : names)
+    {
+        const int fd = ::open ((folderPath + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE (fd, 0);
+        EXPECT_EQ (::write (fd, preset.data(), preset.size()), static_cast<ssize_t> (preset.size()));
+        ::close (fd);
+    }
+
+    processor->presets.scanUserPresets();
+
+    std::vector<std::string> listed;
+    for (auto* e : processor->presets.allPresets)
+        if (e->isUser)
+        {
+            listed.push_back (e->file.getFullPathName().toRawUTF8());
+            EXPECT_FLOAT_EQ (static_cast<float> (e->state.getChildWithProperty ("id", "Ratio").getProperty ("value")),
+                             4.0f);
+        }
+    EXPECT_EQ (listed, std::vector<std::string> { folderPath + surrogate });
 }
 
 TEST_F (UserPresets, SavingOverAPresetReachesTheFileItWasReadFrom)

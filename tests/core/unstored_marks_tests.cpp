@@ -1,10 +1,11 @@
 // A mark the user made that could not be stored at that moment (the settings file could not be read
 // or written) is kept until a save stores it, whatever the preset list shows meanwhile, or until a
 // read finds the file holding it already: then it is settled, and what another instance or process
-// changes afterwards stands. A deleted preset takes its mark with it. Each holds for instances in
-// one process (a host with two tracks) and in processes of their own.
+// changes afterwards stands. A deleted preset takes its mark with it, wherever it was deleted. Each
+// holds for instances in one process (a host with two tracks) and in processes of their own.
 #include "DrivenInstances.h"
 
+#include "core/presets/PresetLocations.h"
 #include "core/processor/CompressorProcessor.h"
 #include "support/PresetLookup.h"
 
@@ -13,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -164,6 +167,154 @@ INSTANTIATE_TEST_SUITE_P (
         return juce::String (std::get<0> (test.param).what).replaceCharacter (' ', '_').toStdString()
                + "_then_undone_by_it_" + whereOf (std::get<1> (test.param));
     });
+
+// --- A mark the file holds already, found by something other than the browser's reread.
+
+// What instance A does while the file holds the mark it could not store: each reads the file and
+// must settle that mark.
+struct FoundCase
+{
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> steps; // requests to A and their answers
+    const char* kept;                                       // once A stars CHAMPION
+};
+
+void PrintTo (const FoundCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class MarkFoundInTheFile : public ::testing::TestWithParam<std::tuple<FoundCase, bool>>
+{
+};
+
+TEST_P (MarkFoundInTheFile, IsSettledAndLeavesTheOtherInstancesLaterClickStanding)
+{
+    const auto& [c, ownProcess] = GetParam();
+    {
+        const auto a = makeInstance (ownProcess);
+        const auto b = makeInstance (false);
+        ASSERT_EQ (a->ask ("out of descriptors"), "done");
+        EXPECT_EQ (a->ask ("star LIMIT"), "not stored");
+        ASSERT_EQ (a->ask ("descriptors back"), "done");
+        EXPECT_EQ (b->ask ("star LIMIT"), "stored");
+
+        for (const auto& [request, answer] : c.steps)
+        {
+            EXPECT_EQ (a->ask (request), answer) << request;
+        }
+
+        // The user's last word on LIMIT, which A's old star must not undo.
+        EXPECT_EQ (b->ask ("unstar LIMIT"), "stored");
+        EXPECT_EQ (a->ask ("star CHAMPION"), "stored");
+    }
+    EXPECT_EQ (favouritesOfTheNextInstance(), juce::String (c.kept));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    UnstoredMarks, MarkFoundInTheFile,
+    ::testing::Combine (::testing::Values (
+                            // The write fails, but the file was read first.
+                            FoundCase {
+                                "a save whose write failed",
+                                { { "disk full", "done" }, { "star BASIC", "not stored" }, { "room back", "done" } },
+                                "BASIC,CHAMPION" },
+                            FoundCase { "a rescan of the user folder", { { "save Other", "saved" } }, "CHAMPION" }),
+                        ::testing::Bool()),
+    [] (const auto& test)
+    {
+        return juce::String (std::get<0> (test.param).what).replaceCharacter (' ', '_').toStdString() + "_"
+               + whereOf (std::get<1> (test.param));
+    });
+
+// --- A preset deleted elsewhere while its mark was not stored.
+
+struct DeletedElsewhereCase
+{
+    const char* failure; // what keeps A's star from being stored, or nothing
+    const char* back;    // what ends it
+    bool ownProcess;     // A in a process of its own
+};
+
+void PrintTo (const DeletedElsewhereCase& c, std::ostream* os)
+{
+    *os << (*c.failure != 0 ? c.failure : "no failure") << ", " << whereOf (c.ownProcess);
+}
+
+class MarkOnAPresetDeletedElsewhere : public ::testing::TestWithParam<DeletedElsewhereCase>
+{
+};
+
+// A stars MINE, stored or not; another instance deletes MINE; A rescans, with every read working,
+// and stores its marks. A new MINE saved afterwards is not a favourite.
+TEST_P (MarkOnAPresetDeletedElsewhere, GoesWithThePreset)
+{
+    const auto& c = GetParam();
+    const bool failing = *c.failure != 0;
+    {
+        const auto a = makeInstance (c.ownProcess);
+        ASSERT_EQ (a->ask ("save Mine"), "saved");
+        // Opened once MINE exists, so that it lists MINE and can delete it.
+        const auto b = makeInstance (false);
+        if (failing)
+        {
+            ASSERT_EQ (a->ask (c.failure), "done");
+        }
+        EXPECT_EQ (a->ask ("star MINE"), failing ? "not stored" : "stored");
+        if (failing)
+        {
+            ASSERT_EQ (a->ask (c.back), "done");
+        }
+
+        EXPECT_EQ (b->ask ("delete MINE"), "deleted");
+        EXPECT_EQ (a->ask ("save Other"), "saved"); // the rescan finds MINE gone
+        EXPECT_EQ (a->ask ("unstored"), "no") << "the star of the deleted MINE is still to be stored";
+        EXPECT_EQ (a->ask ("star CHAMPION"), "stored");
+    }
+    {
+        CompressorProcessor saver;
+        ASSERT_TRUE (saver.presets.savePreset ("Mine", {}).saved);
+        EXPECT_EQ (ostrel::test::favouriteNames (saver), juce::String ("CHAMPION"));
+    }
+    EXPECT_EQ (favouritesOfTheNextInstance(), juce::String ("CHAMPION"))
+        << "the new MINE is a favourite in the next instance";
+}
+
+INSTANTIATE_TEST_SUITE_P (UnstoredMarks, MarkOnAPresetDeletedElsewhere,
+                          ::testing::Values (DeletedElsewhereCase { "input/output errors", "readable", true },
+                                             DeletedElsewhereCase { "out of descriptors", "descriptors back", true },
+                                             DeletedElsewhereCase { "input/output errors", "readable", false },
+                                             DeletedElsewhereCase { "", "", true },
+                                             DeletedElsewhereCase { "", "", false }),
+                          [] (const auto& test)
+                          {
+                              const auto& c = test.param;
+                              const juce::String failure (*c.failure != 0 ? c.failure : "no failure");
+                              return failure.replaceCharacters (" /", "__").toStdString() + "_"
+                                     + whereOf (c.ownProcess);
+                          });
+
+// A star another instance stored for a preset this one never listed (saved there after this one
+// last read the folder) is no gone preset's: a rescan here that does not find its file leaves it.
+TEST (UnstoredMarks, AStarOnAPresetThisInstanceNeverListedStays)
+{
+    {
+        const auto a = makeInstance (false);
+        const auto b = makeInstance (false);
+        ASSERT_EQ (b->ask ("save New"), "saved");
+        ASSERT_EQ (b->ask ("star NEW"), "stored");
+        EXPECT_EQ (a->ask ("open"), "") << "A has read the star, and does not list NEW";
+        ASSERT_TRUE (PresetLocations::userPresetFolder()
+                         .getChildFile ("New.zelvk")
+                         .moveFileTo (PresetLocations::userPresetFolder().getSiblingFile ("New.zelvk")));
+        EXPECT_EQ (a->ask ("save Other"), "saved");
+        EXPECT_EQ (a->ask ("star CHAMPION"), "stored");
+        ASSERT_TRUE (PresetLocations::userPresetFolder()
+                         .getSiblingFile ("New.zelvk")
+                         .moveFileTo (PresetLocations::userPresetFolder().getChildFile ("New.zelvk")));
+    }
+    EXPECT_EQ (favouritesOfTheNextInstance(), juce::String ("CHAMPION,NEW"));
+}
 
 // --- A deleted preset's mark.
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+// Lists the files directly in a folder (not its sub-folders), handing each to visit with its size,
+// until visit returns false. True only when the folder was opened and read to its end (or is not
+// there at all, which holds no files): a folder that could not be opened or read (out of
+// descriptors, an input/output error), or a listing visit stopped, says nothing about the files it
+// did not hand over, so a caller must not take them for gone.
+//
+// Names are handed over with their bytes as they are on disk, so that the file they name opens
+// again. A name that the framework's strings cannot hold byte for byte (bytes that do not decode
+// and encode back to themselves: a lone continuation byte, an overlong form, a sequence cut short)
+// is left out, since any use of it as a string would overrun memory; a lone surrogate is held.
+bool listFilesIn (const juce::File& folder,
+                  const std::function<bool (const juce::File& file, juce::int64 size)>& visit);
