@@ -20,10 +20,12 @@ struct OpenFolder
     DIR* const dir;
 };
 
-// True when the framework's strings hold the name as it is: every character decodes and encodes
-// back to the very bytes it came from. A string is sized by re-encoding what it decodes but filled
-// with the raw bytes, so a name that does not (a lone continuation byte, an overlong form, a
-// sequence cut short) overruns the string's memory as soon as any part of it is taken.
+// True when the framework's strings hold the name safely: a string is sized by re-encoding the
+// characters it decodes but filled with the raw bytes, so every character must decode to one that
+// is not zero and takes as many bytes again as it came from. A lone continuation byte or an
+// overlong form (which decode to zero or to fewer bytes) would overrun the string's memory as soon
+// as any part of it is taken; a lone surrogate, a byte such as 0xff or a sequence cut short keeps
+// its length and is held byte for byte, though the characters read from it may differ.
 bool stringsHoldName (const char* name)
 {
     juce::CharPointer_UTF8 read (name);
@@ -31,11 +33,8 @@ bool stringsHoldName (const char* name)
     {
         const auto* from = read.getAddress();
         const auto c = read.getAndAdvance();
-        char encoded[8] = {};
-        juce::CharPointer_UTF8 write (encoded);
-        write.write (c);
         const auto length = static_cast<std::size_t> (read.getAddress() - from);
-        if (c == 0 || length != std::strlen (encoded) || std::memcmp (from, encoded, length) != 0)
+        if (c == 0 || length != juce::CharPointer_UTF8::getBytesRequiredFor (c))
             return false;
     }
     return true;

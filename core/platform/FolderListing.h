@@ -11,8 +11,9 @@
 // did not hand over, so a caller must not take them for gone.
 //
 // Names are handed over with their bytes as they are on disk, so that the file they name opens
-// again. A name that the framework's strings cannot hold byte for byte (bytes that do not decode
-// and encode back to themselves: a lone continuation byte, an overlong form, a sequence cut short)
-// is left out, since any use of it as a string would overrun memory; a lone surrogate is held.
+// again. A name that the framework's strings cannot hold safely (a lone continuation byte or an
+// overlong form: characters that decode to zero or to fewer bytes than they take) is left out,
+// since any use of it as a string would overrun memory; a lone surrogate, a byte such as 0xff or a
+// sequence cut short is held.
 bool listFilesIn (const juce::File& folder,
                   const std::function<bool (const juce::File& file, juce::int64 size)>& visit);

@@ -64,15 +64,19 @@ TEST_F (FolderListing, HandsOverEachFileByItsBytesAndNothingElse)
                                                        "B.zelvk",
                                                        8 },
                                                      { "Cafe\xcc\x81.zelvk", 4 },
+                                                     { "Cut\xe2\x82.zelvk", 5 },
+                                                     { "Cut at the end\xe2\x82", 6 },
+                                                     { "\xff\xfe", 7 },
                                                      { ".hidden", 2 } };
     for (const auto& [name, size] : files)
         write (name, static_cast<std::size_t> (size));
-    // Lone continuation bytes, an overlong form, a sequence cut short, bytes that never start one:
+    // Lone continuation bytes and overlong forms decode to a zero or to fewer bytes than they take:
     // the framework's own listing sizes such a name by its decoded characters and copies its
-    // bytes, and so does every string made from it; they are left out.
-    const std::vector<std::string> unheld { "Lone\x80.zelvk",         "\x80\x80\x80\x80\x80\x80\x80\x80.zelvk",
-                                            "Overlong\xc0\x80.zelvk", "Cut\xe2\x82.zelvk",
-                                            "Cut at the end\xe2\x82", "\xff\xfe" };
+    // bytes, and so does every string made from it; they are left out. (A sequence cut short and
+    // bytes that never start one keep their length, and are held above.)
+    const std::vector<std::string> unheld { "Lone\x80.zelvk", "\x80\x80\x80\x80\x80\x80\x80\x80.zelvk",
+                                            "Overlong\xc0\x80.zelvk", "Short\xc1\xbf.zelvk",
+                                            "Zero at the end\xe0\x80\x80" };
     // Removed by their bytes: the framework's recursive delete of the test's home would list them
     // with its own iterator.
     const ostrel::test::RemovedByName removed (folder.getFullPathName().toStdString() + "/", unheld);

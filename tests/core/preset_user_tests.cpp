@@ -135,7 +135,8 @@ TEST_F (UserPresets, NamesComeFromFileNamesAndOnlyTheFolderItselfIsRead)
 // File names are bytes: a folder holding names that are not well-formed UTF-8 (a lone
 // continuation byte, an overlong form, a lone surrogate, a sequence cut short) is read without
 // overrunning memory, and each preset listed from it names the file it was read from, byte for
-// byte. A lone surrogate, as some copy tools write, is listed.
+// byte. A lone surrogate, as some copy tools write, is listed, and so is any name whose characters
+// keep their length.
 TEST_F (UserPresets, FileNamesThatAreNotUtf8AreReadSafely)
 {
     const std::string preset = "<plist version=\"1.0\"><dict><key>Ratio</key><real>4</real></dict></plist>";
@@ -145,6 +146,10 @@ TEST_F (UserPresets, FileNamesThatAreNotUtf8AreReadSafely)
                                            "Overlong\xc0\x80.zelvk", surrogate,
                                            "Cut\xe2\x82.zelvk",      "\xff\xfe.zelvk" };
     const std::string folderPath = folder().getFullPathName().toStdString() + "/";
+    // Those whose characters keep their length are held byte for byte and listed; the others
+    // would overrun every string made of them.
+    const std::vector<std::string> held { folderPath + surrogate, folderPath + "Cut\xe2\x82.zelvk",
+                                          folderPath + "\xff\xfe.zelvk" }; // in byte order
     // Removed by their bytes: the framework's recursive delete of the test's home would list them
     // with its own iterator.
     const ostrel::test::RemovedByName removed (folderPath, names);
@@ -166,7 +171,8 @@ TEST_F (UserPresets, FileNamesThatAreNotUtf8AreReadSafely)
             EXPECT_FLOAT_EQ (static_cast<float> (e->state.getChildWithProperty ("id", "Ratio").getProperty ("value")),
                              4.0f);
         }
-    EXPECT_EQ (listed, std::vector<std::string> { folderPath + surrogate });
+    std::sort (listed.begin(), listed.end());
+    EXPECT_EQ (listed, held);
 }
 
 TEST_F (UserPresets, SavingOverAPresetReachesTheFileItWasReadFrom)
