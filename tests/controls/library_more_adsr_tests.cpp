@@ -30,7 +30,6 @@ protected:
     RecordingDelegate delegate;
     std::unique_ptr<ADSRContainer> control;
 };
-} // namespace
 
 TEST (ADSRShapeOutline, CornersFollowTheFourProportions)
 {
@@ -224,3 +223,4 @@ TEST_F (ADSRTest, DestroyedInTheMiddleOfADragEndsTheHostGesture)
         EXPECT_EQ (open.afterDestroy, 0) << k;
     }
 }
+} // namespace
