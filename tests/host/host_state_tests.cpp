@@ -263,7 +263,7 @@ TEST (HeadlessHostTool, StateFilesItCannotReadAreRefusedWithinADeadline)
         return blob + text;
     };
 
-    const auto run = [&folder] (const juce::StringArray& extra, juce::String& output) -> int
+    const auto run = [] (const juce::StringArray& extra, juce::String& output) -> int
     {
         juce::StringArray args { OSTREL_HOST_TOOL, OSTREL_VST3_BUNDLE, "--seconds", "0.1" };
         args.addArray (extra);
