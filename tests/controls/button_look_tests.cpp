@@ -47,7 +47,6 @@ protected:
     ButtonLookAndFeel look;
     juce::ToggleButton button;
 };
-} // namespace
 
 TEST_F (SwitchLook, EmptyTextReadsOnOrOffAndOwnTextStays)
 {
@@ -257,3 +256,4 @@ TEST (PresetButtonLook, ToggleOutlineOnlyWithAnOffTextColour)
     saveArtefact (outlined, "preset-toggle-outlined");
     saveArtefact (render (juce::Colour (0x00000000), true), "preset-toggle-on");
 }
+} // namespace

@@ -87,12 +87,15 @@ TEST (ContainerBuilder, BuildsEveryTypeAndNothingOutsideTheRange)
             continue;
         }
         ASSERT_NE (made, nullptr) << static_cast<int> (c.type);
-        EXPECT_EQ (typeid (*made), *c.expected) << static_cast<int> (c.type);
+        // (typeid of a reference, not of a call's result: the call would be evaluated anyway.)
+        const auto& madeContainer = *made;
+        EXPECT_EQ (typeid (madeContainer), *c.expected) << static_cast<int> (c.type);
         EXPECT_EQ (made->parameter, c.slot) << static_cast<int> (c.type);
         EXPECT_EQ (made->name, "NAME");
         if (productMade != nullptr)
         {
-            EXPECT_EQ (typeid (*productMade), *c.expected) << static_cast<int> (c.type);
+            const auto& productContainer = *productMade;
+            EXPECT_EQ (typeid (productContainer), *c.expected) << static_cast<int> (c.type);
         }
     }
 

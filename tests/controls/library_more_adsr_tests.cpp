@@ -17,7 +17,7 @@ protected:
         std::vector<Parameter*> params;
         for (int i : linked)
             params.push_back (rig.parameter (i));
-        control = std::make_unique<ADSRContainer> (rig.slot (Attack), params, "Envelope");
+        control = std::make_unique<ADSRContainer> (rig.slot (EnvelopeAttack), params, "Envelope");
         control->delegate = &delegate;
         control->attachToState (rig.state());
         window.place (*control, bounds);
@@ -30,7 +30,6 @@ protected:
     RecordingDelegate delegate;
     std::unique_ptr<ADSRContainer> control;
 };
-} // namespace
 
 TEST (ADSRShapeOutline, CornersFollowTheFourProportions)
 {
@@ -53,7 +52,7 @@ TEST (ADSRShapeOutline, CornersFollowTheFourProportions)
 
 TEST_F (ADSRTest, FourParametersGiveFourUntitledSlidersUnderTheEnvelope)
 {
-    auto& c = make ({ Decay, Sustain, Release });
+    auto& c = make ({ Decay, Sustain, EnvelopeRelease });
     ASSERT_EQ (c.sliders.size(), 4u);
     EXPECT_FALSE (c.showTitle);
     const auto& m = UIMetrics::forComponent (&c);
@@ -78,7 +77,7 @@ TEST_F (ADSRTest, FourParametersGiveFourUntitledSlidersUnderTheEnvelope)
 
 TEST_F (ADSRTest, FurtherParametersGetTitledNarrowedSliders)
 {
-    auto& c = make ({ Decay, Sustain, Release, Tone, Velocity });
+    auto& c = make ({ Decay, Sustain, EnvelopeRelease, Tone, Velocity });
     ASSERT_EQ (c.sliders.size(), 6u);
     EXPECT_EQ (c.sliders[4]->name, "");
     EXPECT_TRUE (c.sliders[4]->showTitle);
@@ -100,7 +99,7 @@ TEST_F (ADSRTest, FurtherParametersGetTitledNarrowedSliders)
 
 TEST_F (ADSRTest, ShapeFollowsTheParametersThroughTheSliders)
 {
-    auto& c = make ({ Decay, Sustain, Release });
+    auto& c = make ({ Decay, Sustain, EnvelopeRelease });
     const struct
     {
         int index;
@@ -108,10 +107,10 @@ TEST_F (ADSRTest, ShapeFollowsTheParametersThroughTheSliders)
         float ADSRShape::*field;
         float proportion;
     } cases[] = {
-        { Attack, 10.0f, &ADSRShape::attack, 0.01f },
+        { EnvelopeAttack, 10.0f, &ADSRShape::attack, 0.01f },
         { Decay, 500.0f, &ADSRShape::decay, 0.5f },
         { Sustain, 25.0f, &ADSRShape::sustain, 0.25f },
-        { Release, 1000.0f, &ADSRShape::release, 1.0f },
+        { EnvelopeRelease, 1000.0f, &ADSRShape::release, 1.0f },
     };
     for (const auto& k : cases)
     {
@@ -122,7 +121,7 @@ TEST_F (ADSRTest, ShapeFollowsTheParametersThroughTheSliders)
 
 TEST_F (ADSRTest, DraggingASliderIsOneUndoStep)
 {
-    auto& c = make ({ Decay, Sustain, Release });
+    auto& c = make ({ Decay, Sustain, EnvelopeRelease });
     auto& slider = *c.sliders[2]->slider;
     const auto centre = slider.getLocalBounds().getCentre().toFloat();
     window.press (slider, centre, leftButton);
@@ -137,7 +136,7 @@ TEST_F (ADSRTest, DraggingASliderIsOneUndoStep)
 
 TEST_F (ADSRTest, RightClickEditsTheParameterOfTheColumn)
 {
-    auto& c = make ({ Decay, Sustain, Release, Tone });
+    auto& c = make ({ Decay, Sustain, EnvelopeRelease, Tone });
     const float column = 480.0f / 5.0f;
     const float value = rig.value (Sustain);
     window.rightClick (c, { 2.5f * column, 100.0f }); // over the envelope, which lets it through
@@ -165,11 +164,11 @@ TEST_F (ADSRTest, FewerThanFourParametersStillBuild)
 
 TEST_F (ADSRTest, RendersTheEnvelopeOverTheSliders)
 {
-    auto& c = make ({ Decay, Sustain, Release, Tone, Velocity });
-    rig.set (Attack, 300.0f);
+    auto& c = make ({ Decay, Sustain, EnvelopeRelease, Tone, Velocity });
+    rig.set (EnvelopeAttack, 300.0f);
     rig.set (Decay, 400.0f);
     rig.set (Sustain, 60.0f);
-    rig.set (Release, 500.0f);
+    rig.set (EnvelopeRelease, 500.0f);
     const auto image = snapshot (c);
     saveArtefact (image, "adsr_envelope");
 
@@ -217,10 +216,11 @@ TEST_F (ADSRTest, DestroyedInTheMiddleOfADragEndsTheHostGesture)
     // An envelope slider and a titled one to its right.
     for (std::size_t k : { 1u, 4u })
     {
-        auto& c = make ({ Decay, Sustain, Release, Tone });
+        auto& c = make ({ Decay, Sustain, EnvelopeRelease, Tone });
         const auto open =
             destroyInTheMiddleOfADrag (window, *c.sliders[k]->slider, rig.processor(), [this] { control.reset(); });
         EXPECT_EQ (open.duringDrag, 1) << k;
         EXPECT_EQ (open.afterDestroy, 0) << k;
     }
 }
+} // namespace

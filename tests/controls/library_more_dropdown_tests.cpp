@@ -83,7 +83,6 @@ protected:
     RecordingDelegate delegate;
     std::unique_ptr<DropdownListContainer> control;
 };
-} // namespace
 
 TEST (DropdownLabels, BlankBeforeEveryInnerCapital)
 {
@@ -451,3 +450,4 @@ TEST_F (DropdownTest, RendersThePopupList)
                    10)
             << row;
 }
+} // namespace

@@ -53,7 +53,6 @@ protected:
     RecordingDelegate delegate;
     std::unique_ptr<MultibandCompressorContainer> control;
 };
-} // namespace
 
 TEST_F (MultibandTest, BandsCoverTheControlSideBySide)
 {
@@ -245,3 +244,4 @@ TEST_F (MultibandTest, RendersLinesAreasAndLiveLevels)
         lineAlpha = std::max (lineAlpha, static_cast<int> (dimAt (0, 10, -40.0f + dy * dBPerPixel()).getAlpha()));
     EXPECT_NEAR (lineAlpha, 128 + (255 - 128) * 26 / 255, 12);
 }
+} // namespace

@@ -35,7 +35,6 @@ protected:
     RecordingDelegate delegate;
     std::unique_ptr<StepSequencerContainer> control;
 };
-} // namespace
 
 TEST_F (StepSequencerTest, AClickSwitchesBetweenTheEnds)
 {
@@ -166,3 +165,4 @@ TEST_F (StepSequencerTest, RendersBarsAtTheirValues)
         EXPECT_NEAR (static_cast<float> (bar.getY()), step (i).getBottom() - value * step (i).getHeight(), 2.0f) << i;
     }
 }
+} // namespace

@@ -22,10 +22,10 @@ enum Index : int
 {
     Step0 = 0, // Step0 .. Step15 at 0 .. 15
     Step16 = 16,
-    Attack = 17,
+    EnvelopeAttack = 17, // (Envelope...: the compressor has an Attack and a Release of its own)
     Decay,
     Sustain,
-    Release,
+    EnvelopeRelease,
     Velocity,
     Tone,
     Mode,   // 0..3, texts "Sine", "Triangle", "Saw", "Square"
@@ -70,10 +70,10 @@ public:
         byIndex.assign (NumIndices, nullptr);
         for (int i = 0; i <= 16; ++i)
             addParameter (Step0 + i, "Step" + std::to_string (i), range (0, 100, Unit::percent), 0.0f);
-        addParameter (Attack, "Attack", range (0, 1000, Unit::milliseconds), 10.0f);
+        addParameter (EnvelopeAttack, "Attack", range (0, 1000, Unit::milliseconds), 10.0f);
         addParameter (Decay, "Decay", range (0, 1000, Unit::milliseconds), 100.0f);
         addParameter (Sustain, "Sustain", range (0, 100, Unit::percent), 50.0f);
-        addParameter (Release, "Release", range (0, 1000, Unit::milliseconds), 200.0f);
+        addParameter (EnvelopeRelease, "Release", range (0, 1000, Unit::milliseconds), 200.0f);
         addParameter (Velocity, "EnvelopeVelocity", range (0, 100, Unit::percent), 0.0f);
         addParameter (Tone, "Tone", range (0, 100, Unit::percent), 0.0f);
         addParameter (Mode, "Mode", range (0, 3, Unit::integer, ParameterFlags::immediate, modeText), 0.0f);

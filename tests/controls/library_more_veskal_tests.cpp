@@ -98,7 +98,6 @@ protected:
     TestWindow window { 400, 200 };
     std::unique_ptr<VeskalViewContainer> control;
 };
-} // namespace
 
 TEST_F (VeskalTest, WingsOpenToAQuarterAndCloseToAPixel)
 {
@@ -217,3 +216,4 @@ TEST_F (VeskalTest, RendersFourWingsAndTwoLabels)
                    control->leftLabel->getBounds()),
                10);
 }
+} // namespace

@@ -32,7 +32,6 @@ protected:
     RecordingDelegate delegate;
     std::unique_ptr<WaveshaperViewContainer> control;
 };
-} // namespace
 
 TEST_F (WaveshaperTest, GridAndCurveOfA320PixelWindow)
 {
@@ -151,3 +150,4 @@ TEST_F (WaveshaperTest, RendersTheCurveDimmedWhenInactive)
     EXPECT_EQ (dimmed.getPixelAt (10 + 60, 10 + 30), active.getPixelAt (10 + 60, 10 + 30));
     EXPECT_EQ (dimmed.getPixelAt (10, 200), active.getPixelAt (10, 200));
 }
+} // namespace

@@ -141,7 +141,6 @@ protected:
     TestWindow window { 480, 240 };
     std::unique_ptr<CurveSequencerContainer> control;
 };
-} // namespace
 
 TEST_F (CurveSequencerTest, ShapeStripOnlyWithThirtyTwoParameters)
 {
@@ -372,3 +371,4 @@ TEST_F (CurveSequencerTest, RenderedColumnsAlternateInTheSectionColour)
     auto strongGreen = [] (juce::Colour c) { return c.getGreen() > 120 && c.getRed() < 140 && c.getAlpha() > 150; };
     EXPECT_LT (countPixels (dimmed, strongGreen, column), countPixels (image, strongGreen, column));
 }
+} // namespace

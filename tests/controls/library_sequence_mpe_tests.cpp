@@ -93,7 +93,6 @@ protected:
     TestWindow window { 240, 200 };
     std::unique_ptr<MPECurveContainer> control;
 };
-} // namespace
 
 TEST_F (MPECurveTest, SecondParameterAddsTheBipolarSwitch)
 {
@@ -215,3 +214,4 @@ TEST_F (MPECurveTest, RenderedCurveAndDot)
     control->refresh();
     saveArtefact (snapshot (*control), "library_sequence_mpe_curve_bipolar");
 }
+} // namespace

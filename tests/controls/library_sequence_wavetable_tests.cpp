@@ -36,7 +36,6 @@ void provide (WavetableWindow& window, const std::vector<float>& table, const in
     window.tableChanged = &changed;
     changed = true;
 }
-} // namespace
 
 TEST (WavetableWindow, FramesBlendAndStack)
 {
@@ -100,8 +99,6 @@ TEST (WavetableWindow, PaintsWithoutATable)
     EXPECT_GT (countPixels (image, isInk), 0);
 }
 
-namespace
-{
 class WavetableTest : public ::testing::Test
 {
 protected:
@@ -122,7 +119,6 @@ protected:
     int frames = 8;
     bool changed = false;
 };
-} // namespace
 
 TEST_F (WavetableTest, LayoutFollowsTheTable)
 {
@@ -234,3 +230,4 @@ TEST_F (WavetableTest, DestroyedInTheMiddleOfADragEndsTheHostGesture)
         EXPECT_EQ (open.afterDestroy, 0) << second;
     }
 }
+} // namespace

@@ -42,7 +42,6 @@ protected:
     RecordingDelegate delegate;
     std::unique_ptr<RadioContainer> radio;
 };
-} // namespace
 
 TEST (RadioLayout, StacksEqualButtonsWithGaps)
 {
@@ -238,3 +237,4 @@ TEST (OnOffContainer, LeftClickTogglesTheBooleanParameterRightClickOpensTheEdito
     EXPECT_GT (accentPixels, 20);
     EXPECT_LT (accentPixels, sw.button->getHeight() * sw.button->getHeight() / 2);
 }
+} // namespace

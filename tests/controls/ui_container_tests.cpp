@@ -57,7 +57,6 @@ protected:
     RecordingDelegate delegate;
     TestWindow window { 200, 120 };
 };
-} // namespace
 
 TEST_F (ContainerMouse, RightClickAnywhereHandsOneEntryToTheDelegateAndLeftClickDoesNot)
 {
@@ -302,3 +301,4 @@ TEST (ContainerMetrics, OutsideAnyEditorAControlReadsTheSharedMetrics)
     control.setSize (200, 100);
     EXPECT_FLOAT_EQ (control.titleHeight, 1.2f * getSharedFont().getHeight());
 }
+} // namespace

@@ -74,7 +74,7 @@ inline double rms (const Signal& s, std::size_t from, std::size_t to)
     return std::sqrt (sum / static_cast<double> (to - from));
 }
 
-inline float peak (const Signal& s, std::size_t from, std::size_t to)
+inline float peakOf (const Signal& s, std::size_t from, std::size_t to)
 {
     float m = 0.0f;
     for (std::size_t i = from; i < to; ++i)

@@ -98,13 +98,13 @@ Run runPath (Path path, std::size_t callLength, const std::vector<float>& left, 
 const Path paths[] = { Path::alone, Path::aloneTwoSections, Path::pair, Path::inSeries };
 // Single samples, calls shorter than a group, whole groups, groups with a tail, and calls long
 // enough to take new weights at once.
-const std::size_t callLengths[] = { 1, 5, 8, 13, 32, 37, 64, 200, 1000 };
+const std::size_t cascadeCallLengths[] = { 1, 5, 8, 13, 32, 37, 64, 200, 1000 };
 
 TEST (BiquadCascade, ReadsItsOwnInputAsItReadsInPlace)
 {
     const auto left = noise (1), right = noise (2);
     for (const Path path : paths)
-        for (const std::size_t callLength : callLengths)
+        for (const std::size_t callLength : cascadeCallLengths)
         {
             const auto inPlace = runPath (path, callLength, left, right, false);
             const auto fromInput = runPath (path, callLength, left, right, true);
@@ -125,7 +125,7 @@ TEST (BiquadCascade, TakesANonFiniteInputAsSilence)
     const float bad[] = { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                           std::numeric_limits<float>::quiet_NaN() };
     for (const Path path : paths)
-        for (const std::size_t callLength : callLengths)
+        for (const std::size_t callLength : cascadeCallLengths)
             for (const bool ownOutput : { false, true })
                 for (const std::size_t at : { std::size_t { 1000 }, std::size_t { 1003 }, std::size_t { 1012 } })
                 {

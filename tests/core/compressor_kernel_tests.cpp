@@ -269,7 +269,7 @@ TEST (CompressorKernel, DryWetZeroFiftyHundred)
         ASSERT_EQ (outputs[0][0][i], i < 96 ? 0.0f : input[i - 96]) << i;
         ASSERT_NEAR (outputs[1][0][i], 0.5f * (outputs[0][0][i] + outputs[2][0][i]), 1e-6f) << i;
     }
-    EXPECT_LT (peak (outputs[2][0], 4800, 9600), 0.7f * dbToGain (-6.0)) << "heavily compressed even after +6 dB";
+    EXPECT_LT (peakOf (outputs[2][0], 4800, 9600), 0.7f * dbToGain (-6.0)) << "heavily compressed even after +6 dB";
 }
 
 TEST (CompressorKernel, LatencyOfLookAheadInSamples)
@@ -400,7 +400,7 @@ TEST (CompressorKernel, NewInstanceWithLongReleaseIsNotSilent)
                                { CompressorParam::MakeUp, 2 } });
         const auto n = static_cast<std::size_t> (rate * 0.05);
         const auto out = rig.runMono (sine (n, 440.0, rate, 0.05f));
-        EXPECT_NEAR (peak (out[0], n / 2, n), 0.05f, 1e-3f) << rate;
+        EXPECT_NEAR (peakOf (out[0], n / 2, n), 0.05f, 1e-3f) << rate;
         EXPECT_NEAR (rig.display (CompressorParam::CompressorView)[4], 0.0f, 1e-3f) << "no make-up without reduction";
     }
 }
@@ -492,7 +492,7 @@ TEST (CompressorKernel, LookAheadChangeIsHandedToTheAudioThread)
     const auto out = rig.runMono (impulse, 600);
     EXPECT_EQ (rig.kernel.lookAheadSamples, 96);
     EXPECT_NEAR (out[0][96], 0.5f, 1e-6f);
-    EXPECT_EQ (peak (out[0], 0, 96), 0.0f) << "the look-ahead history was reset before the block";
+    EXPECT_EQ (peakOf (out[0], 0, 96), 0.0f) << "the look-ahead history was reset before the block";
 }
 
 // While audio runs, another thread flips the look-ahead many times: the kernel never resets

@@ -254,7 +254,7 @@ TEST (DspCompressor, ResetClearsTheLookAheadButKeepsTheReduction)
     EXPECT_EQ (rig.compressor.envelope.state, reduction);
     Signal dry;
     const Signal out = rig.run (constant (240, 1.0f), p, 240, &dry);
-    EXPECT_EQ (peak (dry, 0, 240), 0.0f) << "the look-ahead history was cleared";
+    EXPECT_EQ (peakOf (dry, 0, 240), 0.0f) << "the look-ahead history was cleared";
 }
 
 TEST (DspCompressor, LevelRampRestartsOnlyWhenTheLevelChanges)
@@ -298,5 +298,5 @@ TEST (DspCompressor, DetectsATransientEarlyInALongCall)
     for (std::size_t i = 0; i < 200; ++i)
         in[i] = 1.0f;
     const Signal out = rig.run (in, settings (-20, 10, 0.01f, 0.1f, 50.0f), 4096);
-    EXPECT_LT (gainToDb (peak (out, 150, 200)), -15.0) << "the burst is compressed";
+    EXPECT_LT (gainToDb (peakOf (out, 150, 200)), -15.0) << "the burst is compressed";
 }

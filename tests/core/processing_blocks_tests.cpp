@@ -179,7 +179,7 @@ TEST (DspSimpleDelay, ResetClearsTheHistory)
     delay.reset();
     Signal y (100, 0.0f);
     delay.process (y.data(), y.size(), 0, { 50 });
-    EXPECT_EQ (peak (y, 0, y.size()), 0.0f);
+    EXPECT_EQ (peakOf (y, 0, y.size()), 0.0f);
 }
 
 // Responses of the eight types at the frequencies where the designs are defined.

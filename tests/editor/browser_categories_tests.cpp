@@ -34,7 +34,6 @@ protected:
     CategoriesLog log;
     CategoriesSelector selector;
 };
-} // namespace
 
 TEST_F (CategoriesTest, ButtonsReadTheNamesInCapitalsAndReportLowerCaseInClickOrder)
 {
@@ -110,3 +109,4 @@ TEST (CategoriesLayout, NoCategoriesPlaceNothing)
     selector.setBounds (0, 0, 100, 40);
     EXPECT_EQ (selector.getNumChildComponents(), 0);
 }
+} // namespace

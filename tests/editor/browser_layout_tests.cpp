@@ -51,7 +51,7 @@ Rects selectorButtons (CategoriesSelector& selector)
     return parts;
 }
 
-const std::vector<juce::String> categories { "Bass", "Lead", "Pads", "Drums", "Keys", "Atmospheres", "FX" };
+const std::vector<juce::String> sevenCategories { "Bass", "Lead", "Pads", "Drums", "Keys", "Atmospheres", "FX" };
 } // namespace
 
 TEST (BrowserLayout, SaveAsDialogBoundsStayExact)
@@ -114,7 +114,7 @@ TEST (BrowserLayout, SingleRowCategoriesBoundsStayExact)
 {
     CategoriesSelector selector;
     selector.singleRow = true;
-    selector.setCategories (categories);
+    selector.setCategories (sevenCategories);
     expectLayout (selector,
                   {
                       { 638,
@@ -169,7 +169,7 @@ TEST (BrowserLayout, SingleRowCategoriesBoundsStayExact)
 TEST (BrowserLayout, CategoryRowsBoundsStayExact)
 {
     CategoriesSelector selector;
-    selector.setCategories (categories);
+    selector.setCategories (sevenCategories);
     expectLayout (selector,
                   {
                       { 148,
@@ -495,7 +495,7 @@ TEST (BrowserLayout, PresetBrowserBoundsStayExact)
     };
     for (const auto& c : cases)
     {
-        PresetBrowser browser (c.withCategories ? categories : std::vector<juce::String> {}, c.packs);
+        PresetBrowser browser (c.withCategories ? sevenCategories : std::vector<juce::String> {}, c.packs);
         SCOPED_TRACE (testing::Message() << "packs " << c.packs << ", categories " << c.withCategories);
         expectLayout (browser, c.sizes,
                       [] (PresetBrowser& b)

@@ -97,7 +97,6 @@ protected:
     BrowserListBoxModel model;
     juce::ListBox list;
 };
-} // namespace
 
 TEST_F (ListTest, RowsAlternateAndTheSelectedRowIsAccent)
 {
@@ -209,3 +208,4 @@ TEST (ListModel, RowsOutsideTheItemsAreLeftAlone)
     model.selectedRowsChanged (0);
     EXPECT_TRUE (log.events.empty());
 }
+} // namespace

@@ -70,7 +70,6 @@ class BrowserWithCategoriesTest : public BrowserTest
 protected:
     BrowserWithCategoriesTest() : BrowserTest ({ "Bass", "Drums", "Vocals", "Master" }, true) {}
 };
-} // namespace
 
 TEST_F (BrowserTest, ListsPacksAndPresets)
 {
@@ -270,3 +269,4 @@ TEST_F (BrowserWithCategoriesTest, SelectingAPresetOutlinesItsCategoriesAndShows
 
     saveArtefact (snapshot (window), "browser_with_packs_and_categories", "editor");
 }
+} // namespace

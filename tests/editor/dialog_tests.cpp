@@ -77,7 +77,6 @@ protected:
     SaveAsLog log;
     SaveAsDialog dialog { &log };
 };
-} // namespace
 
 TEST_F (ConfirmDialogTest, EachModeAsksItsOwnQuestionWithItsOwnButton)
 {
@@ -280,3 +279,4 @@ TEST_F (ConfirmDialogTest, LooksFinished)
     dialog.setMode (ConfirmDialog::overwriteMode);
     saveArtefact (snapshot (window), "dialog_confirm_overwrite", "editor");
 }
+} // namespace

@@ -82,7 +82,6 @@ protected:
 
     EditorRig e;
 };
-} // namespace
 
 TEST_F (HeaderInEditor, ArrowsStepThroughThePresetsAndTheNameShowsChanges)
 {
@@ -224,8 +223,6 @@ TEST_F (HeaderInEditor, TheBrowserAndTheAboutBoxTakeTurns)
 // ---------------------------------------------------------------------------------------------
 // The user's edits are never replaced by a preset the user did not choose.
 
-namespace
-{
 class PresetsInEditor : public HeaderInEditor
 {
 protected:
@@ -264,7 +261,6 @@ protected:
         return row >= 0 && row < static_cast<int> (items.size()) ? items[static_cast<std::size_t> (row)] : nullptr;
     }
 };
-} // namespace
 
 TEST_F (PresetsInEditor, MarkingTheSelectedRowNeverLoadsAPreset)
 {
@@ -416,3 +412,4 @@ TEST_F (PresetsInEditor, AReopenedWindowShowsTheFilterItApplies)
     ASSERT_GE (packRow, 0);
     EXPECT_EQ (browser().packModel->items[static_cast<std::size_t> (packRow)]->name, "FACTORY");
 }
+} // namespace

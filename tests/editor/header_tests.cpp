@@ -49,7 +49,6 @@ protected:
     HeaderLog log;
     PluginHeader header;
 };
-} // namespace
 
 TEST_F (HeaderTest, StartsShowingDefaultWithUndoAndRedoDisabledAndNoNotice)
 {
@@ -249,3 +248,4 @@ TEST_F (HeaderTest, LooksFinished)
         saveArtefact (image, name, "editor");
     }
 }
+} // namespace

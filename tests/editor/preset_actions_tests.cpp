@@ -33,7 +33,6 @@ protected:
     EditorRig e;
     std::vector<PresetEntry*> list;
 };
-} // namespace
 
 TEST_F (PresetActions, NextAndPreviousWrapAround)
 {
@@ -284,3 +283,4 @@ TEST_F (PresetActions, FavouritesAreSavedAndReadBackWhenTheBrowserOpens)
     e.editor->presetBrowserOpened();
     EXPECT_TRUE (list[1]->isFavourite);
 }
+} // namespace

@@ -124,7 +124,6 @@ protected:
 
     EditorRig e;
 };
-} // namespace
 
 TEST_F (UndoInEditor, RedoAfterUndoingARandomiseSurvivesTheStateTimerWithEveryPreset)
 {
@@ -192,8 +191,6 @@ TEST_F (UndoInEditor, RedoSurvivesTheStateTimerAfterAHostRestoresValuesOffTheHos
     EXPECT_TRUE (redoEnabled());
 }
 
-namespace
-{
 // Two gestures a person makes, the second soon after the first.
 struct TwoGestures
 {
@@ -205,7 +202,6 @@ void PrintTo (const TwoGestures& gestures, std::ostream* os)
 {
     *os << gestures.name;
 }
-} // namespace
 
 // The time between the two gestures: none (the timers do not run between them), or enough for
 // the timers to run once, as after a quick second click.
@@ -248,8 +244,6 @@ TEST_P (UndoGestures, EachGestureIsOneUndoStepHoweverSoonTheNextFollows)
     EXPECT_EQ (treeValues(), values());
 }
 
-namespace
-{
 juce::Component& radioButton (EditorRig& e, int index, int button)
 {
     return *dynamic_cast<RadioContainer&> (*e.control (index)).buttons[static_cast<std::size_t> (button)];
@@ -269,7 +263,6 @@ juce::Component& curveOf (EditorRig& e)
 {
     return *dynamic_cast<CompressorViewContainer&> (*e.control (CompressorParam::CompressorView)).window;
 }
-} // namespace
 
 INSTANTIATE_TEST_SUITE_P (
     Controls, UndoGestures,
@@ -309,3 +302,4 @@ INSTANTIATE_TEST_SUITE_P (
         return std::string (std::get<0> (cases.param).name)
                + (std::get<1> (cases.param) ? "AfterTheTimersRan" : "AtOnce");
     });
+} // namespace

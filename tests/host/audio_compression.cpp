@@ -50,7 +50,6 @@ protected:
         set ("LookAhead", "0");
     }
 };
-} // namespace
 
 TEST_F (AudioRoad, SteadyLevelsFollowTheStaticCurve)
 {
@@ -139,3 +138,4 @@ TEST_F (AudioRoad, OutputIsDelayedByExactlyTheReportedLatency)
         }
     }
 }
+} // namespace

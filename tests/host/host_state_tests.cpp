@@ -242,7 +242,10 @@ TEST_F (HostileHostInput, ANormalisedNaNHoldsTheDefault)
             << child->getStringAttribute ("id") << " saved as " << child->getStringAttribute ("value");
     for (auto* child : xml->getChildIterator())
         if (child->getStringAttribute ("id") == "Knee")
+        {
+            // (Braced: the assertion is itself an if with an else.)
             EXPECT_EQ (child->getDoubleAttribute ("value"), 6.0) << "the default";
+        }
 }
 
 // State files handed to the headless host: one on which the framework's hosting layer never

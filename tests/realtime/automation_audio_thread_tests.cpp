@@ -166,7 +166,6 @@ protected:
     std::unique_ptr<CompressorEditor> editor;
     std::unique_ptr<TestWindow> window;
 };
-} // namespace
 
 // The counters see what they count, on the counting thread only.
 TEST (AudioThreadCounters, CountAllocationsLocksAndSystemCallsOfTheCountingThread)
@@ -241,3 +240,4 @@ TEST_P (AutomatedAudioThread, HostAutomationCostsTheAudioThreadNothingOfOurs)
 
 INSTANTIATE_TEST_SUITE_P (Editor, AutomatedAudioThread, ::testing::Values (false, true),
                           [] (const auto& test) { return test.param ? "Open" : "Closed"; });
+} // namespace
