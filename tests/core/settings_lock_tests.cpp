@@ -637,11 +637,16 @@ TEST (SettingsLock, AWaitAsksOftenAtFirstThenLessAndEndsAtItsDeadline)
                 break;
             ++asks;
             ASSERT_LE (pause, left) << "a pause past the deadline, after " << previous << " us";
+            // (Braced: each assertion is itself an if with an else.)
             if (previous == 0)
+            {
                 ASSERT_LE (pause, 50) << "the first pause";
+            }
             else if (pause < left)
+            {
                 ASSERT_EQ (pause, std::min (previous * 2, static_cast<long long> (longestLockPause.count())))
                     << "the pause after one of " << previous << " us";
+            }
             left -= pause;
         }
         EXPECT_EQ (left, 0) << "the wait ended before its deadline";
