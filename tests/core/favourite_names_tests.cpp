@@ -175,6 +175,34 @@ TEST (FavouriteNames, ALoneSurrogateNameStarredBesideChampionIsStoredForTheNextP
     EXPECT_EQ (next->ask ("unstored"), "no");
 }
 
+// Bytes that are not UTF-8 are read as characters when the name is upper-cased: 0xff reads as
+// U+000F, so "Same\xff" and "Same\x0f" give one preset name. The star is that name's, kept while
+// either file gives it and gone with the last, in this process and the next.
+TEST (FavouriteNames, TwoFilesGivingOneNameKeepTheStarUntilBothAreGone)
+{
+    writePresetFileNamed ("Same\xff");
+    writePresetFileNamed ("Same\x0f");
+    const std::string name = "SAME\x0f";
+    {
+        const auto first = ostrel::test::makeInstance (true);
+        EXPECT_EQ (first->ask ("star " + name), "stored");
+        EXPECT_EQ (first->ask ("open"), name + "," + name);
+        EXPECT_EQ (first->ask ("delete " + name), "deleted");
+        EXPECT_EQ (first->ask ("open"), name);
+    }
+    {
+        const auto second = ostrel::test::makeInstance (true);
+        EXPECT_EQ (second->ask ("open"), name);
+        EXPECT_EQ (second->ask ("delete " + name), "deleted");
+        EXPECT_EQ (second->ask ("open"), "");
+        EXPECT_EQ (second->ask ("save " + name), "saved");
+        EXPECT_EQ (second->ask ("open"), "");
+    }
+    const auto next = ostrel::test::makeInstance (true);
+    EXPECT_EQ (next->ask ("open"), "");
+    EXPECT_EQ (next->ask ("unstored"), "no");
+}
+
 // --- A stored list another program wrote.
 
 struct DamagedListCase
