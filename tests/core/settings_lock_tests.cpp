@@ -29,8 +29,11 @@
 #include <optional>
 #include <thread>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -445,6 +448,51 @@ TEST (SettingsLock, AnEarlierVersionsUpdateUnderWayKeepsThisOneWaiting)
     ::close (fd);
     EXPECT_TRUE (settings.update ([&] { settings.setValue ("key", "set"); }));
     EXPECT_EQ (SettingsFile (file).getValue ("key"), "set");
+}
+
+// A process killed while it holds the lock (a host ended with Ctrl-C or killed mid-update) lets go
+// of it: the next update is stored without waiting for a deadline.
+TEST (SettingsLock, AProcessEndedWhileHoldingTheLockLetsGoOfIt)
+{
+    ostrel::test::ScopedTempHome home;
+    const auto file = ostrel::test::settingsFileIn (home.config());
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const auto path = file.getFullPathName().toStdString();
+    for (const int signal : { SIGINT, SIGKILL })
+    {
+        int ready[2];
+        ASSERT_EQ (::pipe (ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE (child, 0);
+        if (child == 0)
+        {
+            const UpdateLock lock (path, 60000);
+            const char held = lock.isHeld() ? 'y' : 'n';
+            if (::write (ready[1], &held, 1) != 1)
+                ::_exit (2);
+            for (;;)
+                ::pause();
+        }
+        ::close (ready[1]);
+        char held = 0;
+        EXPECT_EQ (::read (ready[0], &held, 1), 1);
+        ::close (ready[0]);
+        EXPECT_EQ (held, 'y');
+        {
+            const UpdateLock whileHeld (path, 0);
+            EXPECT_FALSE (whileHeld.isHeld()) << "the child's lock did not keep this one out";
+        }
+        ::kill (child, signal);
+        int status = 0;
+        ASSERT_EQ (::waitpid (child, &status, 0), child);
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signal);
+
+        SettingsFile settings (file);
+        settings.lockWaitMilliseconds = 0;
+        EXPECT_TRUE (settings.update ([&] { settings.setValue ("key", juce::String (signal)); }))
+            << "the lock of a process ended by signal " << signal << " was kept";
+        EXPECT_EQ (SettingsFile (file).getValue ("key"), juce::String (signal));
+    }
 }
 
 // An update of the settings file over and over, as a host whose user clicks star after star: the
