@@ -32,6 +32,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -493,6 +494,81 @@ TEST (SettingsLock, AProcessEndedWhileHoldingTheLockLetsGoOfIt)
             << "the lock of a process ended by signal " << signal << " was kept";
         EXPECT_EQ (SettingsFile (file).getValue ("key"), juce::String (signal));
     }
+}
+
+// The protocol before this one took the folder first and then waited for the gate while holding
+// it. An update of it that gets the folder while one of this version waits at the gate for the
+// folder: neither may keep the other waiting until its deadline; both store, one after the other.
+TEST (SettingsLock, AnUpdateHoldingTheFolderWhileItWaitsForTheGateIsNotDeadlocked)
+{
+    ostrel::test::ScopedTempHome home;
+    const auto file = ostrel::test::settingsFileIn (home.config());
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const auto path = file.getFullPathName().toStdString();
+    const auto lockByte = [] (int fd, off_t byte, short type)
+    {
+        struct flock range
+        {
+        };
+        range.l_type = type;
+        range.l_whence = SEEK_SET;
+        range.l_start = byte;
+        range.l_len = 1;
+        return ::fcntl (fd, F_OFD_SETLK, &range) == 0;
+    };
+
+    // An update of this version holds the lock while another waits at the gate for the folder,
+    // which it finds taken until the update of the protocol before has it.
+    auto first = std::make_unique<UpdateLock> (path, 0);
+    ASSERT_TRUE (first->isHeld());
+    std::optional<ostrel::test::LockFault> folderTaken;
+    folderTaken.emplace (EWOULDBLOCK, true);
+    auto waiting = std::async (std::launch::async, [&] { return UpdateLock (path, 60000).isHeld(); });
+    const int lockFile = ::open ((path + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE (lockFile, 0);
+    while (lockByte (lockFile, 0, F_WRLCK))
+    {
+        lockByte (lockFile, 0, F_UNLCK);
+        std::this_thread::yield();
+    }
+
+    const int folder =
+        ::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE (folder, 0);
+    std::atomic<bool> stop { false };
+    std::promise<void> holdsFolder;
+    auto before = std::async (std::launch::async,
+                              [&]
+                              {
+                                  ::flock (folder, LOCK_EX);
+                                  holdsFolder.set_value();
+                                  const auto take = [&] (off_t byte)
+                                  {
+                                      while (! lockByte (lockFile, byte, F_WRLCK))
+                                      {
+                                          if (stop)
+                                              return false;
+                                          std::this_thread::sleep_for (std::chrono::microseconds (100));
+                                      }
+                                      return true;
+                                  };
+                                  const bool stored = take (0) && take (1);
+                                  lockByte (lockFile, 0, F_UNLCK);
+                                  lockByte (lockFile, 1, F_UNLCK);
+                                  ::flock (folder, LOCK_UN);
+                                  return stored;
+                              });
+    first.reset();
+    holdsFolder.get_future().wait();
+    folderTaken.reset();
+
+    using ostrel::test::DeadlockWatchdog;
+    const bool beforeEnded = before.wait_for (DeadlockWatchdog::deadline) == std::future_status::ready;
+    stop = true;
+    EXPECT_TRUE (beforeEnded && before.get()) << "the update holding the folder never got past the gate";
+    EXPECT_TRUE (waiting.get()) << "the update waiting at the gate never got the lock";
+    ::close (folder);
+    ::close (lockFile);
 }
 
 // An update of the settings file over and over, as a host whose user clicks star after star: the
