@@ -496,6 +496,20 @@ TEST (SettingsLock, AProcessEndedWhileHoldingTheLockLetsGoOfIt)
     }
 }
 
+// Locks or lets go of one byte of the old lock file as an earlier version does: a lock of the open
+// file description.
+bool lockOldLockFileByte (int fd, off_t byte, short type)
+{
+    struct flock range
+    {
+    };
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = byte;
+    range.l_len = 1;
+    return ::fcntl (fd, F_OFD_SETLK, &range) == 0;
+}
+
 // The protocol before this one took the folder first and then waited for the gate while holding
 // it. An update of it that gets the folder while one of this version waits at the gate for the
 // folder: neither may keep the other waiting until its deadline; both store, one after the other.
@@ -505,17 +519,7 @@ TEST (SettingsLock, AnUpdateHoldingTheFolderWhileItWaitsForTheGateIsNotDeadlocke
     const auto file = ostrel::test::settingsFileIn (home.config());
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     const auto path = file.getFullPathName().toStdString();
-    const auto lockByte = [] (int fd, off_t byte, short type)
-    {
-        struct flock range
-        {
-        };
-        range.l_type = type;
-        range.l_whence = SEEK_SET;
-        range.l_start = byte;
-        range.l_len = 1;
-        return ::fcntl (fd, F_OFD_SETLK, &range) == 0;
-    };
+    const auto lockByte = lockOldLockFileByte;
 
     // An update of this version holds the lock while another waits at the gate for the folder,
     // which it finds taken until the update of the protocol before has it.
@@ -606,17 +610,7 @@ public:
     EarlierVersionUpdating& operator= (const EarlierVersionUpdating&) = delete;
 
 private:
-    bool lockByte (off_t byte, short type) const
-    {
-        struct flock range
-        {
-        };
-        range.l_type = type;
-        range.l_whence = SEEK_SET;
-        range.l_start = byte;
-        range.l_len = 1;
-        return ::fcntl (fd, F_OFD_SETLK, &range) == 0;
-    }
+    bool lockByte (off_t byte, short type) const { return lockOldLockFileByte (fd, byte, type); }
 
     // Asks until the byte is held, or false once told to stop.
     bool take (off_t byte) const
