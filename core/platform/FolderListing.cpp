@@ -20,16 +20,19 @@ struct OpenFolder
     DIR* const dir;
 };
 
-// True when the framework's strings hold the name safely: a string is sized by re-encoding the
-// characters it decodes but filled with the raw bytes, so every character must decode to one that
-// is not zero and takes as many bytes again as it came from. A lone continuation byte or an
-// overlong form (which decode to zero or to fewer bytes) would overrun the string's memory as soon
-// as any part of it is taken; a lone surrogate, a byte such as 0xff or a sequence cut short keeps
-// its length and is held byte for byte, though the characters read from it may differ.
-bool stringsHoldName (const char* name)
+} // namespace
+
+// A string is sized by re-encoding the characters it decodes but filled with the raw bytes, so
+// every character must decode to one that is not zero and takes as many bytes again as it came
+// from. A lone continuation byte or an overlong form (which decode to zero or to fewer bytes) would
+// overrun the string's memory as soon as any part of it is taken; a lone surrogate, a byte such as
+// 0xff or a sequence cut short keeps its length and is held byte for byte, though the characters
+// read from it may differ.
+bool stringsHoldName (const std::string& name)
 {
-    juce::CharPointer_UTF8 read (name);
-    while (! read.isEmpty())
+    juce::CharPointer_UTF8 read (name.c_str());
+    const auto* end = name.c_str() + name.size();
+    while (read.getAddress() != end)
     {
         const auto* from = read.getAddress();
         const auto c = read.getAndAdvance();
@@ -39,7 +42,6 @@ bool stringsHoldName (const char* name)
     }
     return true;
 }
-} // namespace
 
 bool listFilesIn (const juce::File& folder, const std::function<bool (const juce::File& file, juce::int64 size)>& visit)
 {

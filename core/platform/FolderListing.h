@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <string>
 
 // Lists the files directly in a folder (not its sub-folders), handing each to visit with its size,
 // until visit returns false. True only when the folder was opened and read to its end (or is not
@@ -17,3 +18,8 @@
 // sequence cut short is held.
 bool listFilesIn (const juce::File& folder,
                   const std::function<bool (const juce::File& file, juce::int64 size)>& visit);
+
+// True when the framework's strings hold these bytes as they are: no zero byte, and no character
+// that decodes to zero or to fewer bytes than it takes (a lone continuation byte, an overlong
+// form), which would end a string early or overrun it. The names listFilesIn hands over are such.
+bool stringsHoldName (const std::string& name);

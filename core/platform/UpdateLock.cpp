@@ -22,6 +22,14 @@ constexpr std::chrono::microseconds firstLockPause { 20 };
 
 using Deadline = std::chrono::steady_clock::time_point;
 
+// The longest an update waits at the old lock file's gate for the folder before it lets go of the
+// gate for a pause and gets back in line. An update of the protocol before the gate was taken while
+// waiting for the folder holds the folder while it waits for the gate (every 100 us): held
+// throughout, each would wait for the other until both deadlines passed and neither was stored.
+// This version's holders let go of the folder whenever they find the gate taken, so the slice
+// runs out only behind such an update or a write that takes long.
+constexpr std::chrono::milliseconds gateHoldSlice { 50 };
+
 // What asking for one lock came to.
 enum class Taken
 {
@@ -165,7 +173,18 @@ UpdateLock::UpdateLock (const std::string& path, int waitMilliseconds)
     {
         if (folderCounts && ! holdsFolder)
         {
-            const auto taken = keepAsking (atGate || ! fileCounts ? deadline : once, folderAttempt);
+            // At the gate, the folder is asked for a slice at a time (see gateHoldSlice).
+            const auto until = atGate       ? std::min (deadline, std::chrono::steady_clock::now() + gateHoldSlice)
+                               : fileCounts ? once
+                                            : deadline;
+            const auto taken = keepAsking (until, folderAttempt);
+            if (taken == Taken::busy && atGate && std::chrono::steady_clock::now() < deadline)
+            {
+                lockOldLockByte (fileFd, oldLockGate, F_UNLCK);
+                atGate = false;
+                std::this_thread::sleep_for (longestLockPause);
+                continue;
+            }
             if (taken == Taken::busy && ! atGate && fileCounts)
             {
                 const auto gate = keepAsking (deadline, gateAttempt);

@@ -1,3 +1,4 @@
+#include "core/platform/FolderListing.h"
 #include "core/platform/SafeXml.h"
 #include "core/presets/PresetLocations.h"
 #include "core/presets/PresetStore.h"
@@ -48,14 +49,33 @@ void setFavouriteName (juce::XmlElement& element, const char* attribute, const j
             juce::String::toHexString (text.toRawUTF8(), static_cast<int> (text.getNumBytesAsUTF8()), 0));
 }
 
+// Empty when the stored hex is not exactly the hex of bytes a listed name may hold: hex the
+// framework would read loosely (odd length, letters past "f"), or bytes no string holds as they
+// are (a zero, a lone continuation byte, an overlong form), which would end early or overrun it
+// and so match another preset's name.
 juce::String favouriteName (const juce::XmlElement& element, const char* attribute)
 {
     const auto bytesAttribute = juce::String (attribute) + bytesSuffix;
     if (! element.hasAttribute (bytesAttribute))
         return element.getStringAttribute (attribute);
+    const auto hex = element.getStringAttribute (bytesAttribute);
+    if (hex.length() % 2 != 0 || ! hex.containsOnly ("0123456789abcdefABCDEF"))
+        return {};
     juce::MemoryBlock bytes;
-    bytes.loadFromHexString (element.getStringAttribute (bytesAttribute));
-    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize()));
+    bytes.loadFromHexString (hex);
+    const std::string name (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    if (! stringsHoldName (name))
+        return {};
+    return juce::String::fromUTF8 (name.data(), static_cast<int> (name.size()));
+}
+
+// Adds the pack and preset an entry names, unless one of them names nothing.
+void addFavouriteEntry (std::set<std::pair<juce::String, juce::String>>& stored, const juce::XmlElement& element)
+{
+    auto pack = favouriteName (element, "pack");
+    auto name = favouriteName (element, "name");
+    if (pack.isNotEmpty() && name.isNotEmpty())
+        stored.emplace (std::move (pack), std::move (name));
 }
 
 // The entries of a list that does not parse whole (one entry written by another program holds a
@@ -104,7 +124,7 @@ std::set<PresetStore::FavouriteKey> PresetStore::favouritesInSettings() const
         if (xml->hasTagName (favouritesTag))
         {
             for (const auto* preset : xml->getChildWithTagNameIterator (favouriteTag))
-                stored.emplace (favouriteName (*preset, "pack"), favouriteName (*preset, "name"));
+                addFavouriteEntry (stored, *preset);
             return stored;
         }
     }
@@ -112,7 +132,7 @@ std::set<PresetStore::FavouriteKey> PresetStore::favouritesInSettings() const
     {
         // One entry that does not parse keeps none of the others from applying.
         for (const auto& preset : favouritesOneByOne (list))
-            stored.emplace (favouriteName (*preset, "pack"), favouriteName (*preset, "name"));
+            addFavouriteEntry (stored, *preset);
         if (! stored.empty())
             return stored;
     }

@@ -175,6 +175,34 @@ TEST (FavouriteNames, ALoneSurrogateNameStarredBesideChampionIsStoredForTheNextP
     EXPECT_EQ (next->ask ("unstored"), "no");
 }
 
+// Bytes that are not UTF-8 are read as characters when the name is upper-cased: 0xff reads as
+// U+000F, so "Same\xff" and "Same\x0f" give one preset name. The star is that name's, kept while
+// either file gives it and gone with the last, in this process and the next.
+TEST (FavouriteNames, TwoFilesGivingOneNameKeepTheStarUntilBothAreGone)
+{
+    writePresetFileNamed ("Same\xff");
+    writePresetFileNamed ("Same\x0f");
+    const std::string name = "SAME\x0f";
+    {
+        const auto first = ostrel::test::makeInstance (true);
+        EXPECT_EQ (first->ask ("star " + name), "stored");
+        EXPECT_EQ (first->ask ("open"), name + "," + name);
+        EXPECT_EQ (first->ask ("delete " + name), "deleted");
+        EXPECT_EQ (first->ask ("open"), name);
+    }
+    {
+        const auto second = ostrel::test::makeInstance (true);
+        EXPECT_EQ (second->ask ("open"), name);
+        EXPECT_EQ (second->ask ("delete " + name), "deleted");
+        EXPECT_EQ (second->ask ("open"), "");
+        EXPECT_EQ (second->ask ("save " + name), "saved");
+        EXPECT_EQ (second->ask ("open"), "");
+    }
+    const auto next = ostrel::test::makeInstance (true);
+    EXPECT_EQ (next->ask ("open"), "");
+    EXPECT_EQ (next->ask ("unstored"), "no");
+}
+
 // --- A stored list another program wrote.
 
 struct DamagedListCase
@@ -222,6 +250,84 @@ INSTANTIATE_TEST_SUITE_P (
                                                        + "<PRESET pack=\"FACTORY\" name=\"ENHANCER\">x" + limit
                                                        + "</FAVOURITES>" }),
     [] (const auto& test) { return juce::String (test.param.what).replaceCharacter (' ', '_').toStdString(); });
+
+// --- Names stored as the hex of their bytes, as another program may write them.
+
+// The hex of these bytes, as a stored name holds them.
+std::string hexOf (const std::string& bytes)
+{
+    return juce::String::toHexString (bytes.data(), static_cast<int> (bytes.size()), 0).toStdString();
+}
+
+struct StoredBytesCase
+{
+    const char* what;
+    std::string entry; // one entry of the stored list, beside BASIC's
+    const char* shown; // the favourites an instance shows, then with CHAMPION starred the next one
+};
+
+void PrintTo (const StoredBytesCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class StoredNameBytes : public ::testing::TestWithParam<StoredBytesCase>
+{
+};
+
+// Bytes that name no preset the scan can list (a zero, a lone continuation byte, an overlong form)
+// name no preset at all: read as a string they would end early, or overrun it, and so match
+// another preset's name.
+TEST_P (StoredNameBytes, NameOnlyThePresetOfExactlyThoseBytes)
+{
+    const auto& c = GetParam();
+    writeSettings ({ { "appName", "Ostrel Compressor" },
+                     { "favouritePresets", "<FAVOURITES>" + basic + c.entry + "</FAVOURITES>" } });
+    {
+        CompressorProcessor first;
+        EXPECT_EQ (ostrel::test::favouriteNames (first), juce::String (c.shown));
+        EXPECT_TRUE (first.presets.setFavourite (ostrel::test::findPreset (first, "CHAMPION"), true));
+        EXPECT_FALSE (first.presets.hasUnstoredFavourites());
+    }
+    CompressorProcessor next;
+    auto expected = juce::StringArray::fromTokens (c.shown, ",", {});
+    expected.add ("CHAMPION");
+    expected.sort (false);
+    EXPECT_EQ (ostrel::test::favouriteNames (next), expected.joinIntoString (","));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    FavouriteNames, StoredNameBytes,
+    ::testing::Values (
+        StoredBytesCase { "a preset's name in hex", "<PRESET pack=\"FACTORY\" nameBytes=\"" + hexOf ("LIMIT") + "\"/>",
+                          "BASIC,LIMIT" },
+        StoredBytesCase { "pack and name in hex",
+                          "<PRESET packBytes=\"" + hexOf ("FACTORY") + "\" nameBytes=\"" + hexOf ("LIMIT") + "\"/>",
+                          "BASIC,LIMIT" },
+        StoredBytesCase { "the bytes over the plain name",
+                          "<PRESET pack=\"FACTORY\" name=\"ENHANCER\" nameBytes=\"" + hexOf ("LIMIT") + "\"/>",
+                          "BASIC,LIMIT" },
+        StoredBytesCase { "a zero byte after a preset's name",
+                          "<PRESET pack=\"FACTORY\" nameBytes=\"" + hexOf (std::string ("LIMIT\0X", 7)) + "\"/>",
+                          "BASIC" },
+        StoredBytesCase { "a zero byte alone", "<PRESET pack=\"FACTORY\" nameBytes=\"00\"/>", "BASIC" },
+        StoredBytesCase { "a lone continuation byte after a preset's name",
+                          "<PRESET pack=\"FACTORY\" nameBytes=\"" + hexOf ("LIMIT\x80X") + "\"/>", "BASIC" },
+        StoredBytesCase { "an overlong zero after a preset's name",
+                          "<PRESET pack=\"FACTORY\" nameBytes=\"" + hexOf ("LIMIT\xc0\x80X") + "\"/>", "BASIC" },
+        StoredBytesCase { "a pack's name cut by a zero byte",
+                          "<PRESET packBytes=\"" + hexOf (std::string ("FACTORY\0", 8)) + "\" name=\"LIMIT\"/>",
+                          "BASIC" },
+        StoredBytesCase { "hex of odd length", "<PRESET pack=\"FACTORY\" nameBytes=\"" + hexOf ("LIMIT") + "5\"/>",
+                          "BASIC" },
+        StoredBytesCase { "hex of a name no preset has",
+                          "<PRESET pack=\"USER\" nameBytes=\""
+                              + hexOf ("A\xed\xa0\x80"
+                                       "B")
+                              + "\"/>",
+                          "BASIC" }),
+    [] (const auto& test)
+    { return juce::String (test.param.what).replaceCharacter (' ', '_').replaceCharacter ('\'', '_').toStdString(); });
 
 // --- The settings file's bounds.
 

@@ -29,8 +29,12 @@
 #include <optional>
 #include <thread>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -447,6 +451,130 @@ TEST (SettingsLock, AnEarlierVersionsUpdateUnderWayKeepsThisOneWaiting)
     EXPECT_EQ (SettingsFile (file).getValue ("key"), "set");
 }
 
+// A process killed while it holds the lock (a host ended with Ctrl-C or killed mid-update) lets go
+// of it: the next update is stored without waiting for a deadline.
+TEST (SettingsLock, AProcessEndedWhileHoldingTheLockLetsGoOfIt)
+{
+    ostrel::test::ScopedTempHome home;
+    const auto file = ostrel::test::settingsFileIn (home.config());
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const auto path = file.getFullPathName().toStdString();
+    for (const int signal : { SIGINT, SIGKILL })
+    {
+        int ready[2];
+        ASSERT_EQ (::pipe (ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE (child, 0);
+        if (child == 0)
+        {
+            const UpdateLock lock (path, 60000);
+            const char held = lock.isHeld() ? 'y' : 'n';
+            if (::write (ready[1], &held, 1) != 1)
+                ::_exit (2);
+            for (;;)
+                ::pause();
+        }
+        ::close (ready[1]);
+        char held = 0;
+        EXPECT_EQ (::read (ready[0], &held, 1), 1);
+        ::close (ready[0]);
+        EXPECT_EQ (held, 'y');
+        {
+            const UpdateLock whileHeld (path, 0);
+            EXPECT_FALSE (whileHeld.isHeld()) << "the child's lock did not keep this one out";
+        }
+        ::kill (child, signal);
+        int status = 0;
+        ASSERT_EQ (::waitpid (child, &status, 0), child);
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signal);
+
+        SettingsFile settings (file);
+        settings.lockWaitMilliseconds = 0;
+        EXPECT_TRUE (settings.update ([&] { settings.setValue ("key", juce::String (signal)); }))
+            << "the lock of a process ended by signal " << signal << " was kept";
+        EXPECT_EQ (SettingsFile (file).getValue ("key"), juce::String (signal));
+    }
+}
+
+// Locks or lets go of one byte of the old lock file as an earlier version does: a lock of the open
+// file description.
+bool lockOldLockFileByte (int fd, off_t byte, short type)
+{
+    struct flock range
+    {
+    };
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = byte;
+    range.l_len = 1;
+    return ::fcntl (fd, F_OFD_SETLK, &range) == 0;
+}
+
+// The protocol before this one took the folder first and then waited for the gate while holding
+// it. An update of it that gets the folder while one of this version waits at the gate for the
+// folder: neither may keep the other waiting until its deadline; both store, one after the other.
+TEST (SettingsLock, AnUpdateHoldingTheFolderWhileItWaitsForTheGateIsNotDeadlocked)
+{
+    ostrel::test::ScopedTempHome home;
+    const auto file = ostrel::test::settingsFileIn (home.config());
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const auto path = file.getFullPathName().toStdString();
+    const auto lockByte = lockOldLockFileByte;
+
+    // An update of this version holds the lock while another waits at the gate for the folder,
+    // which it finds taken until the update of the protocol before has it.
+    auto first = std::make_unique<UpdateLock> (path, 0);
+    ASSERT_TRUE (first->isHeld());
+    std::optional<ostrel::test::LockFault> folderTaken;
+    folderTaken.emplace (EWOULDBLOCK, true);
+    auto waiting = std::async (std::launch::async, [&] { return UpdateLock (path, 60000).isHeld(); });
+    const int lockFile = ::open ((path + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE (lockFile, 0);
+    while (lockByte (lockFile, 0, F_WRLCK))
+    {
+        lockByte (lockFile, 0, F_UNLCK);
+        std::this_thread::yield();
+    }
+
+    const int folder =
+        ::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE (folder, 0);
+    std::atomic<bool> stop { false };
+    std::promise<void> holdsFolder;
+    auto before = std::async (std::launch::async,
+                              [&]
+                              {
+                                  ::flock (folder, LOCK_EX);
+                                  holdsFolder.set_value();
+                                  const auto take = [&] (off_t byte)
+                                  {
+                                      while (! lockByte (lockFile, byte, F_WRLCK))
+                                      {
+                                          if (stop)
+                                              return false;
+                                          std::this_thread::sleep_for (std::chrono::microseconds (100));
+                                      }
+                                      return true;
+                                  };
+                                  const bool stored = take (0) && take (1);
+                                  lockByte (lockFile, 0, F_UNLCK);
+                                  lockByte (lockFile, 1, F_UNLCK);
+                                  ::flock (folder, LOCK_UN);
+                                  return stored;
+                              });
+    first.reset();
+    holdsFolder.get_future().wait();
+    folderTaken.reset();
+
+    using ostrel::test::DeadlockWatchdog;
+    const bool beforeEnded = before.wait_for (DeadlockWatchdog::deadline) == std::future_status::ready;
+    stop = true;
+    EXPECT_TRUE (beforeEnded && before.get()) << "the update holding the folder never got past the gate";
+    EXPECT_TRUE (waiting.get()) << "the update waiting at the gate never got the lock";
+    ::close (folder);
+    ::close (lockFile);
+}
+
 // An update of the settings file over and over, as a host whose user clicks star after star: the
 // lock held for a while, let go, and at once asked for again. Each update counts once its lock is
 // held.
@@ -482,17 +610,7 @@ public:
     EarlierVersionUpdating& operator= (const EarlierVersionUpdating&) = delete;
 
 private:
-    bool lockByte (off_t byte, short type) const
-    {
-        struct flock range
-        {
-        };
-        range.l_type = type;
-        range.l_whence = SEEK_SET;
-        range.l_start = byte;
-        range.l_len = 1;
-        return ::fcntl (fd, F_OFD_SETLK, &range) == 0;
-    }
+    bool lockByte (off_t byte, short type) const { return lockOldLockFileByte (fd, byte, type); }
 
     // Asks until the byte is held, or false once told to stop.
     bool take (off_t byte) const
