@@ -23,7 +23,7 @@
 # - on a busy machine (each look at the process table slow), a program that ignores TERM is killed
 #   after 5 s of grace, and one that starts programs while the tree is stopped leaves none running;
 # - a gdb that does not end on TERM is killed after its bound, and the watchdog ends;
-# - without perl the command runs, with one warning, and a hang is stopped all the same;
+# - without perl the command runs, with one warning, and a hang is stopped all the same, at Ctrl-C too;
 # - the test finds its own programs only: a copy of it that runs beside keeps its own.
 #   watchdog_tests.sh WATCHDOG DEADLOCKED_PROGRAM
 set -uo pipefail
@@ -348,6 +348,23 @@ status=$?
 [ "$status" -eq 124 ] || fail "without perl: a hung command: the watchdog exited with $status, not 124: $(cat "$work/report")"
 left="$(after_the_end 1 "$(mark 19)")"
 [ -z "$left" ] || fail "without perl: a hung command: still running after the watchdog ended: $left"
+# Ctrl-C without perl on a script that starts the watchdog in the background (which hands it
+# SIGINT ignored, as fuzz.sh and processor-levels.sh do): the watchdog and the command end all the
+# same.
+PATH="$no_perl" env --default-signal=INT,QUIT setsid bash -c 'bash "$0" 60 -- bash -c "sleep $1 & sleep $2; wait" & wait' \
+    "$watchdog" "$(mark 21)" "$(mark 22)" 2>/dev/null &
+script=$!
+wait_for_start "sleep $(mark 22)"
+kill -INT -- "-$script"
+left="$(after_the_end 5 "$(mark 21)" "$(mark 22)")"
+[ -z "$left" ] || fail "without perl, Ctrl-C on a script that runs the watchdog in the background: still running 5 s after: $left"
+if session_outlives 5 "$script"; then
+    fail "without perl, Ctrl-C on a script that runs the watchdog in the background: its session still runs: $(ps -o pid=,stat=,args= -s "$script" | tr '\n' ';')"
+    kill -KILL -- "-$script" 2>/dev/null
+fi
+wait "$script"
+left="$(after_the_end 1 "$(mark 21)" "$(mark 22)")"
+[ -z "$left" ] || kill -KILL $(cut -d ' ' -f 1 <<<"$left") 2>/dev/null
 
 # The neighbour's program, at the build's path, was neither stopped nor reported.
 kill -0 "$neighbour" 2>/dev/null || fail "a program of a copy of this test that runs beside was stopped"
