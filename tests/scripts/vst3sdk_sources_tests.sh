@@ -213,10 +213,10 @@ status=$?
 [[ "$status" -eq 75 ]] || fail "the validator without its sources: exit status $status, not 75: $(cat "$work/log")"
 
 # A Ctrl-C at the terminal (an INT to the script's process group), an INT to the script alone, a
-# TERM or a HUP (the terminal closed) while a server that never answers holds the fetch (a loopback socket that accepts and says
-# nothing, on a port the system picks): the script ends at once with the signal's status, and no
-# git or timeout of the fetch is left. The signal goes once the server has the fetch's connection.
-# (The fetch's own bound is far off.)
+# TERM or a HUP (the terminal closed) while a server that never answers holds the fetch (a
+# loopback socket that accepts and says nothing, on a port the system picks): the script ends at
+# once with the signal's status, and no git or timeout of the fetch is left. The signal goes once
+# the server has the fetch's connection. (The fetch's own bound is far off.)
 signal_cases=(
     "INT|group|130"
     "INT|script|130"

@@ -23,7 +23,8 @@
 # - on a busy machine (each look at the process table slow), a program that ignores TERM is killed
 #   after 5 s of grace, and one that starts programs while the tree is stopped leaves none running;
 # - a gdb that does not end on TERM is killed after its bound, and the watchdog ends;
-# - without perl the command runs, with one warning, and a hang is stopped all the same, at Ctrl-C too;
+# - without perl the command runs, with one warning, and a hang is stopped all the same, and so
+#   is the command at a Ctrl-C on a script that starts the watchdog in the background;
 # - the test finds its own programs only: a copy of it that runs beside keeps its own.
 #   watchdog_tests.sh WATCHDOG DEADLOCKED_PROGRAM
 set -uo pipefail
