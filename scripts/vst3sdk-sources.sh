@@ -64,7 +64,8 @@ at_pin() {
 # (or trickles) ends with the whole fetch's bound; the submodules' fetches take the same settings.
 # timeout runs git in a process group of its own, which a Ctrl-C at the terminal does not reach,
 # and a shell defers its traps while a command runs in the foreground: git runs in the background,
-# and an interrupt or a TERM stops its group at once and ends the script with the signal's status.
+# and an interrupt, a TERM or a HUP (the terminal closed, which reaches only the terminal's own
+# group) stops its group at once and ends the script with the signal's status.
 deadline=$((SECONDS + fetch_seconds))
 fetcher=""
 bounded_git() {
@@ -79,7 +80,7 @@ bounded_git() {
     return "$status"
 }
 stop_fetch() {
-    trap '' INT TERM
+    trap '' INT TERM HUP
     if [[ -n "$fetcher" ]]; then
         # The group, and timeout itself should it not have made that group yet; then its end, and
         # what is still in its group (git's transport helper outlives git a moment), so that
@@ -95,6 +96,7 @@ stop_fetch() {
 }
 trap 'stop_fetch INT' INT
 trap 'stop_fetch TERM' TERM
+trap 'stop_fetch HUP' HUP
 
 # Only the tag is fetched, shallow, and the submodules at their recorded commits: the whole
 # history is large and the validator needs none of it. Exit status 3: the tag names another commit.

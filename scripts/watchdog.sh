@@ -34,10 +34,14 @@ set -uo pipefail
 # that starts the watchdog with `&` hands it both ignored, and bash cannot trap a signal ignored on
 # entry, so Ctrl-C on the terminal would pass the watchdog by. The mark is this process's id, which
 # exec keeps: a watchdog that the command starts in turn asks again.
-# Without perl, the command runs all the same, without the reaper, said once.
+# Without perl, the command runs all the same, without the reaper, said once; env gives SIGINT and
+# SIGQUIT back their default instead (where it can: coreutils 8.31 and later).
 if [ "${OSTREL_WATCHDOG_REAPER:-}" != "$$" ] && ! command -v perl >/dev/null; then
     echo "watchdog: perl is missing: cannot become the reaper of its descendants; an orphan that" \
         "started a session of its own may outlive the kill" >&2
+    if env --default-signal=INT,QUIT true 2>/dev/null; then
+        OSTREL_WATCHDOG_REAPER=$$ exec env --default-signal=INT,QUIT bash "$0" "$@"
+    fi
 elif [ "${OSTREL_WATCHDOG_REAPER:-}" != "$$" ]; then
     OSTREL_WATCHDOG_REAPER=$$ exec perl -MPOSIX -e '
         my %prctl = (x86_64 => 157, aarch64 => 167); # the system call, by machine

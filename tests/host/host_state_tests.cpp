@@ -292,3 +292,25 @@ TEST (HeadlessHostTool, StateFilesItCannotReadAreRefusedWithinADeadline)
     ASSERT_EQ (run ({ "--load-state", saved.getFullPathName(), "--info" }, output), 0) << output;
     EXPECT_TRUE (output.contains ("text \"-30dB\"")) << output;
 }
+
+// Typed rates and lengths that are no numbers a render can have (not a number, infinite, more
+// samples than a buffer holds) are refused with the message and a failure status: taken as they
+// were, a rate printed the latency of no rate, and a length hung the render.
+TEST (HeadlessHostTool, RatesAndLengthsThatAreNoNumbersAreRefused)
+{
+    ostrel::test::ScopedTempHome home;
+    const auto audio = home.home().getChildFile ("render.wav").getFullPathName();
+    const std::pair<const char*, juce::StringArray> runs[] = {
+        { "a rate that is not a number", { "--rate", "nan", "--info" } },
+        { "an infinite rate", { "--rate", "inf", "--info" } },
+        { "a length that is not a number", { "--seconds", "nan", "--render", audio } },
+        { "more samples than a buffer holds", { "--rate", "48000", "--seconds", "1e12", "--render", audio } },
+    };
+    for (const auto& [what, arguments] : runs)
+    {
+        SCOPED_TRACE (what);
+        juce::String output;
+        EXPECT_EQ (runHostTool (arguments, output), 1) << output;
+        EXPECT_TRUE (output.contains ("rate, block and seconds must be positive")) << output;
+    }
+}

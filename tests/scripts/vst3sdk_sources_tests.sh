@@ -13,8 +13,8 @@
 #   archive: one line, with git's reason and the command that provides the sources, which works as
 #   printed whatever is in the checkout's place and whatever its path holds; exit status 75, which
 #   the validator passes on (it cannot run here);
-# - a Ctrl-C (or a TERM) while a server that never answers holds the fetch ends it at once, with
-#   the signal's status and nothing of the fetch left running;
+# - a Ctrl-C (or a TERM, or a HUP when the terminal closes) while a server that never answers
+#   holds the fetch ends it at once, with the signal's status and nothing of the fetch left running;
 # - the archive beside the clone comes first: nothing is fetched.
 #   vst3sdk_sources_tests.sh SOURCES_SCRIPT
 set -uo pipefail
@@ -212,15 +212,16 @@ OSTREL_VST3SDK_BUILD_DIR="$work/validator" OSTREL_VST3SDK_DIR="$work/no-folder" 
 status=$?
 [[ "$status" -eq 75 ]] || fail "the validator without its sources: exit status $status, not 75: $(cat "$work/log")"
 
-# A Ctrl-C at the terminal (an INT to the script's process group), an INT to the script alone or a
-# TERM while a server that never answers holds the fetch (a loopback socket that accepts and says
-# nothing, on a port the system picks): the script ends at once with the signal's status, and no
-# git or timeout of the fetch is left. The signal goes once the server has the fetch's connection.
-# (The fetch's own bound is far off.)
+# A Ctrl-C at the terminal (an INT to the script's process group), an INT to the script alone, a
+# TERM or a HUP (the terminal closed) while a server that never answers holds the fetch (a
+# loopback socket that accepts and says nothing, on a port the system picks): the script ends at
+# once with the signal's status, and no git or timeout of the fetch is left. The signal goes once
+# the server has the fetch's connection. (The fetch's own bound is far off.)
 signal_cases=(
     "INT|group|130"
     "INT|script|130"
     "TERM|script|143"
+    "HUP|script|129"
 )
 for signal_case in "${signal_cases[@]}"; do
     IFS='|' read -r signal target expected <<<"$signal_case"

@@ -23,7 +23,8 @@
 # - on a busy machine (each look at the process table slow), a program that ignores TERM is killed
 #   after 5 s of grace, and one that starts programs while the tree is stopped leaves none running;
 # - a gdb that does not end on TERM is killed after its bound, and the watchdog ends;
-# - without perl the command runs, with one warning, and a hang is stopped all the same;
+# - without perl the command runs, with one warning, and a hang is stopped all the same, and so
+#   is the command at a Ctrl-C on a script that starts the watchdog in the background;
 # - the test finds its own programs only: a copy of it that runs beside keeps its own.
 #   watchdog_tests.sh WATCHDOG DEADLOCKED_PROGRAM
 set -uo pipefail
@@ -214,18 +215,25 @@ left="$(after_the_end 1 "$(mark 14)")"
 # starts the watchdog in the background, as scripts/fuzz.sh does (a terminal's foreground script
 # takes SIGINT by default: env gives it that back). The script, the watchdog and the command's
 # programs all end at once.
-env --default-signal=INT,QUIT setsid bash -c 'bash "$0" 60 -- bash -c "sleep $1 & sleep $2; wait" & wait' \
-    "$watchdog" "$(mark 6)" "$(mark 7)" 2>/dev/null &
-script=$!
-wait_for_start "sleep $(mark 7)"
-kill -INT -- "-$script"
-left="$(after_the_end 5 "$(mark 6)" "$(mark 7)")"
-[ -z "$left" ] || fail "Ctrl-C on a script that runs the watchdog in the background: still running 5 s after: $left"
-if session_outlives 5 "$script"; then
-    fail "Ctrl-C on a script that runs the watchdog in the background: its session still runs: $(ps -o pid=,stat=,args= -s "$script")"
-    kill -KILL -- "-$script" 2>/dev/null
-fi
-wait "$script"
+#   ctrl_c_on_a_background_watchdog WHAT PATH MARK1 MARK2
+ctrl_c_on_a_background_watchdog() {
+    local what="$1" path="$2" script left
+    PATH="$path" env --default-signal=INT,QUIT setsid bash -c 'bash "$0" 60 -- bash -c "sleep $1 & sleep $2; wait" & wait' \
+        "$watchdog" "$3" "$4" 2>/dev/null &
+    script=$!
+    wait_for_start "sleep $4"
+    kill -INT -- "-$script"
+    left="$(after_the_end 5 "$3" "$4")"
+    [ -z "$left" ] || fail "$what: still running 5 s after: $left"
+    if session_outlives 5 "$script"; then
+        fail "$what: its session still runs: $(ps -o pid=,stat=,args= -s "$script" | tr '\n' ';')"
+        kill -KILL -- "-$script" 2>/dev/null
+    fi
+    wait "$script"
+    left="$(after_the_end 1 "$3" "$4")"
+    [ -z "$left" ] || kill -KILL $(cut -d ' ' -f 1 <<<"$left") 2>/dev/null
+}
+ctrl_c_on_a_background_watchdog "Ctrl-C on a script that runs the watchdog in the background" "$PATH" "$(mark 6)" "$(mark 7)"
 
 # Ctrl-C while gdb dumps a program it cannot stop: gdb (under timeout, in a process group of its
 # own, which Ctrl-C does not reach) ends with the rest, not at its bound.
@@ -348,6 +356,11 @@ status=$?
 [ "$status" -eq 124 ] || fail "without perl: a hung command: the watchdog exited with $status, not 124: $(cat "$work/report")"
 left="$(after_the_end 1 "$(mark 19)")"
 [ -z "$left" ] || fail "without perl: a hung command: still running after the watchdog ended: $left"
+# Ctrl-C without perl on a script that starts the watchdog in the background (which hands it
+# SIGINT ignored, as fuzz.sh and processor-levels.sh do): the watchdog and the command end all the
+# same.
+ctrl_c_on_a_background_watchdog "without perl, Ctrl-C on a script that runs the watchdog in the background" \
+    "$no_perl" "$(mark 21)" "$(mark 22)"
 
 # The neighbour's program, at the build's path, was neither stopped nor reported.
 kill -0 "$neighbour" 2>/dev/null || fail "a program of a copy of this test that runs beside was stopped"

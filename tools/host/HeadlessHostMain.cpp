@@ -14,7 +14,9 @@
 #include "host/MessageThreadHold.h"
 #include "host/SignalGenerator.h"
 
+#include <cmath>
 #include <iostream>
+#include <limits>
 #include <optional>
 
 namespace
@@ -77,8 +79,12 @@ int run (const juce::StringArray& args)
         else
             return fail ("unknown option " + a);
     }
-    if (rate <= 0.0 || block <= 0 || seconds < 0.0)
-        return fail ("rate, block and seconds must be positive");
+    // Typed text: not a number, infinity or a render longer than a buffer can hold is refused
+    // (a comparison with NaN is false, and a length past int's range is undefined).
+    if (! std::isfinite (rate) || rate <= 0.0 || block <= 0 || ! std::isfinite (seconds) || seconds < 0.0
+        || seconds * rate > static_cast<double> (std::numeric_limits<int>::max()))
+        return fail ("rate, block and seconds must be positive, and seconds times rate at most "
+                     + juce::String (std::numeric_limits<int>::max()) + " samples");
 
     HeadlessHost host;
     if (auto error = host.load (juce::File::getCurrentWorkingDirectory().getChildFile (args[0]), rate, block);
