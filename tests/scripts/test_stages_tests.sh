@@ -10,14 +10,7 @@
 set -uo pipefail
 
 stages_script="$1"
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/script-test.sh"
 
 # A stage that notes its run, then ends with the status the case gives it.
 declare -A stage_status

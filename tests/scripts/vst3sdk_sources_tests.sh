@@ -20,15 +20,9 @@
 set -uo pipefail
 
 sources_script="$1"
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
-
-work="$(mktemp -d)"
+source "$(dirname "$0")/script-test.sh"
 server_pid=""
-trap 'rm -rf "$work"; [[ -z "$server_pid" ]] || kill "$server_pid" 2>/dev/null' EXIT
+script_test_cleanup() { [[ -z "$server_pid" ]] || kill "$server_pid" 2>/dev/null; }
 
 # Commits of their own, whoever runs the test; submodules from local paths (git allows the file
 # protocol for them only when told).

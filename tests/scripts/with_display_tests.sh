@@ -13,15 +13,9 @@
 set -uo pipefail
 
 with_display="$1"
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
-
-work="$(mktemp -d)"
+source "$(dirname "$0")/script-test.sh"
 other_server=""
-trap 'rm -rf "$work"; [ -z "$other_server" ] || kill "$other_server" 2>/dev/null' EXIT
+script_test_cleanup() { [ -z "$other_server" ] || kill "$other_server" 2>/dev/null; }
 unset DISPLAY
 # The runs' temporary files go here, to look for what they leave.
 mkdir "$work/tmp"

@@ -31,15 +31,9 @@ set -uo pipefail
 
 watchdog="$1"
 program="$2"
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
-
-work="$(mktemp -d)"
+source "$(dirname "$0")/../scripts/script-test.sh"
 neighbour=""
-trap 'rm -rf "$work"; [ -z "$neighbour" ] || kill -KILL "$neighbour" 2>/dev/null' EXIT
+script_test_cleanup() { [ -z "$neighbour" ] || kill -KILL "$neighbour" 2>/dev/null; }
 
 # Sleeps of lengths of their own mark the programs of the cases below, to look for them afterwards:
 # this run's process id and the case's number, at a fixed width, so that no mark is part of another
