@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double restRate = 48000.0;
 constexpr std::size_t callLength = 2048;
 
 // What a kernel rests on: a held level (a steady tone on the main input, another on the sidechain,
@@ -51,7 +51,7 @@ struct RestingKernel
         set (CompressorParam::Threshold, -8.0f);
         set (CompressorParam::Ratio, 4.0f);
         set (CompressorParam::Sidechain, rest == Rest::silentKey ? 1.0f : 0.0f);
-        kernel.prepare (2, rate);
+        kernel.prepare (2, restRate);
         kernel.prepareBlocks();
     }
 
@@ -69,7 +69,7 @@ struct RestingKernel
             out[c].assign (callLength, 0.0f);
             for (std::size_t i = 0; i < callLength; ++i)
             {
-                const double t = static_cast<double> (sample + i) / rate;
+                const double t = static_cast<double> (sample + i) / restRate;
                 main[c][i] = 0.5f * static_cast<float> (std::sin (6.283185307179586 * 220.0 * t));
                 if (rest == Rest::heldLevel)
                     side[c][i] = 0.25f * static_cast<float> (std::sin (6.283185307179586 * 1000.0 * t));
@@ -102,7 +102,7 @@ struct RestingKernel
     // silent detector rests.
     void settle()
     {
-        for (std::size_t i = 0; i < static_cast<std::size_t> (rate / 2.0) / callLength; ++i)
+        for (std::size_t i = 0; i < static_cast<std::size_t> (restRate / 2.0) / callLength; ++i)
             call();
     }
 
@@ -158,7 +158,7 @@ TEST (ParametersAtRest, AMoveReachesTheNextCall)
     const auto readOncePerBlock = [&kinds] (int index)
     { return std::find (kinds.oncePerBlock.begin(), kinds.oncePerBlock.end(), index) != kinds.oncePerBlock.end(); };
     constexpr int none = -1;
-    constexpr int calls = static_cast<int> (rate / 2.0) / static_cast<int> (callLength);
+    constexpr int calls = static_cast<int> (restRate / 2.0) / static_cast<int> (callLength);
 
     for (const bool constantLatency : dsptest::latencyConfigurations)
         for (const Rest rest : { Rest::heldLevel, Rest::silentKey })
