@@ -26,6 +26,7 @@
 
 #include "core/processor/CompressorProcessor.h"
 #include "support/PresetLookup.h"
+#include "support/TestEnvironment.h"
 
 #include <cstdio>
 #include <memory>
@@ -124,8 +125,11 @@ private:
     InstanceRequests requests { -1 };
 };
 
-// The child shares the test's objects as they were at the fork and builds its own processor; it
-// uses no message thread and no test framework, only the files.
+// The child is this test program started again: a fork alone would copy the test's threads' locks
+// as they were at that moment, and the framework's timer thread, which an instance in the test
+// process keeps running, may hold one then (the child's first timer then waited on it for good).
+// It shares the test's home through the environment, builds its own processor and uses no message
+// loop and no test framework, only the files.
 class InstanceInAChild : public DrivenInstance
 {
 public:
@@ -136,13 +140,19 @@ public:
         int ends[2];
         if (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
             return;
+        // Everything the child needs is made before the fork: between it and the exec only calls
+        // that take no lock.
+        const auto program =
+            juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString();
+        const auto socketText = std::to_string (ends[1]);
         std::fflush (nullptr);
         child = ::fork();
         if (child == 0)
         {
-            ::close (ends[0]);
-            serve (ends[1]);
-            ::_exit (0);
+            ::fcntl (ends[1], F_SETFD, 0); // kept across the exec; the other end is not
+            ::execl (program.c_str(), program.c_str(), drivenInstanceArgument, socketText.c_str(),
+                     static_cast<char*> (nullptr));
+            ::_exit (127);
         }
         ::close (ends[1]);
         toChild = ends[0];
@@ -210,6 +220,8 @@ private:
         }
     }
 
+public:
+    // What the child runs on its end of the socket.
     static void serve (int parent)
     {
         InstanceRequests instance (parent);
@@ -222,10 +234,14 @@ private:
         }
     }
 
+private:
     pid_t child = -1;
     int toChild = -1;
     bool closed = false; // asked to close: the child has gone or is going
 };
+
+// The program started as a child serves an instance on the socket it is given.
+inline const bool childServesInstances = (drivenInstanceServer = &InstanceInAChild::serve, true);
 
 inline std::unique_ptr<DrivenInstance> makeInstance (bool ownProcess)
 {

@@ -35,6 +35,8 @@ juce::File makeTempFolder()
 }
 } // namespace
 
+void (*drivenInstanceServer) (int socket) = nullptr;
+
 void JuceEnvironment::SetUp()
 {
     // No test program ever touches the user's own presets or settings.

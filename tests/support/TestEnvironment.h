@@ -7,6 +7,13 @@
 
 namespace ostrel::test
 {
+// A case's helper that runs as this test program started again (so that it begins with no threads
+// and no locks of the test's, as a fork of a program whose timers run may not): the header that
+// starts such helpers sets this, and the program, given "--driven-instance FD", runs it on the
+// socket FD with JUCE initialised and no test framework, and ends when it returns.
+extern void (*drivenInstanceServer) (int socket);
+inline constexpr const char* drivenInstanceArgument = "--driven-instance";
+
 // Starts JUCE's message manager for the test program and points HOME and the XDG folders at a
 // fresh temporary folder, removed again at the end.
 class JuceEnvironment : public ::testing::Environment

@@ -2,6 +2,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 // Every test program runs with JUCE's message manager and a scoped temporary home folder, so that
@@ -35,6 +36,17 @@ private:
 
 int main (int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp (argv[1], ostrel::test::drivenInstanceArgument) == 0)
+    {
+        if (ostrel::test::drivenInstanceServer == nullptr)
+            return 127;
+        {
+            const juce::ScopedJuceInitialiser_GUI juce;
+            ostrel::test::drivenInstanceServer (std::atoi (argv[2]));
+        }
+        // As a helper that ends by itself: no leak report of the framework's singletons.
+        std::_Exit (0);
+    }
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new ostrel::test::JuceEnvironment());
     ::testing::UnitTest::GetInstance()->listeners().Append (new FreshHomePerCase());
