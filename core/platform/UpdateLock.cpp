@@ -169,6 +169,21 @@ UpdateLock::UpdateLock (const std::string& path, int waitMilliseconds)
     bool atGate = false, holdsFolder = false;
     const auto folderAttempt = [this] { return askForFolder (folderFd); };
     const auto gateAttempt = [this] { return lockOldLockByte (fileFd, oldLockGate, F_WRLCK); };
+    // What asking for the gate came to: held, or (unusable) the old lock file left out.
+    const auto passGate = [&] (Taken gate)
+    {
+        atGate = gate == Taken::held;
+        fileCounts = atGate;
+    };
+    // The gate, waited for until the deadline; false when another update held it all that time.
+    const auto waitAtGate = [&]
+    {
+        const auto gate = keepAsking (deadline, gateAttempt);
+        if (gate == Taken::busy)
+            return false;
+        passGate (gate);
+        return true;
+    };
     for (;;)
     {
         if (folderCounts && ! holdsFolder)
@@ -187,11 +202,8 @@ UpdateLock::UpdateLock (const std::string& path, int waitMilliseconds)
             }
             if (taken == Taken::busy && ! atGate && fileCounts)
             {
-                const auto gate = keepAsking (deadline, gateAttempt);
-                if (gate == Taken::busy)
+                if (! waitAtGate())
                     return;
-                atGate = gate == Taken::held;
-                fileCounts = atGate;
                 continue;
             }
             if (taken == Taken::busy)
@@ -211,15 +223,11 @@ UpdateLock::UpdateLock (const std::string& path, int waitMilliseconds)
             }
             if (gate == Taken::busy)
             {
-                const auto waited = keepAsking (deadline, gateAttempt);
-                if (waited == Taken::busy)
+                if (! waitAtGate())
                     return;
-                atGate = waited == Taken::held;
-                fileCounts = atGate;
                 continue;
             }
-            atGate = gate == Taken::held;
-            fileCounts = atGate;
+            passGate (gate);
             if (! fileCounts)
                 break;
         }
